@@ -1,0 +1,33 @@
+#include "app/application.h"
+
+#include "app/menu_window.h"
+
+#include <QApplication>
+
+namespace cipherdesk {
+
+namespace {
+
+void discard_message(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+}  // namespace
+
+void prepare_gui_process()
+{
+    qInstallMessageHandler(discard_message);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+}
+
+int run_gui(int &argc, char **argv)
+{
+    prepare_gui_process();
+    QApplication app(argc, argv);
+    MenuWindow window;
+    window.show();
+    return app.exec();
+}
+
+}  // namespace cipherdesk

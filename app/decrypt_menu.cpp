@@ -1,0 +1,38 @@
+#include "app/decrypt_menu.h"
+
+#include "windows/enigma_window.h"
+
+namespace cipherdesk {
+
+DecryptMenu::DecryptMenu(QWidget *opener) : ui::ChildWindow(opener)
+{
+    initUI();
+}
+
+DecryptMenu::~DecryptMenu() = default;
+
+void DecryptMenu::initUI()
+{
+    setWindowTitle(QStringLiteral("Decryption Menu"));
+    setGeometry(600, 600, 400, 200);
+    ui::apply_window_colour(this);
+
+    auto *layout = new QVBoxLayout(this);
+    ui::add_label(layout, QStringLiteral("Decryption Menu"));
+    ui::add_button(layout, QStringLiteral("Caesars SPQR"));
+    ui::add_button(layout, QStringLiteral("Binary \u25E7"));
+    ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF"));
+    connect(ui::add_button(layout, QStringLiteral("Enigma \U0001F5B6")), &QPushButton::clicked,
+            this, &DecryptMenu::show_enigma_encrypt);
+    ui::add_button(layout, QStringLiteral("AES"));
+    ui::add_button(layout, QStringLiteral("RSA"));
+    connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
+            &QWidget::close);
+}
+
+void DecryptMenu::show_enigma_encrypt()
+{
+    ui::open_in_slot(enigma_encrypt, static_cast<QWidget *>(this));
+}
+
+}  // namespace cipherdesk

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "windows/window_common.h"
+
+#include <memory>
+
+namespace cipherdesk {
+
+class EnigmaApp;
+
+// The Decryption menu. Its Enigma entry opens the same machine window as the
+// Encryption menu's, since the machine deciphers with the operation that enciphers.
+class DecryptMenu : public ui::ChildWindow {
+public:
+    explicit DecryptMenu(QWidget *opener);
+    ~DecryptMenu() override;
+
+    void initUI();
+    void show_enigma_encrypt();
+
+    std::unique_ptr<EnigmaApp> enigma_encrypt;
+};
+
+}  // namespace cipherdesk

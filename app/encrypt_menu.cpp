@@ -1,0 +1,38 @@
+#include "app/encrypt_menu.h"
+
+#include "windows/enigma_window.h"
+
+namespace cipherdesk {
+
+EncryptMenu::EncryptMenu(QWidget *opener) : ui::ChildWindow(opener)
+{
+    initUI();
+}
+
+EncryptMenu::~EncryptMenu() = default;
+
+void EncryptMenu::initUI()
+{
+    setWindowTitle(QStringLiteral("Encryption Menu"));
+    setGeometry(200, 200, 400, 200);
+    ui::apply_window_colour(this);
+
+    auto *layout = new QVBoxLayout(this);
+    ui::add_label(layout, QStringLiteral("Encryption Menu \U0001F5AE"));
+    connect(ui::add_button(layout, QStringLiteral("Enigma \U0001F5B6")), &QPushButton::clicked,
+            this, &EncryptMenu::show_enigma_encrypt);
+    ui::add_button(layout, QStringLiteral("Caesars SPQR"));
+    ui::add_button(layout, QStringLiteral("Binary \u25E7"));
+    ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF"));
+    ui::add_button(layout, QStringLiteral("AES"));
+    ui::add_button(layout, QStringLiteral("RSA"));
+    connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
+            &QWidget::close);
+}
+
+void EncryptMenu::show_enigma_encrypt()
+{
+    ui::open_in_slot(enigma_encrypt, static_cast<QWidget *>(this));
+}
+
+}  // namespace cipherdesk

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace cipherdesk {
+
+class EncryptMenu;
+class DecryptMenu;
+
+// The main window: the logo, the credit, and the buttons that open the two cipher
+// menus and the Learn window.
+class MenuWindow : public QMainWindow {
+public:
+    MenuWindow();
+    ~MenuWindow() override;
+
+    void initUI();
+    void show_encrypt_menu();
+    void show_decrypt_menu();
+    void play_menu();
+    void learn_menu();
+
+    // Child-window slots; each owns its window.
+    std::unique_ptr<EncryptMenu> encrypt_menu;
+    std::unique_ptr<DecryptMenu> decrypt_menu;
+};
+
+}  // namespace cipherdesk

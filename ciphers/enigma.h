@@ -1,0 +1,86 @@
+#pragma once
+// The three-rotor machine. A rotor step rotates the rotor's wiring string by one
+// place; stepping is an odometer over the count of enciphered letters (rotor 1 every
+// letter, rotor 2 every 26th, rotor 3 every 676th), applied after each letter.
+//
+// The machine keeps each rotor as an index into the wiring table plus its step count
+// instead of a rotated string: position i of a wiring rotated k times is position
+// (i + k) mod 26 of the unrotated one, so every result is the same.
+
+#include "ciphers/text.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace cipherdesk {
+
+class EnigmaEncryptMenu {
+public:
+    EnigmaEncryptMenu();
+
+    // The fixed tables.
+    const QString alphabet;
+    const QStringList roman_numerals;
+    const QStringList wiring_schemes;
+    const QStringList reflector_schemes;
+    const QStringList ignored_characters;
+
+    // Rotors from a list of numerals (rotor 1 first), then the reflector letter, then
+    // the offsets. An entry that is not a numeral changes nothing; fewer than three
+    // numerals set only that many rotors and stop; a reflector argument other than
+    // "A", "B" or "C" stops before the reflector. The count and the plugs stay.
+    void set_enigma_settings(const QStringList &rotor_choices, const QString &reflector_choice,
+                             const WholeNumber &offset_1, const WholeNumber &offset_2,
+                             const WholeNumber &offset_3);
+
+    // Replaces the plug list with the entries that are two letters from A to Z.
+    void set_plugboard_settings(const QStringList &plug_settings);
+
+    // Enciphers text, or returns "ERROR" and leaves the machine exactly as it was when
+    // a character is not a space, a pass-through character or A to Z, or when a letter
+    // meets a machine whose rotors or reflector are not all set.
+    QString encrypt_text(const QString &text);
+    // The same, with a failure told apart from a ciphertext that reads "ERROR".
+    std::optional<QString> encipher(const QString &text);
+
+    // The operations of the string model, kept for callers that think in wirings.
+    static QString rotate(const QString &config, int offset);
+    int get_index(QChar let) const;  // 0..25, or -1 outside the alphabet
+    QChar rotor_encrypt(const QString &rotor, QChar encrypt) const;
+
+    // State, as the string model would show it.
+    QString position_1() const { return position(0); }
+    QString position_2() const { return position(1); }
+    QString position_3() const { return position(2); }
+    QString reflector_choice() const;  // empty while unset
+    const std::vector<std::pair<QChar, QChar>> &plugs() const { return plugs_; }
+    std::uint64_t key_presses() const { return key_presses_; }
+    // The offsets handed over by the last complete call of set_enigma_settings; nothing
+    // in enciphering reads them.
+    const std::optional<std::array<WholeNumber, 3>> &offsets() const { return offsets_; }
+
+    bool ready() const;
+
+private:
+    QString position(int rotor) const;
+
+    struct Rotor {
+        int scheme = -1;  // index into wiring_schemes, -1 while unset
+        int steps = 0;    // rotations since it was set, mod 26
+    };
+    std::array<Rotor, 3> rotors_{};
+    int reflector_ = -1;
+    std::vector<std::pair<QChar, QChar>> plugs_;
+    std::array<std::uint8_t, 26> plug_map_{};  // the plug list folded into one mapping
+    std::uint64_t key_presses_ = 0;
+    std::optional<std::array<WholeNumber, 3>> offsets_;
+};
+
+}  // namespace cipherdesk

@@ -1,0 +1,353 @@
+#include "ciphers/text.h"
+
+#include <QChar>
+
+#include <array>
+
+namespace cipherdesk {
+
+namespace {
+
+// Reads the code point at text[i] and moves i past it (one unit for a lone surrogate).
+inline char32_t next_code_point(const QChar *p, qsizetype n, qsizetype &i)
+{
+    const char16_t u = p[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+        const char32_t cp = QChar::surrogateToUcs4(u, p[i + 1].unicode());
+        i += 2;
+        return cp;
+    }
+    ++i;
+    return u;
+}
+
+// The decimal value of a Unicode Nd digit, or -1.
+inline int digit_value(char32_t cp)
+{
+    if (cp >= U'0' && cp <= U'9')
+        return static_cast<int>(cp - U'0');
+    if (cp < 0x80)
+        return -1;
+    if (QChar::category(static_cast<uint>(cp)) != QChar::Number_DecimalDigit)
+        return -1;
+    return QChar::digitValue(static_cast<uint>(cp));
+}
+
+// Accumulates the digits of a number: the value modulo the caller's modulus, taken in
+// chunks so that most digits cost a multiply-add, and the magnitude saturating at 64 bits.
+class DigitAccumulator {
+public:
+    DigitAccumulator(unsigned base, std::uint32_t modulus)
+        : base_(base), modulus_(modulus == 0 ? 1 : modulus), chunk_limit_(base == 10 ? 9 : 31)
+    {
+    }
+
+    void add(unsigned digit)
+    {
+        chunk_ = chunk_ * base_ + digit;
+        chunk_scale_ *= base_;
+        if (++chunk_len_ == chunk_limit_)
+            flush();
+        if (!saturated_) {
+            std::uint64_t next = 0;
+            if (__builtin_mul_overflow(magnitude_, base_, &next) ||
+                __builtin_add_overflow(next, digit, &next)) {
+                saturated_ = true;
+                magnitude_ = UINT64_MAX;
+            } else {
+                magnitude_ = next;
+            }
+        }
+    }
+
+    WholeNumber finish(bool minus)
+    {
+        flush();
+        WholeNumber n;
+        n.magnitude = magnitude_;
+        n.saturated = saturated_;
+        n.negative = minus && magnitude_ != 0;
+        n.remainder = static_cast<std::uint32_t>(remainder_);
+        if (n.negative && n.remainder != 0)
+            n.remainder = modulus_ - n.remainder;
+        return n;
+    }
+
+private:
+    void flush()
+    {
+        if (chunk_len_ == 0)
+            return;
+        remainder_ = (remainder_ * chunk_scale_ + chunk_) % modulus_;
+        chunk_ = 0;
+        chunk_scale_ = 1;
+        chunk_len_ = 0;
+    }
+
+    const std::uint64_t base_;
+    const std::uint64_t modulus_;
+    const unsigned chunk_limit_;
+    std::uint64_t remainder_ = 0;
+    std::uint64_t chunk_ = 0;
+    std::uint64_t chunk_scale_ = 1;
+    unsigned chunk_len_ = 0;
+    std::uint64_t magnitude_ = 0;
+    bool saturated_ = false;
+};
+
+}  // namespace
+
+qsizetype code_point_count(QStringView text)
+{
+    qsizetype count = 0;
+    for_each_code_point(text, [&count](char32_t) { ++count; });
+    return count;
+}
+
+bool is_white_space(char32_t cp)
+{
+    if (cp <= 0x20)
+        return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
+    switch (cp) {
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+        return true;
+    default:
+        return cp >= 0x2000 && cp <= 0x200A;
+    }
+}
+
+bool is_separator_space(char32_t cp)
+{
+    return is_white_space(cp) || (cp >= 0x1C && cp <= 0x1F);
+}
+
+QStringList split_at_white_space(QStringView text)
+{
+    QStringList parts;
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    qsizetype start = -1;
+    while (i < n) {
+        const qsizetype at = i;
+        const char32_t cp = next_code_point(p, n, i);
+        if (is_separator_space(cp)) {
+            if (start >= 0) {
+                parts.append(text.mid(start, at - start).toString());
+                start = -1;
+            }
+        } else if (start < 0) {
+            start = at;
+        }
+    }
+    if (start >= 0)
+        parts.append(text.mid(start).toString());
+    return parts;
+}
+
+QString to_upper_full(const QString &text)
+{
+    // QString::toUpper applies the full mapping with Unicode's special casings.
+    return text.toUpper();
+}
+
+std::optional<WholeNumber> read_whole_number(QStringView text, NumberBase base,
+                                             std::uint32_t modulus)
+{
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
+    const unsigned radix = static_cast<unsigned>(base);
+    qsizetype i = 0;
+
+    auto peek = [&](qsizetype at) -> char32_t {
+        qsizetype j = at;
+        return at < n ? next_code_point(p, n, j) : char32_t(-1);
+    };
+    auto skip_white = [&] {
+        while (i < n) {
+            qsizetype j = i;
+            if (!is_white_space(next_code_point(p, n, j)))
+                break;
+            i = j;
+        }
+    };
+
+    skip_white();
+    bool minus = false;
+    if (i < n && (p[i] == u'+' || p[i] == u'-')) {
+        minus = p[i] == u'-';
+        ++i;
+    }
+
+    bool underscore_allowed_first = false;
+    if (base == NumberBase::Binary && i < n) {
+        qsizetype j = i;
+        const char32_t first = next_code_point(p, n, j);
+        if (digit_value(first) == 0 && j < n && (p[j] == u'b' || p[j] == u'B')) {
+            i = j + 1;
+            underscore_allowed_first = true;
+        }
+    }
+    if (underscore_allowed_first && i < n && p[i] == u'_')
+        ++i;
+
+    DigitAccumulator acc(radix, modulus);
+    bool any_digit = false;
+    while (i < n) {
+        qsizetype j = i;
+        const char32_t cp = next_code_point(p, n, j);
+        if (cp == U'_') {
+            // One underscore, only between two digits.
+            if (!any_digit)
+                return std::nullopt;
+            const int after = digit_value(peek(j));
+            if (after < 0 || static_cast<unsigned>(after) >= radix)
+                return std::nullopt;
+            i = j;
+            continue;
+        }
+        const int d = digit_value(cp);
+        if (d < 0)
+            break;
+        if (static_cast<unsigned>(d) >= radix)
+            return std::nullopt;
+        acc.add(static_cast<unsigned>(d));
+        any_digit = true;
+        i = j;
+    }
+    if (!any_digit)
+        return std::nullopt;
+    skip_white();
+    if (i != n)
+        return std::nullopt;
+    return acc.finish(minus);
+}
+
+std::optional<QString> decode_utf8_strict(const QByteArray &bytes, qsizetype *error_offset)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QString out;
+    out.resize(n);  // never more UTF-16 units than bytes
+    QChar *dst = out.data();
+    qsizetype w = 0;
+    qsizetype i = 0;
+    auto fail = [&](qsizetype at) -> std::optional<QString> {
+        if (error_offset)
+            *error_offset = at;
+        return std::nullopt;
+    };
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            dst[w++] = QChar(static_cast<char16_t>(b));
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            cp = b & 0x07;
+            min = 0x10000;
+        } else {
+            return fail(i);
+        }
+        if (i + len > n)
+            return fail(i);
+        for (int k = 1; k < len; ++k) {
+            const unsigned char c = s[i + k];
+            if ((c & 0xC0) != 0x80)
+                return fail(i);
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return fail(i);
+        if (cp > 0xFFFF) {
+            dst[w++] = QChar(QChar::highSurrogate(cp));
+            dst[w++] = QChar(QChar::lowSurrogate(cp));
+        } else {
+            dst[w++] = QChar(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    out.truncate(w);
+    out.squeeze();
+    return out;
+}
+
+namespace {
+
+template <class OnLoneSurrogate>
+bool encode_utf8(QStringView text, QByteArray &out, OnLoneSurrogate on_lone)
+{
+    out.reserve(text.size() * 3 / 2 + 16);
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char32_t cp = next_code_point(p, n, i);
+        if (cp < 0x80) {
+            out.append(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.append(static_cast<char>(0xC0 | (cp >> 6)));
+            out.append(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (!on_lone(static_cast<char16_t>(cp), out))
+                return false;
+        } else if (cp < 0x10000) {
+            out.append(static_cast<char>(0xE0 | (cp >> 12)));
+            out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.append(static_cast<char>(0xF0 | (cp >> 18)));
+            out.append(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.append(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<QByteArray> encode_utf8_strict(QStringView text, char16_t *bad_unit)
+{
+    QByteArray out;
+    const bool ok = encode_utf8(text, out, [bad_unit](char16_t unit, QByteArray &) {
+        if (bad_unit)
+            *bad_unit = unit;
+        return false;
+    });
+    if (!ok)
+        return std::nullopt;
+    return out;
+}
+
+QByteArray encode_utf8_lossy(QStringView text)
+{
+    QByteArray out;
+    encode_utf8(text, out, [](char16_t, QByteArray &bytes) {
+        bytes.append("\xEF\xBF\xBD");
+        return true;
+    });
+    return out;
+}
+
+}  // namespace cipherdesk

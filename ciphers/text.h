@@ -1,0 +1,91 @@
+#pragma once
+// Text helpers shared by the engines, the crypto layer, the windows and the CLI.
+//
+// Texts are QStrings processed one code point at a time: a surrogate pair is one
+// character, and a lone surrogate passes through as one unit of its own.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+namespace cipherdesk {
+
+// Calls f(char32_t) for every code point of text, in order. A lone surrogate is
+// handed over as its own value (0xD800 to 0xDFFF).
+template <class F> void for_each_code_point(QStringView text, F &&f)
+{
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+            f(static_cast<char32_t>(QChar::surrogateToUcs4(u, p[i + 1].unicode())));
+            ++i;
+        } else {
+            f(static_cast<char32_t>(u));
+        }
+    }
+}
+
+// Appends one code point; a surrogate code point is appended as a single unit.
+inline void append_code_point(QString &out, char32_t cp)
+{
+    if (cp > 0xFFFF) {
+        out.append(QChar(QChar::highSurrogate(cp)));
+        out.append(QChar(QChar::lowSurrogate(cp)));
+    } else {
+        out.append(QChar(static_cast<char16_t>(cp)));
+    }
+}
+
+// The number of code points of text (a pair counts once).
+qsizetype code_point_count(QStringView text);
+
+// The Unicode White_Space property.
+bool is_white_space(char32_t cp);
+
+// White space for splitting settings fields: White_Space plus U+001C to U+001F.
+bool is_separator_space(char32_t cp);
+
+// Splits text at runs of separator space; space at either end gives no entry.
+QStringList split_at_white_space(QStringView text);
+
+// Full Unicode upper-casing, in which one character may become several (ß -> SS).
+QString to_upper_full(const QString &text);
+
+enum class NumberBase { Binary = 2, Decimal = 10 };
+
+// What callers need of a whole number of any length, read in one linear pass
+// without big-number arithmetic.
+struct WholeNumber {
+    bool negative = false;        // the value is below zero ("-0" is zero, not negative)
+    std::uint64_t magnitude = 0;  // |value|, saturated at UINT64_MAX
+    bool saturated = false;       // |value| did not fit in 64 bits
+    std::uint32_t remainder = 0;  // value mod the requested modulus, floored: 0 .. modulus-1
+};
+
+// Reads text as a whole number: optional white space, an optional sign, in base 2
+// an optional "0b"/"0B" prefix that may be followed by one underscore, one or more
+// Unicode Nd digits with single underscores between digits, optional white space.
+// Anything else gives no value. `modulus` (at least 1) sets WholeNumber::remainder.
+std::optional<WholeNumber> read_whole_number(QStringView text, NumberBase base,
+                                             std::uint32_t modulus = 1);
+
+// Strict UTF-8 decoding: overlong forms, surrogates, code points above U+10FFFF and
+// truncated sequences give no text. On failure, *error_offset (if given) is the byte
+// offset of the first ill-formed sequence.
+std::optional<QString> decode_utf8_strict(const QByteArray &bytes,
+                                          qsizetype *error_offset = nullptr);
+
+// UTF-8 encoding that refuses lone surrogates, which UTF-8 cannot carry. On failure,
+// *bad_unit (if given) is the lone surrogate met first.
+std::optional<QByteArray> encode_utf8_strict(QStringView text, char16_t *bad_unit = nullptr);
+
+// UTF-8 encoding for display and output streams: a lone surrogate becomes U+FFFD.
+QByteArray encode_utf8_lossy(QStringView text);
+
+}  // namespace cipherdesk

@@ -1,0 +1,264 @@
+#include "cli/cli.h"
+
+#include "ciphers/text.h"
+
+#include <istream>
+#include <ostream>
+
+namespace cipherdesk::cli {
+
+namespace {
+
+const OptionSpec kHelp{QStringLiteral("--help"), QString(), QStringLiteral("show this help")};
+const OptionSpec kText{QStringLiteral("--text"), QStringLiteral("T"),
+                       QStringLiteral("the text to work on; repeat for several texts "
+                                      "(default: standard input, read whole)"),
+                       false, true};
+const OptionSpec kNoNewline{QStringLiteral("-n"), QString(),
+                            QStringLiteral("do not write a newline after the result")};
+
+std::vector<OptionSpec> all_options(const Command &command)
+{
+    std::vector<OptionSpec> options = command.options;
+    if (command.takes_text) {
+        options.push_back(kText);
+        options.push_back(kNoNewline);
+    }
+    options.push_back(kHelp);
+    return options;
+}
+
+const OptionSpec *find_option(const std::vector<OptionSpec> &options, const QString &name)
+{
+    for (const OptionSpec &option : options)
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
+QString top_usage()
+{
+    QString text = QStringLiteral(
+        "Usage: cipherdesk-cli METHOD [ACTION] [OPTIONS]\n"
+        "Runs Cipher Desk's ciphers from the command line. Without --text the input is\n"
+        "standard input, read whole as UTF-8. The result goes to standard output followed\n"
+        "by a newline; failures go to standard error with exit status 1, usage errors\n"
+        "with exit status 2.\n\nMethods:\n");
+    for (const Command &command : commands()) {
+        QString head = command.method;
+        if (!command.actions.isEmpty())
+            head += QLatin1Char(' ') + command.actions.join(QLatin1Char('|'));
+        text += QStringLiteral("  %1\n      %2\n").arg(head, command.summary);
+    }
+    text += QStringLiteral("\nOptions:\n  --help     show help (also after a method or action)\n"
+                           "  --version  show the version\n");
+    return text;
+}
+
+}  // namespace
+
+void write_utf8(std::ostream &stream, const QString &text)
+{
+    const QByteArray bytes = encode_utf8_lossy(text);
+    stream.write(bytes.constData(), bytes.size());
+}
+
+QString command_usage(const Command &command)
+{
+    QString text = QStringLiteral("Usage: cipherdesk-cli ") + command.method;
+    if (!command.actions.isEmpty())
+        text += QLatin1Char(' ') + command.actions.join(QLatin1Char('|'));
+    const std::vector<OptionSpec> options = all_options(command);
+    for (const OptionSpec &option : options) {
+        if (option.name == kHelp.name)
+            continue;
+        QString part = option.name;
+        if (!option.value_name.isEmpty())
+            part += QLatin1Char(' ') + option.value_name;
+        if (option.repeatable)
+            part += QStringLiteral(" ...");
+        text += QLatin1Char(' ') +
+                (option.required ? part : QLatin1Char('[') + part + QLatin1Char(']'));
+    }
+    text += QStringLiteral("\n") + command.summary + QStringLiteral("\n\nOptions:\n");
+    for (const OptionSpec &option : options) {
+        QString head = option.name;
+        if (!option.value_name.isEmpty())
+            head += QLatin1Char(' ') + option.value_name;
+        text += QStringLiteral("  %1\n      %2\n").arg(head, option.help);
+    }
+    return text;
+}
+
+Invocation::Invocation(const Command &command_, QString action_, std::istream &in,
+                       std::ostream &out_, std::ostream &err_)
+    : command(command_), action(std::move(action_)), out(out_), err(err_), in_(in)
+{
+}
+
+bool Invocation::has(const QString &option) const
+{
+    return values_.count(option) != 0;
+}
+
+QString Invocation::value(const QString &option) const
+{
+    const auto it = values_.find(option);
+    return it == values_.end() || it->second.isEmpty() ? QString() : it->second.last();
+}
+
+QStringList Invocation::values(const QString &option) const
+{
+    const auto it = values_.find(option);
+    return it == values_.end() ? QStringList() : it->second;
+}
+
+QByteArray Invocation::read_input_bytes()
+{
+    QByteArray bytes;
+    constexpr qsizetype kChunk = 1 << 16;
+    while (in_) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + kChunk);
+        in_.read(bytes.data() + at, kChunk);
+        bytes.resize(at + static_cast<qsizetype>(in_.gcount()));
+    }
+    bytes.squeeze();
+    return bytes;
+}
+
+std::optional<QStringList> Invocation::input_texts()
+{
+    if (has(kText.name))
+        return values(kText.name);
+    qsizetype offset = 0;
+    auto text = decode_utf8_strict(read_input_bytes(), &offset);
+    if (!text) {
+        fail(QStringLiteral("cipherdesk-cli: standard input is not valid UTF-8 (byte %1)")
+                 .arg(offset));
+        return std::nullopt;
+    }
+    return QStringList{std::move(*text)};
+}
+
+void Invocation::write_result(const QString &result)
+{
+    write_utf8(out, result);
+    if (!has(kNoNewline.name))
+        out << '\n';
+    out.flush();
+}
+
+void Invocation::write_raw(const QByteArray &bytes)
+{
+    out.write(bytes.constData(), bytes.size());
+    out.flush();
+}
+
+int Invocation::fail(const QString &message)
+{
+    write_utf8(err, message);
+    err << '\n';
+    err.flush();
+    return kFailure;
+}
+
+int Invocation::usage_error(const QString &message)
+{
+    write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') +
+                        command_usage(command));
+    err.flush();
+    return kUsage;
+}
+
+int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err)
+{
+    auto usage_failure = [&err](const QString &message, const QString &usage) {
+        write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') + usage);
+        return kUsage;
+    };
+    if (args.isEmpty())
+        return usage_failure(QStringLiteral("no method given"), top_usage());
+    const QString &first = args.first();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        write_utf8(out, top_usage());
+        return kSuccess;
+    }
+    if (first == QLatin1String("--version")) {
+        write_utf8(out, QStringLiteral("cipherdesk-cli " CIPHERDESK_VERSION "\n"));
+        return kSuccess;
+    }
+    const Command *command = nullptr;
+    for (const Command &candidate : commands())
+        if (candidate.method == first)
+            command = &candidate;
+    if (!command)
+        return usage_failure(QStringLiteral("unknown method \"%1\"").arg(first), top_usage());
+
+    int next = 1;
+    QString action;
+    if (!command->actions.isEmpty()) {
+        if (next < args.size() &&
+            (args.at(next) == QLatin1String("--help") || args.at(next) == QLatin1String("-h"))) {
+            write_utf8(out, command_usage(*command));
+            return kSuccess;
+        }
+        if (next >= args.size())
+            return usage_failure(QStringLiteral("%1: no action given").arg(command->method),
+                                 command_usage(*command));
+        action = args.at(next++);
+        if (!command->actions.contains(action))
+            return usage_failure(
+                QStringLiteral("%1: unknown action \"%2\"").arg(command->method, action),
+                command_usage(*command));
+    }
+
+    Invocation invocation(*command, action, in, out, err);
+    const std::vector<OptionSpec> options = all_options(*command);
+    for (; next < args.size(); ++next) {
+        QString name = args.at(next);
+        if (name == QLatin1String("-h"))
+            name = kHelp.name;
+        std::optional<QString> inline_value;
+        const int equals = name.indexOf(QLatin1Char('='));
+        if (name.startsWith(QLatin1String("--")) && equals > 2) {
+            inline_value = name.mid(equals + 1);
+            name = name.left(equals);
+        }
+        const OptionSpec *option = find_option(options, name);
+        if (!option)
+            return invocation.usage_error(
+                name.startsWith(QLatin1Char('-'))
+                    ? QStringLiteral("unknown option \"%1\"").arg(name)
+                    : QStringLiteral("unexpected argument \"%1\"").arg(name));
+        if (option->name == kHelp.name) {
+            write_utf8(out, command_usage(*command));
+            return kSuccess;
+        }
+        QStringList &slot = invocation.values_[option->name];
+        if (option->value_name.isEmpty()) {
+            if (inline_value)
+                return invocation.usage_error(
+                    QStringLiteral("option %1 takes no value").arg(option->name));
+            continue;
+        }
+        if (!slot.isEmpty() && !option->repeatable)
+            return invocation.usage_error(
+                QStringLiteral("option %1 given more than once").arg(option->name));
+        if (inline_value) {
+            slot.append(*inline_value);
+        } else {
+            if (next + 1 >= args.size())
+                return invocation.usage_error(
+                    QStringLiteral("option %1 needs a value").arg(option->name));
+            slot.append(args.at(++next));
+        }
+    }
+    for (const OptionSpec &option : options)
+        if (option.required && !invocation.has(option.name))
+            return invocation.usage_error(
+                QStringLiteral("missing required option %1").arg(option.name));
+    return command->run(invocation);
+}
+
+}  // namespace cipherdesk::cli

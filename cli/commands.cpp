@@ -1,0 +1,11 @@
+#include "cli/commands.h"
+
+namespace cipherdesk::cli {
+
+const std::vector<Command> &commands()
+{
+    static const std::vector<Command> all{enigma_command()};
+    return all;
+}
+
+}  // namespace cipherdesk::cli

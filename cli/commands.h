@@ -1,0 +1,10 @@
+#pragma once
+// One function per method, each defined in its own cmd_*.cpp file.
+
+#include "cli/cli.h"
+
+namespace cipherdesk::cli {
+
+Command enigma_command();
+
+}  // namespace cipherdesk::cli

@@ -1,0 +1,72 @@
+#pragma once
+// Support for the window tests: a main that selects Qt's offscreen platform when no
+// platform is set, and ways to find and press the real widgets of a window.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace cipherdesk::testing {
+
+// The visible text of every button of a window, in layout (creation) order.
+inline QList<QPushButton *> buttons_of(QWidget *window)
+{
+    return window->findChildren<QPushButton *>();
+}
+
+inline QPushButton *button(QWidget *window, const QString &text)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// Presses a button with the mouse, as a user would; fails the test if it is missing.
+inline bool press(QWidget *window, const QString &text)
+{
+    QPushButton *b = button(window, text);
+    if (!b)
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
+inline QStringList label_texts(QWidget *window)
+{
+    QStringList texts;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+
+// Replaces a box's text as typing or pasting would.
+inline void type_into(QTextEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->setPlainText(text);
+}
+
+}  // namespace cipherdesk::testing
+
+#define CIPHERDESK_PRESS(window, text)                                                             \
+    QVERIFY2(cipherdesk::testing::press((window), (text)),                                         \
+             qPrintable(QStringLiteral("no button ") + (text)))
+
+// A test main that needs no display.
+#define CIPHERDESK_GUI_TEST_MAIN(TestClass)                                                        \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        QApplication app(argc, argv);                                                              \
+        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                         \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

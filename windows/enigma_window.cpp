@@ -1,0 +1,92 @@
+#include "windows/enigma_window.h"
+
+#include "ciphers/enigma_settings.h"
+
+#include <QTextCursor>
+
+#include <variant>
+
+namespace cipherdesk {
+
+namespace {
+
+QLineEdit *add_field(QVBoxLayout *layout, const QString &text, const QString &name)
+{
+    auto *field = new QLineEdit(text);
+    field->setStyleSheet(ui::kControlColour);
+    field->setAccessibleName(name);
+    layout->addWidget(field);
+    return field;
+}
+
+}  // namespace
+
+EnigmaApp::EnigmaApp(QWidget *opener) : ui::ChildWindow(opener)
+{
+    initUI();
+    ui::apply_window_colour(this);
+}
+
+void EnigmaApp::initUI()
+{
+    auto *layout = new QVBoxLayout(this);
+    label_settings = ui::add_label(layout, QStringLiteral("Enigma Machine Settings:"));
+    input_rotors = add_field(layout, QStringLiteral("I II III"), QStringLiteral("Rotors"));
+    label_settings->setBuddy(input_rotors);
+    input_reflector = add_field(layout, QStringLiteral("B"), QStringLiteral("Reflector"));
+    input_offsets = add_field(layout, QStringLiteral("1 2 3"), QStringLiteral("Offsets"));
+    label_plugboard = ui::add_label(layout, QStringLiteral("Plugboard Settings:"));
+    input_plugboard = add_field(layout, QStringLiteral("AB CD EF"), QStringLiteral("Plugboard"));
+    label_plugboard->setBuddy(input_plugboard);
+    button_set_settings = ui::add_button(layout, QStringLiteral("Set Settings"));
+    label_input_text = ui::add_label(layout, QStringLiteral("Enter text to encrypt or decrypt:"));
+    input_text = add_field(layout, QString(), QStringLiteral("Text to encrypt or decrypt"));
+    label_input_text->setBuddy(input_text);
+    button_encrypt = ui::add_button(layout, QStringLiteral("Encrypt"));
+    output_text = new QTextEdit;
+    output_text->setStyleSheet(ui::kControlColour);
+    output_text->setAcceptRichText(false);
+    output_text->setTabChangesFocus(true);
+    output_text->setAccessibleName(QStringLiteral("Output"));
+    layout->addWidget(output_text);
+
+    connect(button_set_settings, &QPushButton::clicked, this, &EnigmaApp::set_enigma_settings);
+    connect(button_encrypt, &QPushButton::clicked, this, &EnigmaApp::encrypt_text);
+
+    setWindowTitle(QStringLiteral("Enigma Machine \U0001F5B6"));
+    setGeometry(100, 100, 600, 400);
+    show();
+}
+
+void EnigmaApp::set_enigma_settings()
+{
+    auto settings = read_enigma_settings(input_rotors->text(), input_reflector->text(),
+                                         input_offsets->text(), input_plugboard->text());
+    if (const auto *error = std::get_if<QString>(&settings)) {
+        show_messages(QStringLiteral("ERROR: ") + *error);
+        return;
+    }
+    apply_enigma_settings(enigma_machine, std::get<EnigmaSettings>(settings));
+    show_messages(QStringLiteral("Enigma Machine Settings Updated"));
+}
+
+void EnigmaApp::encrypt_text()
+{
+    const QString result = enigma_machine.encrypt_text(to_upper_full(input_text->text()));
+    show_messages(QStringLiteral("Encrypted Text:"), result);
+}
+
+void EnigmaApp::show_messages(const QString &first, const std::optional<QString> &second)
+{
+    // Messages go in as plain text: a ciphertext or a pasted entry is never markup.
+    output_text->clear();
+    output_text->setPlainText(first);
+    if (second) {
+        QTextCursor cursor(output_text->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        cursor.insertText(*second);
+    }
+}
+
+}  // namespace cipherdesk
