@@ -1,0 +1,368 @@
+#include "ciphers/enigma.h"
+#include "ciphers/enigma_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <variant>
+
+using namespace cipherdesk;
+
+namespace {
+
+// The machine as its string model describes it: wirings kept as strings and rotated
+// by one place per step, plugs walked pair by pair. The engine keeps offsets instead;
+// every result must be the same.
+class StringModel {
+public:
+    QString p1, p2, p3, refl;
+    QList<QPair<QChar, QChar>> plugs;
+    quint64 presses = 0;
+
+    QString encrypt(const QString &text)
+    {
+        static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        static const QString ignored = QStringLiteral("123!?\u00F1");
+        QString out;
+        for (QChar c : text) {
+            if (c == QLatin1Char(' ') || ignored.contains(c)) {
+                out.append(c);
+                continue;
+            }
+            c = plug(c);
+            for (const QString *w : {&p1, &p2, &p3, &refl})
+                c = w->at(alphabet.indexOf(c));
+            for (const QString *w : {&p3, &p2, &p1})
+                c = alphabet.at(w->indexOf(c));
+            out.append(plug(c));
+            ++presses;
+            p1 = p1.mid(1) + p1.left(1);
+            if (presses % 26 == 0)
+                p2 = p2.mid(1) + p2.left(1);
+            if (presses % 676 == 0)
+                p3 = p3.mid(1) + p3.left(1);
+        }
+        return out;
+    }
+
+private:
+    QChar plug(QChar c) const
+    {
+        for (const auto &pair : plugs) {
+            if (c == pair.first)
+                c = pair.second;
+            else if (c == pair.second)
+                c = pair.first;
+        }
+        return c;
+    }
+};
+
+const WholeNumber kZero{};
+
+void set(EnigmaEncryptMenu &m, const QString &rotors, const QString &reflector,
+         const QString &plugs = QString())
+{
+    m.set_enigma_settings(rotors.split(QLatin1Char(' '), Qt::SkipEmptyParts), reflector, kZero,
+                          kZero, kZero);
+    m.set_plugboard_settings(plugs.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+QString random_text(std::mt19937 &rng, int length, const QString &alphabet)
+{
+    std::uniform_int_distribution<int> pick(0, alphabet.size() - 1);
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text.append(alphabet.at(pick(rng)));
+    return text;
+}
+
+}  // namespace
+
+TEST(Enigma, NewMachineHasNoSettings)
+{
+    EnigmaEncryptMenu m;
+    EXPECT_EQ(m.alphabet, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    EXPECT_EQ(m.roman_numerals.size(), 5);
+    EXPECT_TRUE(m.position_1().isEmpty());
+    EXPECT_TRUE(m.reflector_choice().isEmpty());
+    EXPECT_TRUE(m.plugs().empty());
+    EXPECT_EQ(m.key_presses(), 0u);
+    EXPECT_FALSE(m.offsets());
+    // Spaces and pass-through characters need no settings and step nothing.
+    const QString passing = QStringLiteral("1 2 3 ! ? \u00F1  ");
+    EXPECT_EQ(m.encrypt_text(passing), passing);
+    EXPECT_EQ(m.encrypt_text(QString()), QString());
+    EXPECT_EQ(m.encrypt_text(QStringLiteral("A")), QStringLiteral("ERROR"));
+    EXPECT_EQ(m.key_presses(), 0u);
+}
+
+TEST(Enigma, TablesAreTheHistoricalWiringsAndReflectorsAreInvolutions)
+{
+    EnigmaEncryptMenu m;
+    for (const QString &w : m.wiring_schemes) {
+        QString sorted = w;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, m.alphabet) << w.toStdString();
+    }
+    for (const QString &r : m.reflector_schemes) {
+        for (int i = 0; i < 26; ++i) {
+            const int j = m.get_index(r.at(i));
+            EXPECT_NE(i, j);
+            EXPECT_EQ(m.get_index(r.at(j)), i);
+        }
+    }
+    EXPECT_EQ(m.wiring_schemes.at(0), QStringLiteral("JGDQOXUSCAMIFRVTPNEWKBLZYH"));
+    EXPECT_EQ(m.reflector_schemes.at(1), QStringLiteral("YRUHQSLDPXNGOKMIEBFZCWVJAT"));
+}
+
+TEST(Enigma, MatchesTheStringModelOverManySettingsAndTexts)
+{
+    std::mt19937 rng(20261215);
+    const QStringList numerals{QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"),
+                               QStringLiteral("IV"), QStringLiteral("V")};
+    const QString text_alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ   123!?\u00F1");
+    EnigmaEncryptMenu ref_tables;
+    for (int round = 0; round < 40; ++round) {
+        EnigmaEncryptMenu m;
+        StringModel model;
+        std::uniform_int_distribution<int> rotor(0, 4), refl(0, 2), letter(0, 25), count(0, 14);
+        QStringList rotors;
+        for (int r = 0; r < 3; ++r)
+            rotors.append(numerals.at(rotor(rng)));
+        const int reflector = refl(rng);
+        QStringList plugs;
+        for (int k = count(rng); k > 0; --k)  // shared letters and equal pairs included
+            plugs.append(QString(QChar(u'A' + letter(rng))) + QChar(u'A' + letter(rng)));
+        m.set_enigma_settings(rotors, QString(QChar(u'A' + reflector)), kZero, kZero, kZero);
+        m.set_plugboard_settings(plugs);
+        model.p1 = ref_tables.wiring_schemes.at(numerals.indexOf(rotors[0]));
+        model.p2 = ref_tables.wiring_schemes.at(numerals.indexOf(rotors[1]));
+        model.p3 = ref_tables.wiring_schemes.at(numerals.indexOf(rotors[2]));
+        model.refl = ref_tables.reflector_schemes.at(reflector);
+        for (const QString &p : plugs)
+            model.plugs.append({p.at(0), p.at(1)});
+        // Several calls, long enough to step rotor 3 more than once.
+        for (int call = 0; call < 3; ++call) {
+            const QString text = random_text(rng, 900, text_alphabet);
+            ASSERT_EQ(m.encrypt_text(text), model.encrypt(text)) << round << "/" << call;
+            ASSERT_EQ(m.key_presses(), model.presses);
+            ASSERT_EQ(m.position_1(), model.p1);
+            ASSERT_EQ(m.position_2(), model.p2);
+            ASSERT_EQ(m.position_3(), model.p3);
+        }
+    }
+}
+
+TEST(Enigma, ReciprocalAndNeverSelfWithDisjointPlugs)
+{
+    EnigmaEncryptMenu a, b;
+    set(a, QStringLiteral("IV II V"), QStringLiteral("C"), QStringLiteral("AZ QW ER"));
+    set(b, QStringLiteral("IV II V"), QStringLiteral("C"), QStringLiteral("AZ QW ER"));
+    std::mt19937 rng(7);
+    const QString text = random_text(rng, 2000, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ 1!"));
+    const QString cipher = a.encrypt_text(text);
+    ASSERT_EQ(cipher.size(), text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i).isLetter())
+            EXPECT_NE(cipher.at(i), text.at(i)) << i;
+        else
+            EXPECT_EQ(cipher.at(i), text.at(i)) << i;
+    }
+    EXPECT_EQ(b.encrypt_text(cipher), text);
+}
+
+TEST(Enigma, SharedPlugLettersBreakReciprocity)
+{
+    // A-B then B-C: A goes to C on the way in, but C comes back as B on the way out.
+    EnigmaEncryptMenu a, b;
+    set(a, QStringLiteral("I II III"), QStringLiteral("B"), QStringLiteral("AB BC"));
+    set(b, QStringLiteral("I II III"), QStringLiteral("B"), QStringLiteral("AB BC"));
+    const QString text = QStringLiteral("ABCABCABCABCABCABCABCABCABCABC");
+    EXPECT_NE(b.encrypt_text(a.encrypt_text(text)), text);
+}
+
+TEST(Enigma, StepsCountAcrossCallsAndNewSettings)
+{
+    EnigmaEncryptMenu m;
+    set(m, QStringLiteral("I II III"), QStringLiteral("B"));
+    const QString w2 = m.wiring_schemes.at(1);
+    const QString w3 = m.wiring_schemes.at(2);
+    m.encrypt_text(QString(25, QLatin1Char('A')));
+    EXPECT_EQ(m.position_2(), w2);
+    m.encrypt_text(QStringLiteral("1 ! ?"));  // pass-through characters do not count
+    EXPECT_EQ(m.position_2(), w2);
+    m.encrypt_text(QStringLiteral("A"));      // the 26th letter steps rotor 2
+    EXPECT_EQ(m.position_2(), EnigmaEncryptMenu::rotate(w2, 1));
+    EXPECT_EQ(m.position_1(), m.wiring_schemes.at(0));  // rotor 1 is round again
+
+    // New settings put the rotors back but keep the count: 30 letters so far, so
+    // rotor 2 next steps after 22 more letters, not 26.
+    EXPECT_EQ(m.encrypt_text(QString(4, QLatin1Char('B'))).size(), 4);
+    set(m, QStringLiteral("I II III"), QStringLiteral("B"));
+    EXPECT_EQ(m.key_presses(), 30u);
+    EXPECT_EQ(m.position_2(), w2);
+    m.encrypt_text(QString(21, QLatin1Char('C')));
+    EXPECT_EQ(m.position_2(), w2);
+    m.encrypt_text(QStringLiteral("C"));
+    EXPECT_EQ(m.position_2(), EnigmaEncryptMenu::rotate(w2, 1));
+
+    // Rotor 3 steps at every multiple of 676, together with rotor 2.
+    EnigmaEncryptMenu n;
+    set(n, QStringLiteral("I II III"), QStringLiteral("B"));
+    n.encrypt_text(QString(675, QLatin1Char('Q')));
+    EXPECT_EQ(n.position_3(), w3);
+    n.encrypt_text(QStringLiteral("Q"));
+    EXPECT_EQ(n.position_3(), EnigmaEncryptMenu::rotate(w3, 1));
+    EXPECT_EQ(n.position_2(), EnigmaEncryptMenu::rotate(w2, 26 % 26));
+}
+
+TEST(Enigma, FailedTextLeavesTheMachineAsItWas)
+{
+    const QStringList bad = {QStringLiteral("HELLO world"), QStringLiteral("ABC4"),
+                             QStringLiteral("STOP."), QStringLiteral("TAB\tX"),
+                             QStringLiteral("\u00D1A"), QStringLiteral("A\U0001F600"),
+                             QStringLiteral("A\u00E9"), QStringLiteral("NUL\0X")};
+    for (const QString &text : bad) {
+        SCOPED_TRACE(text.toStdString());
+        EnigmaEncryptMenu m;
+        set(m, QStringLiteral("III I V"), QStringLiteral("A"), QStringLiteral("KM"));
+        m.encrypt_text(QStringLiteral("PRIMING"));
+        const QString p1 = m.position_1(), p2 = m.position_2();
+        EXPECT_EQ(m.encrypt_text(text), QStringLiteral("ERROR"));
+        EXPECT_FALSE(m.encipher(text));
+        EXPECT_EQ(m.key_presses(), 7u);
+        EXPECT_EQ(m.position_1(), p1);
+        EXPECT_EQ(m.position_2(), p2);
+    }
+    // A machine lacking its reflector refuses letters, and stays at a count of 0.
+    EnigmaEncryptMenu m;
+    set(m, QStringLiteral("I II III"), QStringLiteral("D"));
+    EXPECT_EQ(m.encrypt_text(QStringLiteral("AB")), QStringLiteral("ERROR"));
+    EXPECT_EQ(m.key_presses(), 0u);
+}
+
+TEST(Enigma, RotorAndReflectorSettingsFailSilentlyInPlace)
+{
+    EnigmaEncryptMenu m;
+    const auto &w = m.wiring_schemes;
+    const auto &r = m.reflector_schemes;
+    set(m, QStringLiteral("I II III"), QStringLiteral("A"));
+    const std::optional<std::array<WholeNumber, 3>> first_offsets = m.offsets();
+    ASSERT_TRUE(first_offsets);
+
+    struct Case {
+        QStringList rotors;
+        QString reflector;
+        QString p1, p2, p3, refl;
+    };
+    const Case cases[] = {
+        // a bad entry anywhere changes nothing
+        {{"IV", "V", "vi"}, "B", w[0], w[1], w[2], r[0]},
+        {{"IV", "V", "I", "x"}, "B", w[0], w[1], w[2], r[0]},
+        {{"iv", "V", "I"}, "B", w[0], w[1], w[2], r[0]},
+        {{"IV ", "V", "I"}, "B", w[0], w[1], w[2], r[0]},
+        // fewer than three set that many rotors and stop before the reflector
+        {{"V"}, "C", w[4], w[1], w[2], r[0]},
+        {{"V", "IV"}, "C", w[4], w[3], w[2], r[0]},
+        {{}, "C", w[0], w[1], w[2], r[0]},
+        // four numerals set the first three
+        {{"V", "IV", "III", "II"}, "C", w[4], w[3], w[2], r[2]},
+        // the reflector argument must be exactly one of A, B, C
+        {{"II", "II", "II"}, "b", w[1], w[1], w[1], r[0]},
+        {{"II", "II", "II"}, " B", w[1], w[1], w[1], r[0]},
+        {{"II", "II", "II"}, "BB", w[1], w[1], w[1], r[0]},
+        {{"II", "II", "II"}, "", w[1], w[1], w[1], r[0]},
+    };
+    for (const Case &c : cases) {
+        EnigmaEncryptMenu machine;
+        machine.set_enigma_settings({"I", "II", "III"}, "A", kZero, kZero, kZero);
+        machine.set_plugboard_settings({"AB"});
+        machine.set_enigma_settings(c.rotors, c.reflector, WholeNumber{true, 5, false, 21},
+                                    kZero, kZero);
+        SCOPED_TRACE((c.rotors.join(',') + "/" + c.reflector).toStdString());
+        EXPECT_EQ(machine.position_1(), c.p1);
+        EXPECT_EQ(machine.position_2(), c.p2);
+        EXPECT_EQ(machine.position_3(), c.p3);
+        EXPECT_EQ(machine.reflector_choice(), c.refl);
+        EXPECT_EQ(machine.plugs().size(), 1u);
+        // Offsets are stored only by a call that got through to its end.
+        const bool complete = c.refl != r[0];
+        ASSERT_TRUE(machine.offsets());
+        EXPECT_EQ((*machine.offsets())[0].negative, complete);
+    }
+}
+
+TEST(Enigma, PlugboardKeepsOnlyPairsOfCapitals)
+{
+    EnigmaEncryptMenu m;
+    m.set_plugboard_settings({"AB", "ab", "ABC", "A", "", "AA", "AB", "BC", "\u00D1A", "A1"});
+    ASSERT_EQ(m.plugs().size(), 4u);
+    EXPECT_EQ(m.plugs()[1], std::make_pair(QChar('A'), QChar('A')));
+    // A pair of equal letters changes nothing.
+    EnigmaEncryptMenu a, b;
+    set(a, QStringLiteral("I II III"), QStringLiteral("B"), QStringLiteral("QQ"));
+    set(b, QStringLiteral("I II III"), QStringLiteral("B"));
+    EXPECT_EQ(a.encrypt_text(QStringLiteral("QUICK BROWN FOX")),
+              b.encrypt_text(QStringLiteral("QUICK BROWN FOX")));
+    // A new list replaces the old one whole.
+    m.set_plugboard_settings({});
+    EXPECT_TRUE(m.plugs().empty());
+}
+
+TEST(Enigma, StringOperations)
+{
+    EnigmaEncryptMenu m;
+    EXPECT_EQ(EnigmaEncryptMenu::rotate(QStringLiteral("ABCDE"), 1), QStringLiteral("BCDEA"));
+    EXPECT_EQ(EnigmaEncryptMenu::rotate(QStringLiteral("ABCDE"), 0), QStringLiteral("ABCDE"));
+    EXPECT_EQ(m.get_index(QChar('A')), 0);
+    EXPECT_EQ(m.get_index(QChar('Z')), 25);
+    EXPECT_EQ(m.get_index(QChar('a')), -1);
+    EXPECT_EQ(m.rotor_encrypt(m.wiring_schemes.at(0), QChar('B')), QChar('G'));
+    EXPECT_TRUE(m.rotor_encrypt(m.wiring_schemes.at(0), QChar('!')).isNull());
+}
+
+TEST(EnigmaSettings, AllFourFieldsAreCheckedBeforeAnythingChanges)
+{
+    struct Case {
+        QString rotors, reflector, offsets, plugs;
+        QString error_mentions;  // empty when the settings are valid
+    };
+    const Case cases[] = {
+        {"I II III", "b", "0 0 0", "AB CD", ""},
+        {"  V\tIV\u3000III ", "C", " 1 -2 \u0663 ", "", ""},
+        {"I II III", "B", "0 0 0", "AB BC AA AB", ""},  // shared letters stay allowed
+        {"I II", "B", "0 0 0", "", "Rotors"},
+        {"I II III IV", "B", "0 0 0", "", "Rotors"},
+        {"I ii III", "B", "0 0 0", "", "\"ii\""},
+        {"I VI III", "B", "0 0 0", "", "entry 2"},
+        {"I II III", " B", "0 0 0", "", "Reflector"},
+        {"I II III", "D", "0 0 0", "", "Reflector"},
+        {"I II III", "", "0 0 0", "", "Reflector"},
+        {"I II III", "B", "0 0", "", "Offsets"},
+        {"I II III", "B", "0 0 x", "", "\"x\""},
+        {"I II III", "B", "0 1.5 0", "", "Offsets"},
+        {"I II III", "B", "0 0 0", "AB cd", "Plugboard"},
+        {"I II III", "B", "0 0 0", "AB CDE", "\"CDE\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.rotors + "|" + c.reflector + "|" + c.offsets + "|" + c.plugs).toStdString());
+        const auto result = read_enigma_settings(c.rotors, c.reflector, c.offsets, c.plugs);
+        if (c.error_mentions.isEmpty()) {
+            ASSERT_TRUE(std::holds_alternative<EnigmaSettings>(result))
+                << std::get<QString>(result).toStdString();
+        } else {
+            ASSERT_TRUE(std::holds_alternative<QString>(result));
+            EXPECT_TRUE(std::get<QString>(result).contains(c.error_mentions))
+                << std::get<QString>(result).toStdString();
+        }
+    }
+    // Upper-casing the reflector uses the full mapping and no trimming.
+    const auto ok = read_enigma_settings("I II III", "c", "0 0 0", "");
+    ASSERT_TRUE(std::holds_alternative<EnigmaSettings>(ok));
+    EXPECT_EQ(std::get<EnigmaSettings>(ok).reflector, QStringLiteral("C"));
+    // A million-character entry is reported briefly, not echoed whole.
+    const auto huge = read_enigma_settings(QString(1000000, QLatin1Char('X')), "B", "0 0 0", "");
+    ASSERT_TRUE(std::holds_alternative<QString>(huge));
+    EXPECT_LT(std::get<QString>(huge).size(), 200);
+}
