@@ -1,0 +1,105 @@
+#include "ciphers/caesar.h"
+
+#include "ciphers/text.h"
+
+#include <QChar>
+
+namespace cipherdesk {
+
+namespace {
+
+constexpr int kAlphabet = 26;
+constexpr char32_t kUpperBase = U'A';
+constexpr char32_t kOtherBase = U'a';
+
+// Letter classes come from QtCore's Unicode tables, which in Qt 5.15 carry Unicode 13.0.
+enum class LetterKind { None, Upper, Other };
+
+inline LetterKind letter_kind(char32_t cp)
+{
+    if (cp < 0x80) {
+        if (cp >= U'A' && cp <= U'Z')
+            return LetterKind::Upper;
+        if (cp >= U'a' && cp <= U'z')
+            return LetterKind::Other;
+        return LetterKind::None;
+    }
+    switch (QChar::category(static_cast<uint>(cp))) {
+    case QChar::Letter_Uppercase:
+        return LetterKind::Upper;
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+        return LetterKind::Other;
+    default:
+        return LetterKind::None;
+    }
+}
+
+// The floored remainder of n modulo 26, so that negative keys shift the other way.
+inline int reduce_key(int n)
+{
+    const int r = n % kAlphabet;
+    return r < 0 ? r + kAlphabet : r;
+}
+
+// Moves every letter `shift` places forward (0 to 25). Each letter becomes one unit of
+// A to Z or a to z; other code points, lone surrogates included, are copied as they are.
+QString shift_letters(QStringView text, int shift)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *const begin = out.data();
+    QChar *w = begin;
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t u = p[i].unicode();
+        char32_t cp = u;
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+            cp = QChar::surrogateToUcs4(u, p[i + 1].unicode());
+            units = 2;
+        }
+        const LetterKind kind = letter_kind(cp);
+        if (kind == LetterKind::None) {
+            for (qsizetype k = 0; k < units; ++k)
+                *w++ = p[i + k];
+        } else {
+            const char32_t base = kind == LetterKind::Upper ? kUpperBase : kOtherBase;
+            // Letters lie at or above their base (every letter below 'a' is A to Z), but
+            // the floored form keeps this right for any code point.
+            const long long offset = static_cast<long long>(cp) - base + shift;
+            long long r = offset % kAlphabet;
+            if (r < 0)
+                r += kAlphabet;
+            *w++ = QChar(static_cast<char16_t>(base + r));
+        }
+        i += units;
+    }
+    out.resize(static_cast<int>(w - begin));
+    return out;
+}
+
+}  // namespace
+
+QString cesar(const QString &plaintext, int n)
+{
+    return shift_letters(plaintext, reduce_key(n));
+}
+
+QString caesar_decrypt(const QString &ciphertext, int n)
+{
+    return shift_letters(ciphertext, (kAlphabet - reduce_key(n)) % kAlphabet);
+}
+
+std::optional<int> read_caesar_key(QStringView key_text)
+{
+    const std::optional<WholeNumber> number =
+        read_whole_number(key_text, NumberBase::Decimal, kAlphabet);
+    if (!number)
+        return std::nullopt;
+    return static_cast<int>(number->remainder);
+}
+
+}  // namespace cipherdesk
