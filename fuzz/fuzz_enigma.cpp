@@ -1,0 +1,59 @@
+// Sets a rotor machine from fuzz input (four settings fields and a text, separated by
+// line feeds) and checks its promises: a failure changes nothing, a result has the
+// text's length, and with disjoint plugs a twin machine deciphers it and no letter
+// enciphers to itself.
+#include "ciphers/enigma_settings.h"
+#include "fuzz_support.h"
+
+#include <set>
+#include <variant>
+
+using namespace cipherdesk;
+using cipherdesk::fuzzing::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString input = fuzzing::utf16_from_bytes(data, size);
+    const QStringList fields = input.split(QLatin1Char('\n'));
+    if (fields.size() < 5)
+        return 0;
+    // Upper-casing as the window does; the text is the rest of the input.
+    const QString text = to_upper_full(fields.mid(4).join(QLatin1Char('\n')));
+    const auto read = read_enigma_settings(fields[0], fields[1], fields[2], fields[3]);
+
+    EnigmaEncryptMenu machine, twin;
+    bool disjoint = false;
+    if (const auto *settings = std::get_if<EnigmaSettings>(&read)) {
+        apply_enigma_settings(machine, *settings);
+        apply_enigma_settings(twin, *settings);
+        check(machine.ready());
+        std::set<QChar> letters;
+        disjoint = true;
+        for (const auto &[a, b] : machine.plugs())
+            disjoint = disjoint && a != b && letters.insert(a).second && letters.insert(b).second;
+    } else {
+        // Settings that were refused reach no machine; raw calls must still be safe.
+        machine.set_enigma_settings(split_at_white_space(fields[0]), fields[1], WholeNumber{},
+                                    WholeNumber{}, WholeNumber{});
+        machine.set_plugboard_settings(split_at_white_space(fields[3]));
+    }
+
+    const QString p1 = machine.position_1();
+    const auto presses = machine.key_presses();
+    const auto result = machine.encipher(text);
+    if (!result) {
+        check(machine.key_presses() == presses && machine.position_1() == p1);
+        check(machine.encrypt_text(text) == QStringLiteral("ERROR"));
+        return 0;
+    }
+    check(result->size() == text.size());
+    if (disjoint) {
+        const auto back = twin.encipher(*result);
+        check(back && *back == text);
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            check(c < QLatin1Char('A') || c > QLatin1Char('Z') || result->at(i) != c);
+        }
+    }
+    return 0;
+}
