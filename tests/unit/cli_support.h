@@ -1,0 +1,30 @@
+#pragma once
+// Drives the command-line tool in process, through string streams.
+
+#include "cli/cli.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <sstream>
+
+namespace cipherdesk::testing {
+
+struct CliResult {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+inline CliResult run_cli(const QStringList &args, const QByteArray &input = QByteArray())
+{
+    std::istringstream in(input.toStdString());
+    std::ostringstream out, err;
+    CliResult result;
+    result.status = cli::run(args, in, out, err);
+    result.out = QByteArray::fromStdString(out.str());
+    result.err = QByteArray::fromStdString(err.str());
+    return result;
+}
+
+}  // namespace cipherdesk::testing
