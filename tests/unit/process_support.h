@@ -7,12 +7,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-#include <fcntl.h>
 
 namespace cipherdesk::testing {
 
@@ -47,8 +46,10 @@ inline ProcessResult run_program(const QString &program, const QStringList &args
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open(in_path.toLocal8Bit().constData(), O_RDONLY);
-        const int out = open(out_path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(err_path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out =
+            open(out_path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err =
+            open(err_path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0)
             _exit(127);
         dup2(in, 0);
