@@ -1,0 +1,215 @@
+#include "crypto/aes.h"
+
+#include "ciphers/text.h"
+#include "crypto/ossl.h"
+#include "crypto/text_forms.h"
+
+#include <openssl/rand.h>
+
+#include <limits>
+
+namespace cipherdesk::crypto {
+
+namespace {
+
+const QString kBadInputMessage =
+    QStringLiteral("Error: Unable to decrypt data. Incorrect padding.");
+
+Message error_message(const QString &description)
+{
+    return Message{QStringLiteral("ERROR: ") + description};
+}
+
+Result<QByteArray> encode_text(const QString &text, const QString &what)
+{
+    if (std::optional<QByteArray> bytes = encode_utf8_strict(text))
+        return std::move(*bytes);
+    return Error{what + QStringLiteral(" holds a lone surrogate, which UTF-8 cannot encode")};
+}
+
+}  // namespace
+
+Result<QByteArray> random_bytes(int count)
+{
+    const ErrorQueueScope scope;
+    QByteArray bytes(count, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1)
+        return Error{take_openssl_error(QStringLiteral("the random source failed"))};
+    return bytes;
+}
+
+Result<QByteArray, DecryptError> unpad(QByteArray bytes)
+{
+    if (bytes.isEmpty())
+        return DecryptError{DecryptFailure::Other,
+                            QStringLiteral("the ciphertext holds no bytes, so there is no "
+                                           "padding to remove")};
+    const int n = static_cast<unsigned char>(bytes.back());
+    bool valid = n >= 1 && n <= kAesBlockSize && n <= bytes.size();
+    // Every padding byte is looked at, whatever the outcome, so that the time taken does
+    // not tell how much of the padding was right.
+    unsigned char diff = 0;
+    for (int i = 1; valid && i <= n; ++i)
+        diff |=
+            static_cast<unsigned char>(bytes.at(bytes.size() - i)) ^ static_cast<unsigned char>(n);
+    if (!valid || diff != 0)
+        return DecryptError{DecryptFailure::BadInput, QStringLiteral("incorrect padding")};
+    bytes.chop(n);
+    return bytes;
+}
+
+AesCbc::AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv)
+    : cipher_(cipher), key_(std::move(key)), iv_(std::move(iv))
+{
+}
+
+Result<AesCbc> AesCbc::make(const QByteArray &key, const QByteArray &iv)
+{
+    const EVP_CIPHER *cipher = nullptr;
+    switch (key.size()) {
+    case 16:
+        cipher = EVP_aes_128_cbc();
+        break;
+    case 24:
+        cipher = EVP_aes_192_cbc();
+        break;
+    case 32:
+        cipher = EVP_aes_256_cbc();
+        break;
+    default:
+        return Error{QStringLiteral("Invalid key size (%1 bytes): an AES key must be 16, 24 "
+                                    "or 32 bytes long")
+                         .arg(key.size())};
+    }
+    if (iv.size() != kAesBlockSize)
+        return Error{QStringLiteral("Invalid IV size (%1 bytes): an AES-CBC IV must be 16 "
+                                    "bytes long")
+                         .arg(iv.size())};
+    return AesCbc(cipher, key, iv);
+}
+
+Result<QByteArray> AesCbc::encrypt(const QByteArray &plaintext) const
+{
+    const ErrorQueueScope scope;
+    if (plaintext.size() > std::numeric_limits<int>::max() - 2 * kAesBlockSize)
+        return Error{QStringLiteral("the plaintext is too long")};
+    const CipherCtx ctx(EVP_CIPHER_CTX_new());
+    QByteArray out(plaintext.size() + kAesBlockSize, Qt::Uninitialized);
+    auto *w = reinterpret_cast<unsigned char *>(out.data());
+    int written = 0;
+    int final_written = 0;
+    if (!ctx ||
+        EVP_EncryptInit_ex2(
+            ctx.get(), cipher_, reinterpret_cast<const unsigned char *>(key_.constData()),
+            reinterpret_cast<const unsigned char *>(iv_.constData()), nullptr) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), w, &written,
+                          reinterpret_cast<const unsigned char *>(plaintext.constData()),
+                          plaintext.size()) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), w + written, &final_written) != 1)
+        return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
+    out.truncate(written + final_written);
+    return out;
+}
+
+Result<QByteArray, DecryptError> AesCbc::decrypt_padded(const QByteArray &ciphertext) const
+{
+    const ErrorQueueScope scope;
+    if (ciphertext.size() % kAesBlockSize != 0)
+        return DecryptError{DecryptFailure::BadInput,
+                            QStringLiteral("the ciphertext is %1 bytes long, not a multiple of 16")
+                                .arg(ciphertext.size())};
+    if (ciphertext.isEmpty())
+        return QByteArray();
+    const CipherCtx ctx(EVP_CIPHER_CTX_new());
+    QByteArray out(ciphertext.size() + kAesBlockSize, Qt::Uninitialized);
+    auto *w = reinterpret_cast<unsigned char *>(out.data());
+    int written = 0;
+    int final_written = 0;
+    // OpenSSL's own padding removal is off and `unpad` does it instead: OpenSSL would
+    // refuse an empty ciphertext and a bad padding alike, which are reported differently.
+    if (!ctx ||
+        EVP_DecryptInit_ex2(
+            ctx.get(), cipher_, reinterpret_cast<const unsigned char *>(key_.constData()),
+            reinterpret_cast<const unsigned char *>(iv_.constData()), nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), w, &written,
+                          reinterpret_cast<const unsigned char *>(ciphertext.constData()),
+                          ciphertext.size()) != 1 ||
+        EVP_DecryptFinal_ex(ctx.get(), w + written, &final_written) != 1)
+        return DecryptError{DecryptFailure::Other,
+                            take_openssl_error(QStringLiteral("AES decryption failed"))};
+    out.truncate(written + final_written);
+    return out;
+}
+
+Result<KeyAndIvText> make_random_key_and_iv()
+{
+    Result<QByteArray> key = random_bytes(16);
+    if (!key)
+        return key.error();
+    Result<QByteArray> iv = random_bytes(16);
+    if (!iv)
+        return iv.error();
+    return KeyAndIvText{write_hex(key.value()), write_hex(iv.value())};
+}
+
+Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QString &key_text,
+                                          const QString &iv_text)
+{
+    if (key_text.isEmpty() || iv_text.isEmpty())
+        return Message{QStringLiteral("Please enter both a key and an IV for AES encryption.")};
+    const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
+    if (!key)
+        return error_message(key.error().description);
+    const Result<QByteArray> iv = read_hex(iv_text);
+    if (!iv)
+        return error_message(iv.error().description);
+    // The window's own IV test comes before the cipher looks at the key's length.
+    if (iv.value().size() != kAesBlockSize)
+        return error_message(QStringLiteral("IV must be exactly 16 bytes long"));
+    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
+    if (!cipher)
+        return error_message(cipher.error().description);
+    const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
+    if (!bytes)
+        return error_message(bytes.error().description);
+    const Result<QByteArray> ciphertext = cipher.value().encrypt(bytes.value());
+    if (!ciphertext)
+        return error_message(ciphertext.error().description);
+    return write_base64(ciphertext.value());
+}
+
+Result<QString, Message> decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
+                                          const QString &iv_text)
+{
+    if (key_text.isEmpty() || iv_text.isEmpty())
+        return Message{QStringLiteral("Please enter both a key and an IV for AES decryption.")};
+    const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
+    if (!key)
+        return error_message(key.error().description);
+    const Result<QByteArray> iv = read_hex(iv_text);
+    if (!iv)
+        return Message{kBadInputMessage};
+    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
+    if (!cipher)
+        return Message{kBadInputMessage};
+    Result<QByteArray> ciphertext = read_base64_lenient(ciphertext_text);
+    if (!ciphertext)
+        return Message{kBadInputMessage};
+    const auto report = [](const DecryptError &error) {
+        return error.kind == DecryptFailure::BadInput ? Message{kBadInputMessage}
+                                                      : error_message(error.description);
+    };
+    Result<QByteArray, DecryptError> padded = cipher.value().decrypt_padded(ciphertext.value());
+    if (!padded)
+        return report(padded.error());
+    const Result<QByteArray, DecryptError> bytes = unpad(std::move(padded).value());
+    if (!bytes)
+        return report(bytes.error());
+    std::optional<QString> text = decode_utf8_strict(bytes.value());
+    if (!text)
+        return Message{kBadInputMessage};
+    return std::move(*text);
+}
+
+}  // namespace cipherdesk::crypto

@@ -1,0 +1,50 @@
+#pragma once
+// RSA key pairs as PEM text and RSA-OAEP (SHA-256, MGF1 with SHA-256, empty label), and
+// the two RSA windows' whole operations on texts (shared with the command-line tool).
+
+#include "crypto/ossl.h"
+#include "crypto/result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace cipherdesk::crypto {
+
+constexpr int kRsaKeyBits = 2048;
+constexpr unsigned kRsaPublicExponent = 65537;
+
+// A key pair as text: the private key in PKCS#1 PEM ("-----BEGIN RSA PRIVATE KEY-----",
+// not encrypted), the public key in SubjectPublicKeyInfo PEM ("-----BEGIN PUBLIC KEY-----").
+struct RsaKeyPairPem {
+    QString private_pem;
+    QString public_pem;
+};
+
+// A fresh key pair with a modulus of `bits` bits and the public exponent 65537.
+Result<RsaKeyPairPem> generate_rsa_key_pair(int bits = kRsaKeyBits);
+
+// Reads an RSA private key from PEM, in the PKCS#1 or the PKCS#8 form. Never asks for a
+// pass phrase: an encrypted key fails, as do a public key and a key that is not RSA.
+Result<Pkey> read_private_key_pem(const QByteArray &pem);
+
+// Reads an RSA public key from PEM (SubjectPublicKeyInfo, or a private key's public half).
+Result<Pkey> read_public_key_pem(const QByteArray &pem);
+
+// RSA-OAEP with SHA-256, MGF1-SHA-256 and an empty label. Encryption draws fresh random
+// padding every time; a 2048-bit key takes at most 190 bytes.
+Result<QByteArray> rsa_oaep_encrypt(EVP_PKEY *public_key, const QByteArray &plaintext);
+Result<QByteArray> rsa_oaep_decrypt(EVP_PKEY *private_key, const QByteArray &ciphertext);
+
+// The encryption window's "Encrypt": the hexadecimal ciphertext of the plaintext's UTF-8
+// bytes under the stored public key, or the message to show.
+Result<QString, Message> encrypt_rsa_text(const QString &plaintext,
+                                          const std::optional<QString> &public_key_pem);
+
+// The decryption window's "Decrypt": the plaintext, or the message to show. The checks
+// run in this order: ciphertext given, key given, hexadecimal, key, decryption, UTF-8.
+Result<QString, Message> decrypt_rsa_text(const QString &ciphertext_hex,
+                                          const QString &private_key_pem);
+
+}  // namespace cipherdesk::crypto

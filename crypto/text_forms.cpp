@@ -1,0 +1,173 @@
+#include "crypto/text_forms.h"
+
+#include <array>
+#include <cstdint>
+
+namespace cipherdesk::crypto {
+
+namespace {
+
+constexpr std::int8_t kSpace = -2;
+constexpr std::int8_t kInvalid = -1;
+
+constexpr bool is_ascii_white_space(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// Value of each ASCII character as a hexadecimal digit, or kSpace / kInvalid.
+constexpr std::array<std::int8_t, 128> make_hex_table()
+{
+    std::array<std::int8_t, 128> table{};
+    for (int c = 0; c < 128; ++c) {
+        if (c >= '0' && c <= '9')
+            table[c] = static_cast<std::int8_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            table[c] = static_cast<std::int8_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            table[c] = static_cast<std::int8_t>(c - 'A' + 10);
+        else if (is_ascii_white_space(static_cast<char16_t>(c)))
+            table[c] = kSpace;
+        else
+            table[c] = kInvalid;
+    }
+    return table;
+}
+constexpr std::array<std::int8_t, 128> kHex = make_hex_table();
+
+constexpr std::int8_t kPad = 64;
+constexpr std::int8_t kSkip = 65;
+
+// Value of each ASCII character in the Base64 alphabet, or kPad / kSkip.
+constexpr std::array<std::int8_t, 128> make_base64_table()
+{
+    std::array<std::int8_t, 128> table{};
+    for (int c = 0; c < 128; ++c) {
+        if (c >= 'A' && c <= 'Z')
+            table[c] = static_cast<std::int8_t>(c - 'A');
+        else if (c >= 'a' && c <= 'z')
+            table[c] = static_cast<std::int8_t>(c - 'a' + 26);
+        else if (c >= '0' && c <= '9')
+            table[c] = static_cast<std::int8_t>(c - '0' + 52);
+        else if (c == '+')
+            table[c] = 62;
+        else if (c == '/')
+            table[c] = 63;
+        else if (c == '=')
+            table[c] = kPad;
+        else
+            table[c] = kSkip;
+    }
+    return table;
+}
+constexpr std::array<std::int8_t, 128> kBase64 = make_base64_table();
+
+int hex_value(char16_t c)
+{
+    return c < 128 ? kHex[c] : kInvalid;
+}
+
+Error hex_error(const QString &what)
+{
+    return Error{QStringLiteral("hexadecimal text: ") + what};
+}
+
+}  // namespace
+
+QString write_hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
+
+Result<QByteArray> read_hex(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    QByteArray out(n / 2, Qt::Uninitialized);
+    char *w = out.data();
+    qsizetype i = 0;
+    while (i < n) {
+        const int high = hex_value(p[i]);
+        if (high >= 0) {
+            if (i + 1 >= n)
+                return hex_error(QStringLiteral("the last digit has no partner"));
+            const int low = hex_value(p[i + 1]);
+            if (low < 0) {
+                if (p[i + 1] < 128 && kHex[p[i + 1]] == kSpace)
+                    return hex_error(
+                        QStringLiteral("white space inside a pair of digits at character %1")
+                            .arg(i + 2));
+                return hex_error(
+                    QStringLiteral("character %1 is not a hexadecimal digit").arg(i + 2));
+            }
+            *w++ = static_cast<char>((high << 4) | low);
+            i += 2;
+        } else if (high == kSpace) {
+            ++i;
+        } else {
+            return hex_error(QStringLiteral("character %1 is not a hexadecimal digit").arg(i + 1));
+        }
+    }
+    out.truncate(static_cast<int>(w - out.constData()));
+    return out;
+}
+
+QString write_base64(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+Result<QByteArray> read_base64_lenient(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    QByteArray out(n / 4 * 3 + 3, Qt::Uninitialized);
+    char *w = out.data();
+    std::uint32_t group = 0;  // the current group's data bits
+    int held = 0;             // data characters in the current group, 0 to 3
+    int pads = 0;             // = signs since the group's last data character
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c >= 128)
+            return Error{QStringLiteral("Base64 text: character %1 is outside ASCII").arg(i + 1)};
+        const int v = kBase64[c];
+        if (v < 64) {
+            group = (group << 6) | static_cast<std::uint32_t>(v);
+            pads = 0;
+            if (++held == 4) {
+                *w++ = static_cast<char>(group >> 16);
+                *w++ = static_cast<char>(group >> 8);
+                *w++ = static_cast<char>(group);
+                group = 0;
+                held = 0;
+            }
+        } else if (v == kPad && held >= 2) {
+            if (held + ++pads == 4)
+                break;
+        }
+    }
+    if (i < n) {
+        // The group was completed by = signs: it gives one byte for two data characters
+        // and two for three. The rest of the text is ignored, but must still be ASCII.
+        if (held == 2) {
+            *w++ = static_cast<char>(group >> 4);
+        } else {
+            *w++ = static_cast<char>(group >> 10);
+            *w++ = static_cast<char>(group >> 2);
+        }
+        for (++i; i < n; ++i)
+            if (p[i] >= 128)
+                return Error{
+                    QStringLiteral("Base64 text: character %1 is outside ASCII").arg(i + 1)};
+    } else if (held != 0) {
+        return Error{QStringLiteral("Base64 text ends inside a group of four characters (%1 "
+                                    "data character%2 without completing = signs)")
+                         .arg(held)
+                         .arg(held == 1 ? QString() : QStringLiteral("s"))};
+    }
+    out.truncate(static_cast<int>(w - out.constData()));
+    return out;
+}
+
+}  // namespace cipherdesk::crypto

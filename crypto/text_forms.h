@@ -1,0 +1,34 @@
+#pragma once
+// The text forms in which bytes travel between windows: hexadecimal and Base64.
+
+#include "crypto/result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace cipherdesk::crypto {
+
+// Two lower-case hexadecimal digits per byte, no separators.
+QString write_hex(const QByteArray &bytes);
+
+// Reads pairs of hexadecimal digits (either case), the first digit the high half. ASCII
+// white space may stand before any pair and after the last, not inside a pair. White
+// space alone reads as no bytes. Anything else fails with a description.
+Result<QByteArray> read_hex(QStringView text);
+
+// Base64 in the standard alphabet with = padding, on one line.
+QString write_base64(const QByteArray &bytes);
+
+// Lenient Base64 reading:
+// - a character outside ASCII anywhere in the text fails;
+// - characters other than the 64 alphabet characters and = are skipped;
+// - data characters are taken in groups of four, each giving three bytes;
+// - an = counts only while the current group holds two or three data characters; once
+//   the group's data characters plus the = signs since its last data character make
+//   four, reading ends and the rest of the text is ignored; other = signs are skipped;
+// - a text that ends inside a group (one data character, or two or three without their
+//   completing = signs) fails.
+Result<QByteArray> read_base64_lenient(QStringView text);
+
+}  // namespace cipherdesk::crypto
