@@ -2,6 +2,7 @@
 
 #include "app/decrypt_menu.h"
 #include "app/encrypt_menu.h"
+#include "windows/learn_window.h"
 #include "windows/window_common.h"
 
 #include <QFont>
@@ -71,6 +72,7 @@ void MenuWindow::play_menu()
 
 void MenuWindow::learn_menu()
 {
+    ui::open_in_slot(learn_window, static_cast<QWidget *>(this));
 }
 
 }  // namespace cipherdesk

@@ -8,6 +8,7 @@ namespace cipherdesk {
 
 class EncryptMenu;
 class DecryptMenu;
+class LearnMenu;
 
 // The main window: the logo, the credit, and the buttons that open the two cipher
 // menus and the Learn window.
@@ -25,6 +26,8 @@ public:
     // Child-window slots; each owns its window.
     std::unique_ptr<EncryptMenu> encrypt_menu;
     std::unique_ptr<DecryptMenu> decrypt_menu;
+    // The Learn window's slot; it cannot share the name of its handler learn_menu().
+    std::unique_ptr<LearnMenu> learn_window;
 };
 
 }  // namespace cipherdesk

@@ -4,7 +4,7 @@ namespace cipherdesk::cli {
 
 const std::vector<Command> &commands()
 {
-    static const std::vector<Command> all{enigma_command()};
+    static const std::vector<Command> all{enigma_command(), learn_command()};
     return all;
 }
 

@@ -6,5 +6,6 @@
 namespace cipherdesk::cli {
 
 Command enigma_command();
+Command learn_command();
 
 }  // namespace cipherdesk::cli
