@@ -1,6 +1,8 @@
 #include "app/decrypt_menu.h"
 
+#include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
+#include "windows/rsa_windows.h"
 
 namespace cipherdesk {
 
@@ -24,8 +26,10 @@ void DecryptMenu::initUI()
     ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF"));
     connect(ui::add_button(layout, QStringLiteral("Enigma \U0001F5B6")), &QPushButton::clicked,
             this, &DecryptMenu::show_enigma_encrypt);
-    ui::add_button(layout, QStringLiteral("AES"));
-    ui::add_button(layout, QStringLiteral("RSA"));
+    connect(ui::add_button(layout, QStringLiteral("AES")), &QPushButton::clicked, this,
+            &DecryptMenu::show_aes_decrypt);
+    connect(ui::add_button(layout, QStringLiteral("RSA")), &QPushButton::clicked, this,
+            &DecryptMenu::show_RSA_decrypt);
     connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
             &QWidget::close);
 }
@@ -33,6 +37,16 @@ void DecryptMenu::initUI()
 void DecryptMenu::show_enigma_encrypt()
 {
     ui::open_in_slot(enigma_encrypt, static_cast<QWidget *>(this));
+}
+
+void DecryptMenu::show_aes_decrypt()
+{
+    ui::open_in_slot(aes_decrypt, static_cast<QWidget *>(this));
+}
+
+void DecryptMenu::show_RSA_decrypt()
+{
+    ui::open_in_slot(RSA_decrypt, static_cast<QWidget *>(this));
 }
 
 }  // namespace cipherdesk

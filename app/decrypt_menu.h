@@ -7,6 +7,8 @@
 namespace cipherdesk {
 
 class EnigmaApp;
+class AESDecryptMenu;
+class RSADecryptMenu;
 
 // The Decryption menu. Its Enigma entry opens the same machine window as the
 // Encryption menu's, since the machine deciphers with the operation that enciphers.
@@ -17,8 +19,12 @@ public:
 
     void initUI();
     void show_enigma_encrypt();
+    void show_aes_decrypt();
+    void show_RSA_decrypt();
 
     std::unique_ptr<EnigmaApp> enigma_encrypt;
+    std::unique_ptr<AESDecryptMenu> aes_decrypt;
+    std::unique_ptr<RSADecryptMenu> RSA_decrypt;
 };
 
 }  // namespace cipherdesk

@@ -1,6 +1,8 @@
 #include "app/encrypt_menu.h"
 
+#include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
+#include "windows/rsa_windows.h"
 
 namespace cipherdesk {
 
@@ -24,8 +26,10 @@ void EncryptMenu::initUI()
     ui::add_button(layout, QStringLiteral("Caesars SPQR"));
     ui::add_button(layout, QStringLiteral("Binary \u25E7"));
     ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF"));
-    ui::add_button(layout, QStringLiteral("AES"));
-    ui::add_button(layout, QStringLiteral("RSA"));
+    connect(ui::add_button(layout, QStringLiteral("AES")), &QPushButton::clicked, this,
+            &EncryptMenu::show_AES_encrypt);
+    connect(ui::add_button(layout, QStringLiteral("RSA")), &QPushButton::clicked, this,
+            &EncryptMenu::show_RSA_encrypt);
     connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
             &QWidget::close);
 }
@@ -33,6 +37,16 @@ void EncryptMenu::initUI()
 void EncryptMenu::show_enigma_encrypt()
 {
     ui::open_in_slot(enigma_encrypt, static_cast<QWidget *>(this));
+}
+
+void EncryptMenu::show_AES_encrypt()
+{
+    ui::open_in_slot(AES_encrypt, static_cast<QWidget *>(this));
+}
+
+void EncryptMenu::show_RSA_encrypt()
+{
+    ui::open_in_slot(RSA_encrypt, static_cast<QWidget *>(this));
 }
 
 }  // namespace cipherdesk
