@@ -1,14 +1,14 @@
 #include "ciphers/caesar.h"
 #include "ciphers/learn_texts.h"
-#include "cli/cli.h"
+#include "ciphers/morse.h"
+#include "cli_support.h"
+#include "process_support.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 
 using namespace cipherdesk;
 
@@ -204,12 +204,19 @@ TEST(LearnTexts, BinaryExampleQuotesTheRealAsciiCodes)
                         "ASCII (American Standard Code for Information Interchange)")));
 }
 
-TEST(LearnTexts, MorseExampleQuotesTheCodesOfALetterAndADigit)
+TEST(LearnTexts, MorseExampleQuotesTheCodesOfTheProgramsTable)
 {
-    // International Morse Code, the table the program writes with.
     const QString line = line_of(LearnTopic::Morse, 8);
-    EXPECT_TRUE(line.contains(QStringLiteral("\"A\" is \".-\""))) << line.toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral("\"1\" is \".----.\""))) << line.toStdString();
+    // The letter's code is quoted alone; the digit's code is followed by the sentence's
+    // full stop inside the closing quotation mark.
+    const QRegularExpression letter(QStringLiteral("\"(A)\" is \"([.-]+)\""));
+    const QRegularExpression digit(QStringLiteral("\"(1)\" is \"([.-]+)\\.\" "));
+    for (const QRegularExpression &pattern : {letter, digit}) {
+        const QRegularExpressionMatch match = pattern.match(line);
+        ASSERT_TRUE(match.hasMatch())
+            << pattern.pattern().toStdString() << " in " << line.toStdString();
+        EXPECT_EQ(morse(match.captured(1)), match.captured(2) + QLatin1Char(' '));
+    }
 }
 
 TEST(LearnTexts, CaesarExampleIsWhatTheShiftGives)
@@ -269,24 +276,9 @@ TEST(LearnTexts, TopicNamesRoundTrip)
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun run_cli(const QStringList &args)
+QByteArray utf8(const QString &text)
 {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::run(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string utf8(const QString &text)
-{
-    return text.toUtf8().toStdString();
+    return text.toUtf8();
 }
 
 }  // namespace
@@ -296,11 +288,13 @@ TEST(LearnCli, PrintsEachTextExactly)
     for (const LearnTopic topic : kLearnTopics) {
         const QString name = learn_topic_name(topic);
         SCOPED_TRACE(name.toStdString());
-        const CliRun plain = run_cli({QStringLiteral("learn"), name});
+        const cipherdesk::testing::CliResult plain =
+            cipherdesk::testing::run_cli({QStringLiteral("learn"), name});
         EXPECT_EQ(plain.status, cli::kSuccess);
         EXPECT_EQ(plain.out, utf8(learn_text(topic)) + "\n");
-        EXPECT_EQ(plain.err, "");
-        const CliRun bare = run_cli({QStringLiteral("learn"), name, QStringLiteral("-n")});
+        EXPECT_TRUE(plain.err.isEmpty());
+        const cipherdesk::testing::CliResult bare =
+            cipherdesk::testing::run_cli({QStringLiteral("learn"), name, QStringLiteral("-n")});
         EXPECT_EQ(bare.status, cli::kSuccess);
         EXPECT_EQ(bare.out, utf8(learn_text(topic)));
     }
@@ -318,22 +312,22 @@ TEST(LearnCli, RefusesUnknownTopicsAndStrayArguments)
     };
     for (const QStringList &args : bad) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-        const CliRun result = run_cli(args);
+        const cipherdesk::testing::CliResult result = cipherdesk::testing::run_cli(args);
         EXPECT_EQ(result.status, cli::kUsage);
-        EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find("Usage: cipherdesk-cli learn"), std::string::npos);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(result.err.contains("Usage: cipherdesk-cli learn")) << result.err.toStdString();
     }
-    const CliRun help = run_cli({QStringLiteral("learn"), QStringLiteral("--help")});
+    const cipherdesk::testing::CliResult help =
+        cipherdesk::testing::run_cli({QStringLiteral("learn"), QStringLiteral("--help")});
     EXPECT_EQ(help.status, cli::kSuccess);
-    EXPECT_NE(help.out.find("app|binary|morse|caesars|enigma|aes"), std::string::npos);
+    EXPECT_TRUE(help.out.contains("learn app|binary|morse|caesars|enigma|aes"));
 }
 
 TEST(LearnCli, BuiltToolWritesTheGlyphsAsUtf8)
 {
-    QProcess process;
-    process.start(QStringLiteral(CIPHERDESK_CLI_PATH),
-                  {QStringLiteral("learn"), QStringLiteral("app")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(process.readAllStandardOutput(), learn_text(LearnTopic::App).toUtf8() + "\n");
+    const cipherdesk::testing::ProcessResult result = cipherdesk::testing::run_program(
+        QStringLiteral(CIPHERDESK_CLI_PATH), {QStringLiteral("learn"), QStringLiteral("app")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, utf8(learn_text(LearnTopic::App)) + "\n");
+    EXPECT_TRUE(result.err.isEmpty());
 }
