@@ -4,7 +4,8 @@ namespace cipherdesk::cli {
 
 const std::vector<Command> &commands()
 {
-    static const std::vector<Command> all{enigma_command(), learn_command()};
+    static const std::vector<Command> all{enigma_command(), learn_command(), aes_command(),
+                                          rsa_command()};
     return all;
 }
 

@@ -6,6 +6,8 @@
 namespace cipherdesk::cli {
 
 Command enigma_command();
+Command aes_command();
+Command rsa_command();
 Command learn_command();
 
 }  // namespace cipherdesk::cli

@@ -1,0 +1,101 @@
+#include "ciphers/text.h"
+#include "cli/commands.h"
+#include "crypto/aes.h"
+
+#include <QFile>
+
+namespace cipherdesk::cli {
+
+namespace {
+
+const QString kKey = QStringLiteral("--key");
+const QString kKeyFile = QStringLiteral("--key-file");
+const QString kIv = QStringLiteral("--iv");
+const QString kText = QStringLiteral("--text");
+
+// The key text from --key, or the bytes of --key-file read as UTF-8 exactly as they
+// stand (a trailing newline is part of the key, as in the window's key box). Messages
+// name the file but never show its content.
+std::optional<QString> key_text(Invocation &call)
+{
+    if (call.has(kKey))
+        return call.value(kKey);
+    const QString path = call.value(kKeyFile);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        call.fail(QStringLiteral("ERROR: cannot read the key file \"%1\": %2")
+                      .arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    std::optional<QString> text = decode_utf8_strict(file.readAll());
+    if (!text)
+        call.fail(QStringLiteral("ERROR: the key file \"%1\" is not valid UTF-8").arg(path));
+    return text;
+}
+
+int run_keygen(Invocation &call)
+{
+    for (const QString &option : {kKey, kKeyFile, kIv, kText})
+        if (call.has(option))
+            return call.usage_error(QStringLiteral("keygen takes no %1").arg(option));
+    const auto made = crypto::make_random_key_and_iv();
+    if (!made)
+        return call.fail(QStringLiteral("ERROR: ") + made.error().description);
+    call.write_result(made.value().key + QLatin1Char('\n') + made.value().iv);
+    return kSuccess;
+}
+
+int run_aes(Invocation &call)
+{
+    if (call.action == QLatin1String("keygen"))
+        return run_keygen(call);
+    if (call.has(kKey) == call.has(kKeyFile))
+        return call.usage_error(QStringLiteral("give exactly one of --key and --key-file"));
+    if (!call.has(kIv))
+        return call.usage_error(QStringLiteral("missing required option --iv"));
+    const std::optional<QString> key = key_text(call);
+    if (!key)
+        return kFailure;
+    const QString iv = call.value(kIv);
+    auto texts = call.input_texts();
+    if (!texts)
+        return kFailure;
+    const bool encrypt = call.action == QLatin1String("encrypt");
+    for (const QString &text : *texts) {
+        const auto outcome = encrypt ? crypto::encrypt_aes_text(text, *key, iv)
+                                     : crypto::decrypt_aes_text(text, *key, iv);
+        if (!outcome)
+            return call.fail(outcome.error().text);
+        call.write_result(outcome.value());
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+Command aes_command()
+{
+    Command command;
+    command.method = QStringLiteral("aes");
+    command.actions =
+        QStringList{QStringLiteral("encrypt"), QStringLiteral("decrypt"), QStringLiteral("keygen")};
+    command.summary = QStringLiteral(
+        "AES-CBC with PKCS#7 padding: encrypt texts to Base64, decrypt Base64 back to text, or "
+        "make a random key text and IV (keygen prints the key, then the IV, one per line). The "
+        "key is the key text's UTF-8 bytes, 16, 24 or 32 of them; the IV is 32 hexadecimal "
+        "digits.");
+    command.options = {
+        {kKey, QStringLiteral("TEXT"),
+         QStringLiteral("the key text (encrypt, decrypt); visible to other users in the "
+                        "process list, so prefer --key-file")},
+        {kKeyFile, QStringLiteral("FILE"),
+         QStringLiteral("read the key text from FILE, every byte of it, a final newline "
+                        "included (encrypt, decrypt)")},
+        {kIv, QStringLiteral("HEX"),
+         QStringLiteral("the IV as hexadecimal text, 16 bytes (encrypt, decrypt)")},
+    };
+    command.run = run_aes;
+    return command;
+}
+
+}  // namespace cipherdesk::cli
