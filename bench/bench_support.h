@@ -40,3 +40,44 @@ inline QString machine_letters(int count)
 }
 
 }  // namespace cipherdesk::bench
+
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace cipherdesk::bench {
+
+// Runs a program with standard input from a file and standard output discarded, and
+// returns its peak resident memory in bytes (0 if it could not be run or failed).
+inline long long peak_memory_of(const std::string &program, const std::vector<std::string> &args,
+                                const std::string &input_path)
+{
+    std::vector<std::string> storage{program};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open(input_path.c_str(), O_RDONLY);
+        const int out = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0)
+            _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return 0;
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+}  // namespace cipherdesk::bench

@@ -87,6 +87,7 @@ void EnigmaEncryptMenu::set_enigma_settings(const QStringList &rotor_choices,
     }
     for (std::size_t r = 0; r < schemes.size(); ++r)
         rotors_[r] = Rotor{schemes[r], 0};
+    rebuild_outer_tables();
     if (schemes.size() < 3)
         return;
 
@@ -118,6 +119,20 @@ void EnigmaEncryptMenu::set_plugboard_settings(const QStringList &plug_settings)
                 c = first.unicode();
         }
         plug_map_[i] = static_cast<std::uint8_t>(c - u'A');
+    }
+    rebuild_outer_tables();
+}
+
+void EnigmaEncryptMenu::rebuild_outer_tables()
+{
+    const int scheme = rotors_[0].scheme < 0 ? 0 : rotors_[0].scheme;
+    const std::uint8_t *forward = kTables.forward[scheme];
+    const std::uint8_t *backward = kTables.backward[scheme];
+    for (int step = 0; step < 26; ++step) {
+        for (int x = 0; x < 26; ++x) {
+            way_in_[step][x] = forward[wrap26(plug_map_[x] + step)];
+            way_out_[step][x] = plug_map_[wrap26(backward[x] + 26 - step)];
+        }
     }
 }
 
@@ -153,18 +168,33 @@ std::optional<QString> EnigmaEncryptMenu::encipher(const QString &text)
 
     QString out(n, Qt::Uninitialized);
     QChar *dst = out.data();
-    const std::uint8_t *f0 = kTables.forward[rotors_[0].scheme < 0 ? 0 : rotors_[0].scheme];
-    const std::uint8_t *f1 = kTables.forward[rotors_[1].scheme < 0 ? 0 : rotors_[1].scheme];
-    const std::uint8_t *f2 = kTables.forward[rotors_[2].scheme < 0 ? 0 : rotors_[2].scheme];
-    const std::uint8_t *b0 = kTables.backward[rotors_[0].scheme < 0 ? 0 : rotors_[0].scheme];
-    const std::uint8_t *b1 = kTables.backward[rotors_[1].scheme < 0 ? 0 : rotors_[1].scheme];
-    const std::uint8_t *b2 = kTables.backward[rotors_[2].scheme < 0 ? 0 : rotors_[2].scheme];
+    const int r1 = rotors_[1].scheme < 0 ? 0 : rotors_[1].scheme;
+    const int r2 = rotors_[2].scheme < 0 ? 0 : rotors_[2].scheme;
+    const std::uint8_t *f1 = kTables.forward[r1];
+    const std::uint8_t *f2 = kTables.forward[r2];
+    const std::uint8_t *b1 = kTables.backward[r1];
+    const std::uint8_t *b2 = kTables.backward[r2];
     const std::uint8_t *refl = kTables.reflect[reflector_ < 0 ? 0 : reflector_];
     int s0 = rotors_[0].steps, s1 = rotors_[1].steps, s2 = rotors_[2].steps;
-    // key_presses mod 26 and mod 676 tell when rotors 2 and 3 step.
+    // key_presses mod 26, and the count of 26s mod 26, tell when rotors 2 and 3 step.
     int m26 = static_cast<int>(key_presses_ % 26);
-    int m676 = static_cast<int>(key_presses_ % 676);
+    int twenty_sixes = static_cast<int>(key_presses_ / 26 % 26);
     std::uint64_t presses = key_presses_;
+
+    // Rotors 2 and 3 and the reflector stand still for up to 26 letters at a time, so
+    // their round trip is one table, rebuilt when one of them steps.
+    std::uint8_t middle[26];
+    auto rebuild_middle = [&] {
+        for (int x = 0; x < 26; ++x) {
+            int y = f1[wrap26(x + s1)];
+            y = f2[wrap26(y + s2)];
+            y = refl[y];
+            y = wrap26(b2[y] + 26 - s2);
+            middle[x] = static_cast<std::uint8_t>(wrap26(b1[y] + 26 - s1));
+        }
+    };
+    if (has_letter)
+        rebuild_middle();
 
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i].unicode();
@@ -172,15 +202,7 @@ std::optional<QString> EnigmaEncryptMenu::encipher(const QString &text)
             dst[i] = in[i];
             continue;
         }
-        int x = plug_map_[c - u'A'];
-        x = f0[wrap26(x + s0)];
-        x = f1[wrap26(x + s1)];
-        x = f2[wrap26(x + s2)];
-        x = refl[x];
-        x = wrap26(b2[x] + 26 - s2);
-        x = wrap26(b1[x] + 26 - s1);
-        x = wrap26(b0[x] + 26 - s0);
-        x = plug_map_[x];
+        const int x = way_out_[s0][middle[way_in_[s0][c - u'A']]];
         dst[i] = QChar(static_cast<char16_t>(u'A' + x));
 
         ++presses;
@@ -188,10 +210,11 @@ std::optional<QString> EnigmaEncryptMenu::encipher(const QString &text)
         if (++m26 == 26) {
             m26 = 0;
             s1 = wrap26(s1 + 1);
-        }
-        if (++m676 == 676) {
-            m676 = 0;
-            s2 = wrap26(s2 + 1);
+            if (++twenty_sixes == 26) {  // a multiple of 676
+                twenty_sixes = 0;
+                s2 = wrap26(s2 + 1);
+            }
+            rebuild_middle();
         }
     }
     rotors_[0].steps = s0;

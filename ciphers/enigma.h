@@ -79,6 +79,11 @@ private:
     int reflector_ = -1;
     std::vector<std::pair<QChar, QChar>> plugs_;
     std::array<std::uint8_t, 26> plug_map_{};  // the plug list folded into one mapping
+    // Plugs and rotor 1 folded together for each of rotor 1's 26 positions, one table
+    // for the way in and one for the way out; rebuilt whenever either changes.
+    std::array<std::array<std::uint8_t, 26>, 26> way_in_{};
+    std::array<std::array<std::uint8_t, 26>, 26> way_out_{};
+    void rebuild_outer_tables();
     std::uint64_t key_presses_ = 0;
     std::optional<std::array<WholeNumber, 3>> offsets_;
 };
