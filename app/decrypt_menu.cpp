@@ -3,6 +3,7 @@
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
 #include "windows/rsa_windows.h"
+#include "windows/text_cipher_windows.h"
 
 namespace cipherdesk {
 
@@ -21,9 +22,12 @@ void DecryptMenu::initUI()
 
     auto *layout = new QVBoxLayout(this);
     ui::add_label(layout, QStringLiteral("Decryption Menu"));
-    ui::add_button(layout, QStringLiteral("Caesars SPQR"));
-    ui::add_button(layout, QStringLiteral("Binary \u25E7"));
-    ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF"));
+    connect(ui::add_button(layout, QStringLiteral("Caesars SPQR")), &QPushButton::clicked, this,
+            &DecryptMenu::show_caesar_decrypt);
+    connect(ui::add_button(layout, QStringLiteral("Binary \u25E7")), &QPushButton::clicked, this,
+            &DecryptMenu::show_binary_decrypt);
+    connect(ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF")),
+            &QPushButton::clicked, this, &DecryptMenu::show_morse_decrypt);
     connect(ui::add_button(layout, QStringLiteral("Enigma \U0001F5B6")), &QPushButton::clicked,
             this, &DecryptMenu::show_enigma_encrypt);
     connect(ui::add_button(layout, QStringLiteral("AES")), &QPushButton::clicked, this,
@@ -47,6 +51,21 @@ void DecryptMenu::show_aes_decrypt()
 void DecryptMenu::show_RSA_decrypt()
 {
     ui::open_in_slot(RSA_decrypt, static_cast<QWidget *>(this));
+}
+
+void DecryptMenu::show_caesar_decrypt()
+{
+    ui::open_in_slot(caesar_decrypt, static_cast<QWidget *>(this));
+}
+
+void DecryptMenu::show_binary_decrypt()
+{
+    ui::open_in_slot(binary_decrypt, static_cast<QWidget *>(this));
+}
+
+void DecryptMenu::show_morse_decrypt()
+{
+    ui::open_in_slot(morse_decrypt, static_cast<QWidget *>(this));
 }
 
 }  // namespace cipherdesk

@@ -9,6 +9,9 @@ namespace cipherdesk {
 class EnigmaApp;
 class AESDecryptMenu;
 class RSADecryptMenu;
+class CaesarDecryptMenu;
+class BinaryDecryptMenu;
+class MorseDecryptMenu;
 
 // The Decryption menu. Its Enigma entry opens the same machine window as the
 // Encryption menu's, since the machine deciphers with the operation that enciphers.
@@ -21,10 +24,16 @@ public:
     void show_enigma_encrypt();
     void show_aes_decrypt();
     void show_RSA_decrypt();
+    void show_caesar_decrypt();
+    void show_binary_decrypt();
+    void show_morse_decrypt();
 
     std::unique_ptr<EnigmaApp> enigma_encrypt;
     std::unique_ptr<AESDecryptMenu> aes_decrypt;
     std::unique_ptr<RSADecryptMenu> RSA_decrypt;
+    std::unique_ptr<CaesarDecryptMenu> caesar_decrypt;
+    std::unique_ptr<BinaryDecryptMenu> binary_decrypt;
+    std::unique_ptr<MorseDecryptMenu> morse_decrypt;
 };
 
 }  // namespace cipherdesk

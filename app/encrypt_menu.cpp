@@ -3,6 +3,7 @@
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
 #include "windows/rsa_windows.h"
+#include "windows/text_cipher_windows.h"
 
 namespace cipherdesk {
 
@@ -23,9 +24,12 @@ void EncryptMenu::initUI()
     ui::add_label(layout, QStringLiteral("Encryption Menu \U0001F5AE"));
     connect(ui::add_button(layout, QStringLiteral("Enigma \U0001F5B6")), &QPushButton::clicked,
             this, &EncryptMenu::show_enigma_encrypt);
-    ui::add_button(layout, QStringLiteral("Caesars SPQR"));
-    ui::add_button(layout, QStringLiteral("Binary \u25E7"));
-    ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF"));
+    connect(ui::add_button(layout, QStringLiteral("Caesars SPQR")), &QPushButton::clicked, this,
+            &EncryptMenu::show_caesar_encrypt);
+    connect(ui::add_button(layout, QStringLiteral("Binary \u25E7")), &QPushButton::clicked, this,
+            &EncryptMenu::show_binary_encrypt);
+    connect(ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF")),
+            &QPushButton::clicked, this, &EncryptMenu::show_morse_encrypt);
     connect(ui::add_button(layout, QStringLiteral("AES")), &QPushButton::clicked, this,
             &EncryptMenu::show_AES_encrypt);
     connect(ui::add_button(layout, QStringLiteral("RSA")), &QPushButton::clicked, this,
@@ -47,6 +51,21 @@ void EncryptMenu::show_AES_encrypt()
 void EncryptMenu::show_RSA_encrypt()
 {
     ui::open_in_slot(RSA_encrypt, static_cast<QWidget *>(this));
+}
+
+void EncryptMenu::show_caesar_encrypt()
+{
+    ui::open_in_slot(caesar_encrypt, static_cast<QWidget *>(this));
+}
+
+void EncryptMenu::show_binary_encrypt()
+{
+    ui::open_in_slot(binary_encrypt, static_cast<QWidget *>(this));
+}
+
+void EncryptMenu::show_morse_encrypt()
+{
+    ui::open_in_slot(morse_encrypt, static_cast<QWidget *>(this));
 }
 
 }  // namespace cipherdesk

@@ -1,0 +1,144 @@
+#include "windows/text_cipher_windows.h"
+
+#include "ciphers/binary.h"
+#include "ciphers/caesar.h"
+#include "ciphers/morse.h"
+
+#include <optional>
+#include <utility>
+
+namespace cipherdesk {
+
+namespace {
+
+const QString kPlainTextLabel = QStringLiteral("Plain Text: \U0001F5AE");
+const QString kEncryptedTextLabel = QStringLiteral("Encrypted Text:");
+const QString kEncrypt = QStringLiteral("Encrypt");
+const QString kDecrypt = QStringLiteral("Decrypt");
+const QString kPlainTextPrefix = QStringLiteral("Plain Text: ");
+const QString kMorseTitle = QStringLiteral("Morse %1 \u25AC\u25CF\u25AC\u25CF");
+const QString kBinaryTitle = QStringLiteral("Binary %1 \u25E7");
+
+}  // namespace
+
+TextCipherWindow::TextCipherWindow(QWidget *opener, TextCipherTexts texts)
+    : ui::ChildWindow(opener), texts_(std::move(texts))
+{
+}
+
+void TextCipherWindow::initUI()
+{
+    setWindowTitle(texts_.title);
+    setGeometry(300, 300, 400, 200);
+
+    auto *layout = new QVBoxLayout(this);
+    ui::add_label(layout, texts_.title);
+    plaintext_input = ui::add_input_box(layout, ui::add_label(layout, texts_.input_label));
+    add_settings(layout);
+    connect(ui::add_button(layout, texts_.action), &QPushButton::clicked, this,
+            &TextCipherWindow::handle_caesar_encrypt);
+    result_label = ui::add_result_box(layout);
+    connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
+            &TextCipherWindow::close_and_show_parent);
+}
+
+void TextCipherWindow::add_settings(QVBoxLayout *)
+{
+}
+
+void TextCipherWindow::handle_caesar_encrypt()
+{
+    ui::show_plain(result_label, outcome(plaintext_input->toPlainText()));
+}
+
+CodeWindow::CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine)
+    : TextCipherWindow(opener, std::move(texts)), engine_(engine)
+{
+    // Built here rather than in the base, so that the layout is this class's.
+    initUI();
+    ui::apply_window_colour(this);
+}
+
+QString CodeWindow::outcome(const QString &input) const
+{
+    return texts().result_prefix + engine_(input);
+}
+
+CaesarWindow::CaesarWindow(QWidget *opener, TextCipherTexts texts, Messages messages, Engine engine)
+    : TextCipherWindow(opener, std::move(texts)), messages_(std::move(messages)), engine_(engine)
+{
+    // Built here rather than in the base, so that initUI reaches this class's key box.
+    initUI();
+    ui::apply_window_colour(this);
+}
+
+void CaesarWindow::add_settings(QVBoxLayout *layout)
+{
+    key_input = ui::add_input_box(layout, ui::add_label(layout, QStringLiteral("Key number:")));
+}
+
+QString CaesarWindow::outcome(const QString &input) const
+{
+    const QString key_text = key_input->toPlainText();
+    // Only a box with nothing in it is an empty key; white space alone is a bad number.
+    if (key_text.isEmpty())
+        return messages_.empty_key;
+    const std::optional<int> key = read_caesar_key(key_text);
+    if (!key)
+        return messages_.not_a_number;
+    return texts().result_prefix + engine_(input, *key);
+}
+
+CaesarEncryptMenu::CaesarEncryptMenu(QWidget *opener)
+    : CaesarWindow(opener,
+                   {QStringLiteral("Caesars Encryption SPQR"), kPlainTextLabel, kEncrypt,
+                    QStringLiteral("Caesar Encrypted Text: ")},
+                   {QStringLiteral("Please enter a key for Caesar encryption. \U0001F5AE"),
+                    QStringLiteral("ERROR: unable to encrypt")},
+                   cesar)
+{
+}
+
+CaesarDecryptMenu::CaesarDecryptMenu(QWidget *opener)
+    : CaesarWindow(opener,
+                   {QStringLiteral("Caesars Decryption SPQR"), kEncryptedTextLabel, kDecrypt,
+                    kPlainTextPrefix},
+                   {QStringLiteral("Please enter a key for Caesar Decryption."),
+                    QStringLiteral("ERROR: Unable to decrypt plaintext")},
+                   caesar_decrypt)
+{
+}
+
+MorseEncryptMenu::MorseEncryptMenu(QWidget *opener)
+    : CodeWindow(opener,
+                 {kMorseTitle.arg(QStringLiteral("Encryption")), kPlainTextLabel, kEncrypt,
+                  QStringLiteral("Morse Encrypted Text: ")},
+                 morse)
+{
+}
+
+MorseDecryptMenu::MorseDecryptMenu(QWidget *opener)
+    : CodeWindow(opener,
+                 {kMorseTitle.arg(QStringLiteral("Decryption")), kEncryptedTextLabel, kDecrypt,
+                  kPlainTextPrefix},
+                 decrypt_morse)
+{
+}
+
+BinaryEncryptMenu::BinaryEncryptMenu(QWidget *opener)
+    : CodeWindow(opener,
+                 {kBinaryTitle.arg(QStringLiteral("Encryption")), kPlainTextLabel, kEncrypt,
+                  QStringLiteral("Binary Encrypted Text: ")},
+                 binary)
+{
+}
+
+BinaryDecryptMenu::BinaryDecryptMenu(QWidget *opener)
+    : CodeWindow(opener,
+                 {kBinaryTitle.arg(QStringLiteral("Decryption")), kEncryptedTextLabel, kDecrypt,
+                  kPlainTextPrefix},
+                 decrypt_binary)
+{
+}
+
+}  // namespace cipherdesk

@@ -1,0 +1,110 @@
+#pragma once
+// The Caesar, Morse and binary windows. All six have one shape: a top label, the input
+// label and box, for Caesar a key label and box, the action button, the result box and
+// Back. They differ only in their texts and in the engine that the action calls.
+
+#include "windows/window_common.h"
+
+#include <QString>
+#include <QStringView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace cipherdesk {
+
+// The texts that tell the windows apart.
+struct TextCipherTexts {
+    QString title;  // also the top label
+    QString input_label;
+    QString action;         // the action button
+    QString result_prefix;  // shown before the engine's result
+};
+
+class TextCipherWindow : public ui::ChildWindow {
+public:
+    void initUI();
+    // The action button's handler. Every window of this shape, decryption included, has
+    // it under this one name.
+    void handle_caesar_encrypt();
+
+    QTextEdit *plaintext_input = nullptr;
+    QTextEdit *result_label = nullptr;
+
+protected:
+    TextCipherWindow(QWidget *opener, TextCipherTexts texts);
+
+    const TextCipherTexts &texts() const { return texts_; }
+
+    // Boxes that stand between the input box and the action button; none by default.
+    virtual void add_settings(QVBoxLayout *layout);
+    // The whole text for the result box, for the input box's text.
+    virtual QString outcome(const QString &input) const = 0;
+
+private:
+    const TextCipherTexts texts_;
+};
+
+// A keyless code: the result prefix and the engine's result, for any input.
+class CodeWindow : public TextCipherWindow {
+protected:
+    using Engine = QString (*)(QStringView);
+    CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine);
+
+    QString outcome(const QString &input) const override;
+
+private:
+    const Engine engine_;
+};
+
+// The Caesar shift, with its key box read as a whole number on every press.
+class CaesarWindow : public TextCipherWindow {
+public:
+    QTextEdit *key_input = nullptr;
+
+protected:
+    using Engine = QString (*)(const QString &, int);
+    struct Messages {
+        QString empty_key;     // the key box holds nothing at all
+        QString not_a_number;  // the key box holds something that is not a whole number
+    };
+    CaesarWindow(QWidget *opener, TextCipherTexts texts, Messages messages, Engine engine);
+
+    void add_settings(QVBoxLayout *layout) override;
+    QString outcome(const QString &input) const override;
+
+private:
+    const Messages messages_;
+    const Engine engine_;
+};
+
+class CaesarEncryptMenu : public CaesarWindow {
+public:
+    explicit CaesarEncryptMenu(QWidget *opener);
+};
+
+class CaesarDecryptMenu : public CaesarWindow {
+public:
+    explicit CaesarDecryptMenu(QWidget *opener);
+};
+
+class MorseEncryptMenu : public CodeWindow {
+public:
+    explicit MorseEncryptMenu(QWidget *opener);
+};
+
+class MorseDecryptMenu : public CodeWindow {
+public:
+    explicit MorseDecryptMenu(QWidget *opener);
+};
+
+class BinaryEncryptMenu : public CodeWindow {
+public:
+    explicit BinaryEncryptMenu(QWidget *opener);
+};
+
+class BinaryDecryptMenu : public CodeWindow {
+public:
+    explicit BinaryDecryptMenu(QWidget *opener);
+};
+
+}  // namespace cipherdesk
