@@ -1,0 +1,239 @@
+// RSA key pairs as PEM text, reading keys back (and refusing what is not a usable RSA
+// private key), and RSA-OAEP with SHA-256.
+
+#include "crypto/rsa.h"
+
+#include <gtest/gtest.h>
+#include <openssl/core_names.h>
+#include <openssl/err.h>
+
+using namespace cipherdesk::crypto;
+
+namespace {
+
+// One pair for the whole file: generation is the slow part.
+class Rsa : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        auto generated = generate_rsa_key_pair();
+        ASSERT_TRUE(generated.ok()) << generated.error().description.toStdString();
+        pair_ = new RsaKeyPairPem(std::move(generated).value());
+    }
+    static void TearDownTestSuite()
+    {
+        delete pair_;
+        pair_ = nullptr;
+    }
+    static const RsaKeyPairPem &pair() { return *pair_; }
+
+    static Pkey private_key()
+    {
+        auto key = read_private_key_pem(pair().private_pem.toLatin1());
+        EXPECT_TRUE(key.ok());
+        return key.ok() ? std::move(key).value() : Pkey();
+    }
+    static Pkey public_key()
+    {
+        auto key = read_public_key_pem(pair().public_pem.toLatin1());
+        EXPECT_TRUE(key.ok());
+        return key.ok() ? std::move(key).value() : Pkey();
+    }
+
+private:
+    static inline RsaKeyPairPem *pair_ = nullptr;
+};
+
+// Writes a key as PEM in the given structure, encrypted under `pass` when one is given.
+QByteArray pem_of(EVP_PKEY *key, int selection, const char *structure, const char *pass = nullptr)
+{
+    const EncoderCtx ctx(OSSL_ENCODER_CTX_new_for_pkey(key, selection, "PEM", structure, nullptr));
+    if (pass) {
+        OSSL_ENCODER_CTX_set_cipher(ctx.get(), "AES-256-CBC", nullptr);
+        OSSL_ENCODER_CTX_set_passphrase(ctx.get(), reinterpret_cast<const unsigned char *>(pass),
+                                        strlen(pass));
+    }
+    unsigned char *data = nullptr;
+    size_t length = 0;
+    if (!ctx || OSSL_ENCODER_to_data(ctx.get(), &data, &length) != 1)
+        return QByteArray();
+    QByteArray out(reinterpret_cast<const char *>(data), static_cast<int>(length));
+    OPENSSL_free(data);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Rsa, WritesPkcs1PrivateAndSpkiPublicPem)
+{
+    EXPECT_TRUE(pair().private_pem.startsWith(QStringLiteral("-----BEGIN RSA PRIVATE KEY-----\n")));
+    EXPECT_TRUE(pair().private_pem.endsWith(QStringLiteral("-----END RSA PRIVATE KEY-----\n")));
+    EXPECT_FALSE(pair().private_pem.contains(QStringLiteral("ENCRYPTED")));
+    EXPECT_TRUE(pair().public_pem.startsWith(QStringLiteral("-----BEGIN PUBLIC KEY-----\n")));
+    EXPECT_TRUE(pair().public_pem.endsWith(QStringLiteral("-----END PUBLIC KEY-----\n")));
+
+    const Pkey key = private_key();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(EVP_PKEY_get_bits(key.get()), 2048);
+    BIGNUM *raw = nullptr;
+    ASSERT_EQ(EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_RSA_E, &raw), 1);
+    const Bignum e(raw);
+    EXPECT_EQ(BN_get_word(e.get()), 65537UL);
+    // The public key is the private key's own.
+    EXPECT_EQ(EVP_PKEY_eq(key.get(), public_key().get()), 1);
+}
+
+TEST_F(Rsa, EachGenerationMakesANewPair)
+{
+    const auto other = generate_rsa_key_pair();
+    ASSERT_TRUE(other.ok());
+    EXPECT_NE(other.value().private_pem, pair().private_pem);
+    EXPECT_NE(other.value().public_pem, pair().public_pem);
+}
+
+TEST_F(Rsa, OaepRoundTripsWithFreshPaddingEachTime)
+{
+    const Pkey pub = public_key();
+    const Pkey priv = private_key();
+    const QByteArray message("attack at dawn \xE2\x9C\x93");
+    const auto first = rsa_oaep_encrypt(pub.get(), message);
+    const auto second = rsa_oaep_encrypt(pub.get(), message);
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first.value().size(), 256);
+    EXPECT_NE(first.value(), second.value());
+    for (const QByteArray &ciphertext : {first.value(), second.value()}) {
+        const auto plain = rsa_oaep_decrypt(priv.get(), ciphertext);
+        ASSERT_TRUE(plain.ok());
+        EXPECT_EQ(plain.value(), message);
+    }
+}
+
+TEST_F(Rsa, TakesAtMost190Bytes)
+{
+    const Pkey pub = public_key();
+    const Pkey priv = private_key();
+    const auto at_limit = rsa_oaep_encrypt(pub.get(), QByteArray(190, 'x'));
+    ASSERT_TRUE(at_limit.ok());
+    EXPECT_EQ(rsa_oaep_decrypt(priv.get(), at_limit.value()).value(), QByteArray(190, 'x'));
+    const auto over = rsa_oaep_encrypt(pub.get(), QByteArray(191, 'x'));
+    ASSERT_FALSE(over.ok());
+    EXPECT_FALSE(over.error().description.isEmpty());
+    EXPECT_EQ(ERR_peek_error(), 0UL) << "the error queue is left clean";
+    const auto empty = rsa_oaep_encrypt(pub.get(), QByteArray());
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(rsa_oaep_decrypt(priv.get(), empty.value()).value(), QByteArray());
+}
+
+TEST_F(Rsa, DecryptionRefusesWrongLengthsAndTamperedCiphertexts)
+{
+    const Pkey pub = public_key();
+    const Pkey priv = private_key();
+    const auto ciphertext = rsa_oaep_encrypt(pub.get(), QByteArray("secret"));
+    ASSERT_TRUE(ciphertext.ok());
+    QByteArray tampered = ciphertext.value();
+    tampered[100] = static_cast<char>(tampered[100] ^ 1);
+    const QByteArray cases[] = {
+        QByteArray(), ciphertext.value().left(255), ciphertext.value() + '\0',
+        tampered,     QByteArray(256, '\xFF'),  // above the modulus
+    };
+    for (const QByteArray &bad : cases) {
+        const auto plain = rsa_oaep_decrypt(priv.get(), bad);
+        ASSERT_FALSE(plain.ok()) << bad.size();
+        EXPECT_FALSE(plain.error().description.isEmpty());
+        EXPECT_EQ(ERR_peek_error(), 0UL);
+    }
+}
+
+TEST_F(Rsa, ReadsPkcs8PrivateKeysToo)
+{
+    const Pkey key = private_key();
+    const QByteArray pkcs8 = pem_of(key.get(), EVP_PKEY_KEYPAIR, "PrivateKeyInfo");
+    ASSERT_TRUE(pkcs8.startsWith("-----BEGIN PRIVATE KEY-----"));
+    const auto read = read_private_key_pem(pkcs8);
+    ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+    EXPECT_EQ(EVP_PKEY_eq(read.value().get(), key.get()), 1);
+}
+
+TEST_F(Rsa, RefusesWhatIsNotAnUnencryptedRsaPrivateKey)
+{
+    const Pkey key = private_key();
+    const Pkey ec(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+    const Pkey ed(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+    ASSERT_TRUE(ec && ed);
+    const QByteArray good = pair().private_pem.toLatin1();
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"not PEM", QByteArray("hello")},
+        {"the public key", pair().public_pem.toLatin1()},
+        {"truncated", good.left(good.size() / 2)},
+        {"without its end line", good.left(good.indexOf("-----END"))},
+        {"a damaged body", QByteArray(good).replace(100, 4, "!!!!")},
+        {"PKCS#1 encrypted", pem_of(key.get(), EVP_PKEY_KEYPAIR, "type-specific", "pass")},
+        {"PKCS#8 encrypted", pem_of(key.get(), EVP_PKEY_KEYPAIR, "PrivateKeyInfo", "pass")},
+        {"an EC key", pem_of(ec.get(), EVP_PKEY_KEYPAIR, "PrivateKeyInfo")},
+        {"an Ed25519 key", pem_of(ed.get(), EVP_PKEY_KEYPAIR, "PrivateKeyInfo")},
+        {"NUL bytes", QByteArray(64, '\0')},
+    };
+    for (const auto &[what, pem] : cases) {
+        const auto read = read_private_key_pem(pem);
+        ASSERT_FALSE(read.ok()) << what;
+        EXPECT_FALSE(read.error().description.isEmpty()) << what;
+        EXPECT_EQ(ERR_peek_error(), 0UL) << what;
+    }
+    // The encrypted forms really are what they claim, so the refusals above are for the
+    // pass phrase that is never asked for.
+    EXPECT_TRUE(cases[6].second.contains("ENCRYPTED"));
+    EXPECT_TRUE(cases[7].second.startsWith("-----BEGIN ENCRYPTED PRIVATE KEY-----"));
+    const auto ec_read = read_private_key_pem(cases[8].second);
+    EXPECT_TRUE(ec_read.error().description.contains(QStringLiteral("not an RSA key")));
+}
+
+TEST_F(Rsa, TextOperationsReportInOrder)
+{
+    const QString please_generate =
+        QStringLiteral("Please enter a plaintext and generate RSA keys first.");
+    EXPECT_EQ(encrypt_rsa_text(QStringLiteral("x"), std::nullopt).error().text, please_generate);
+    EXPECT_EQ(encrypt_rsa_text(QString(), pair().public_pem).error().text, please_generate);
+
+    const auto hex = encrypt_rsa_text(QStringLiteral(" "), pair().public_pem);
+    ASSERT_TRUE(hex.ok());
+    EXPECT_EQ(hex.value().size(), 512);
+    EXPECT_EQ(decrypt_rsa_text(hex.value(), pair().private_pem).value(), QStringLiteral(" "));
+
+    EXPECT_EQ(decrypt_rsa_text(QString(), QString()).error().text,
+              QStringLiteral("Please enter a ciphertext."));
+    EXPECT_EQ(decrypt_rsa_text(hex.value(), QString()).error().text,
+              QStringLiteral("Please generate RSA keys first."));
+    // The hexadecimal text is read before the key: a bad key is not mentioned.
+    const auto bad_hex = decrypt_rsa_text(QStringLiteral("RSA Encrypted Text: ") + hex.value(),
+                                          QStringLiteral("not a key"));
+    ASSERT_FALSE(bad_hex.ok());
+    EXPECT_TRUE(bad_hex.error().text.startsWith(QStringLiteral("ERROR: hexadecimal")));
+    const auto bad_key = decrypt_rsa_text(hex.value(), QStringLiteral("not a key"));
+    ASSERT_FALSE(bad_key.ok());
+    EXPECT_TRUE(bad_key.error().text.startsWith(QStringLiteral("ERROR: ")));
+    EXPECT_FALSE(bad_key.error().text.startsWith(QStringLiteral("ERROR: hexadecimal")));
+}
+
+TEST_F(Rsa, DecryptedBytesMustBeUtf8)
+{
+    const Pkey pub = public_key();
+    const auto ciphertext = rsa_oaep_encrypt(pub.get(), QByteArray("ok \xC3"));
+    ASSERT_TRUE(ciphertext.ok());
+    const auto outcome =
+        decrypt_rsa_text(QString::fromLatin1(ciphertext.value().toHex()), pair().private_pem);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.error().text.startsWith(QStringLiteral("ERROR: ")));
+    EXPECT_TRUE(outcome.error().text.contains(QStringLiteral("UTF-8")));
+}
+
+TEST(RsaKeygen, RefusesImpossibleSizes)
+{
+    for (int bits : {0, -1, 100}) {
+        const auto pair = generate_rsa_key_pair(bits);
+        ASSERT_FALSE(pair.ok()) << bits;
+        EXPECT_FALSE(pair.error().description.isEmpty());
+    }
+    EXPECT_EQ(ERR_peek_error(), 0UL);
+}
