@@ -102,4 +102,17 @@ std::optional<int> read_caesar_key(QStringView key_text)
     return static_cast<int>(number->remainder);
 }
 
+const CaesarKeyMessages &caesar_key_messages(CaesarDirection direction)
+{
+    // The two directions differ in case ("encryption" and "Decryption", "unable" and
+    // "Unable"), and only the first message carries a glyph.
+    static const CaesarKeyMessages encrypt{
+        QStringLiteral("Please enter a key for Caesar encryption. \U0001F5AE"),
+        QStringLiteral("ERROR: unable to encrypt")};
+    static const CaesarKeyMessages decrypt{
+        QStringLiteral("Please enter a key for Caesar Decryption."),
+        QStringLiteral("ERROR: Unable to decrypt plaintext")};
+    return direction == CaesarDirection::Encrypt ? encrypt : decrypt;
+}
+
 }  // namespace cipherdesk

@@ -18,4 +18,13 @@ QString caesar_decrypt(const QString &ciphertext, int n);
 // remainder modulo 26 (0 to 25), or nothing when the text is not a whole number.
 std::optional<int> read_caesar_key(QStringView key_text);
 
+enum class CaesarDirection { Encrypt, Decrypt };
+
+// What the Caesar windows and the command-line tool say about a key text that gives no key.
+struct CaesarKeyMessages {
+    QString empty_key;     // the text has no characters at all
+    QString not_a_number;  // the text is not a whole number
+};
+const CaesarKeyMessages &caesar_key_messages(CaesarDirection direction);
+
 }  // namespace cipherdesk

@@ -4,8 +4,9 @@ namespace cipherdesk::cli {
 
 const std::vector<Command> &commands()
 {
-    static const std::vector<Command> all{enigma_command(), learn_command(), aes_command(),
-                                          rsa_command()};
+    static const std::vector<Command> all{enigma_command(), learn_command(),  aes_command(),
+                                          rsa_command(),    caesar_command(), morse_command(),
+                                          binary_command()};
     return all;
 }
 

@@ -9,5 +9,8 @@ Command enigma_command();
 Command aes_command();
 Command rsa_command();
 Command learn_command();
+Command caesar_command();
+Command morse_command();
+Command binary_command();
 
 }  // namespace cipherdesk::cli

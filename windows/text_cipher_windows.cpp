@@ -64,8 +64,8 @@ QString CodeWindow::outcome(const QString &input) const
     return texts().result_prefix + engine_(input);
 }
 
-CaesarWindow::CaesarWindow(QWidget *opener, TextCipherTexts texts, Messages messages, Engine engine)
-    : TextCipherWindow(opener, std::move(texts)), messages_(std::move(messages)), engine_(engine)
+CaesarWindow::CaesarWindow(QWidget *opener, TextCipherTexts texts, CaesarDirection direction)
+    : TextCipherWindow(opener, std::move(texts)), direction_(direction)
 {
     // Built here rather than in the base, so that initUI reaches this class's key box.
     initUI();
@@ -80,22 +80,23 @@ void CaesarWindow::add_settings(QVBoxLayout *layout)
 QString CaesarWindow::outcome(const QString &input) const
 {
     const QString key_text = key_input->toPlainText();
+    const CaesarKeyMessages &messages = caesar_key_messages(direction_);
     // Only a box with nothing in it is an empty key; white space alone is a bad number.
     if (key_text.isEmpty())
-        return messages_.empty_key;
+        return messages.empty_key;
     const std::optional<int> key = read_caesar_key(key_text);
     if (!key)
-        return messages_.not_a_number;
-    return texts().result_prefix + engine_(input, *key);
+        return messages.not_a_number;
+    const QString shifted =
+        direction_ == CaesarDirection::Encrypt ? cesar(input, *key) : caesar_decrypt(input, *key);
+    return texts().result_prefix + shifted;
 }
 
 CaesarEncryptMenu::CaesarEncryptMenu(QWidget *opener)
     : CaesarWindow(opener,
                    {QStringLiteral("Caesars Encryption SPQR"), kPlainTextLabel, kEncrypt,
                     QStringLiteral("Caesar Encrypted Text: ")},
-                   {QStringLiteral("Please enter a key for Caesar encryption. \U0001F5AE"),
-                    QStringLiteral("ERROR: unable to encrypt")},
-                   cesar)
+                   CaesarDirection::Encrypt)
 {
 }
 
@@ -103,9 +104,7 @@ CaesarDecryptMenu::CaesarDecryptMenu(QWidget *opener)
     : CaesarWindow(opener,
                    {QStringLiteral("Caesars Decryption SPQR"), kEncryptedTextLabel, kDecrypt,
                     kPlainTextPrefix},
-                   {QStringLiteral("Please enter a key for Caesar Decryption."),
-                    QStringLiteral("ERROR: Unable to decrypt plaintext")},
-                   caesar_decrypt)
+                   CaesarDirection::Decrypt)
 {
 }
 

@@ -3,6 +3,7 @@
 // label and box, for Caesar a key label and box, the action button, the result box and
 // Back. They differ only in their texts and in the engine that the action calls.
 
+#include "ciphers/caesar.h"
 #include "windows/window_common.h"
 
 #include <QString>
@@ -62,19 +63,13 @@ public:
     QTextEdit *key_input = nullptr;
 
 protected:
-    using Engine = QString (*)(const QString &, int);
-    struct Messages {
-        QString empty_key;     // the key box holds nothing at all
-        QString not_a_number;  // the key box holds something that is not a whole number
-    };
-    CaesarWindow(QWidget *opener, TextCipherTexts texts, Messages messages, Engine engine);
+    CaesarWindow(QWidget *opener, TextCipherTexts texts, CaesarDirection direction);
 
     void add_settings(QVBoxLayout *layout) override;
     QString outcome(const QString &input) const override;
 
 private:
-    const Messages messages_;
-    const Engine engine_;
+    const CaesarDirection direction_;
 };
 
 class CaesarEncryptMenu : public CaesarWindow {

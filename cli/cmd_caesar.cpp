@@ -1,0 +1,63 @@
+#include "ciphers/caesar.h"
+#include "cli/commands.h"
+#include "cli/piecewise.h"
+
+#include <utility>
+
+namespace cipherdesk::cli {
+
+namespace {
+
+int run_caesar(Invocation &call)
+{
+    const CaesarDirection direction = call.action == QLatin1String("encrypt")
+                                          ? CaesarDirection::Encrypt
+                                          : CaesarDirection::Decrypt;
+    // The key is read as the window reads its key box, and refused with its messages.
+    const QString key_text = call.value(QStringLiteral("--key"));
+    const CaesarKeyMessages &messages = caesar_key_messages(direction);
+    if (key_text.isEmpty())
+        return call.fail(messages.empty_key);
+    const std::optional<int> key = read_caesar_key(key_text);
+    if (!key)
+        return call.fail(messages.not_a_number);
+
+    auto texts = call.input_texts();
+    if (!texts)
+        return kFailure;
+    for (QString &text : *texts) {
+        const QString input = std::exchange(text, QString());
+        write_piecewise(
+            call, input,
+            [direction, shift = *key](QStringView piece) {
+                const QString copy = piece.toString();
+                return direction == CaesarDirection::Encrypt ? cesar(copy, shift)
+                                                             : caesar_decrypt(copy, shift);
+            },
+            cut_between_code_points);
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+Command caesar_command()
+{
+    Command command;
+    command.method = QStringLiteral("caesar");
+    command.actions = QStringList{QStringLiteral("encrypt"), QStringLiteral("decrypt")};
+    command.summary = QStringLiteral(
+        "Shifts every letter by the key along A to Z (upper-case letters) or a to z (every "
+        "other letter); other characters pass unchanged. Letters outside A to Z and a to z "
+        "do not come back on decryption. One result per text.");
+    command.options = {
+        {QStringLiteral("--key"), QStringLiteral("N"),
+         QStringLiteral("a whole number of any length: Unicode digits, an optional sign, single "
+                        "underscores between digits, white space around it"),
+         true},
+    };
+    command.run = run_caesar;
+    return command;
+}
+
+}  // namespace cipherdesk::cli

@@ -1,0 +1,55 @@
+#include "ciphers/morse.h"
+#include "cli/commands.h"
+#include "cli/piecewise.h"
+
+#include <utility>
+
+namespace cipherdesk::cli {
+
+namespace {
+
+// The reader's result for a text is its results for the parts between two spaces put
+// together, so a piece may end at any space, which is then left out.
+Cut cut_at_space(QStringView text, qsizetype from)
+{
+    const qsizetype space = from + kPieceLength <= text.size()
+                                ? text.indexOf(QLatin1Char(' '), from + kPieceLength - 1)
+                                : -1;
+    if (space < 0)
+        return {text.size(), text.size()};
+    return {space, space + 1};
+}
+
+int run_morse(Invocation &call)
+{
+    auto texts = call.input_texts();
+    if (!texts)
+        return kFailure;
+    const bool encode = call.action == QLatin1String("encode");
+    for (QString &text : *texts) {
+        const QString input = std::exchange(text, QString());
+        if (encode)
+            write_piecewise(call, input, morse, cut_between_code_points);
+        else
+            write_piecewise(call, input, decrypt_morse, cut_at_space);
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+Command morse_command()
+{
+    Command command;
+    command.method = QStringLiteral("morse");
+    command.actions = QStringList{QStringLiteral("encode"), QStringLiteral("decode")};
+    command.summary = QStringLiteral(
+        "encode: the Morse code of each letter and digit followed by a space, a space for a "
+        "space or a letter without a code, \"[-]\" for anything else. decode: each code "
+        "between spaces back to its lower-case letter or digit, with a space after each. One "
+        "result per text.");
+    command.run = run_morse;
+    return command;
+}
+
+}  // namespace cipherdesk::cli
