@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The Debian package declares its runtime dependencies, and unpacked with `dpkg -x` into
+# an empty root it holds the programs, the logo and the icon where its desktop entry
+# says they are.
+#   script_package.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+build="$2"
+for tool in dpkg-deb dpkg-shlibdeps cpack; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (packages dpkg-dev, cmake)"
+    exit 0
+  fi
+done
+fail() { echo "FAIL: $*" >&2; exit 1; }
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+  { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
+shopt -s nullglob
+debs=("$tmp"/out/cipherdesk_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one package, found ${#debs[@]}"
+deb="${debs[0]}"
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+for needed in libqt5widgets5 libssl3 fonts-symbola; do
+  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+
+root="$tmp/root"
+dpkg -x "$deb" "$root"
+entries=("$root"/*/share/applications/cipherdesk.desktop "$root"/*/*/share/applications/cipherdesk.desktop)
+[ ${#entries[@]} -eq 1 ] || fail "no single desktop entry in the package"
+entry="${entries[0]}"
+key() { sed -n "s/^$1=//p" "$entry"; }
+exec_path="$(key Exec)"
+exec_path="${exec_path#\"}"
+exec_path="${exec_path%\"}"
+data="$(key Path)"
+[[ "$exec_path" == /* && "$data" == /* ]] || fail "Exec= and Path= must be absolute"
+[ -x "$root$exec_path" ] || fail "Exec= $exec_path is not in the package"
+[ -x "$(dirname "$root$exec_path")/cipherdesk-cli" ] || fail "cipherdesk-cli is not beside it"
+[ -s "$root$data/Logo.png" ] || fail "Path= $data holds no Logo.png"
+# The entry's folders are those of the package's own files, not of a staging area.
+prefix="${data%/share/cipherdesk}"
+[ "$entry" = "$root$prefix/share/applications/cipherdesk.desktop" ] ||
+  fail "the entry names $prefix but lies at ${entry#$root}"
+for icon in 48x48/apps/cipherdesk.png 128x128/apps/cipherdesk.png 256x256/apps/cipherdesk.png \
+            scalable/apps/cipherdesk.svg; do
+  [ -s "$root$prefix/share/icons/hicolor/$icon" ] || fail "icon $icon is missing"
+done
+ls "$root$prefix"/share/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "no metainfo"
+"$(dirname "$root$exec_path")/cipherdesk-cli" learn aes -n | grep -q "AES is used in:" ||
+  fail "the packaged cipherdesk-cli does not run"
+echo "package $(basename "$deb") is sound; Depends: $depends"

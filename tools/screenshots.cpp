@@ -1,0 +1,138 @@
+// Renders the README's screenshots on Qt's offscreen platform, driving the real windows
+// through their buttons as a user would:
+//   cipherdesk-screenshots OUTPUT_DIR
+// Run it in the folder that holds Logo.png (scripts/screenshots does).
+
+#include "app/application.h"
+#include "app/decrypt_menu.h"
+#include "app/encrypt_menu.h"
+#include "app/menu_window.h"
+#include "windows/aes_windows.h"
+#include "windows/enigma_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace cipherdesk;
+
+namespace {
+
+void fail(const QString &message)
+{
+    std::fprintf(stderr, "cipherdesk-screenshots: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+void press(QWidget *window, const QString &text)
+{
+    for (QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->text() == text) {
+            button->click();
+            settle();
+            return;
+        }
+    fail(QStringLiteral("no button \"%1\" in \"%2\"").arg(text, window->windowTitle()));
+}
+
+void save(QWidget *window, const QDir &dir, const QString &name)
+{
+    settle();
+    const QString path = dir.filePath(name);
+    if (!window->grab().save(path, "PNG"))
+        fail(QStringLiteral("cannot write ") + path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+template <class W> W *opened(const std::unique_ptr<W> &slot, const char *what)
+{
+    if (!slot || !slot->isVisible())
+        fail(QStringLiteral("%1 did not open").arg(QString::fromLatin1(what)));
+    return slot.get();
+}
+
+// Enciphers `text` in one Enigma window, then deciphers it in another with the same
+// settings, and returns the second window showing the text again.
+EnigmaApp *enigma_round_trip(MenuWindow &main, const QString &text)
+{
+    press(&main, QStringLiteral("Encrypt \U0001F5B3"));
+    EncryptMenu *encrypt_menu = opened(main.encrypt_menu, "the Encryption menu");
+    press(encrypt_menu, QStringLiteral("Enigma \U0001F5B6"));
+    EnigmaApp *sender = opened(encrypt_menu->enigma_encrypt, "the Enigma machine window");
+    press(sender, QStringLiteral("Set Settings"));
+    sender->input_text->setText(text);
+    press(sender, QStringLiteral("Encrypt"));
+    const QString ciphertext = sender->output_text->toPlainText().section(QLatin1Char('\n'), -1);
+    encrypt_menu->hide();
+
+    press(&main, QStringLiteral("Decrypt \U0001F5B6"));
+    DecryptMenu *decrypt_menu = opened(main.decrypt_menu, "the Decryption menu");
+    press(decrypt_menu, QStringLiteral("Enigma \U0001F5B6"));
+    EnigmaApp *receiver = opened(decrypt_menu->enigma_encrypt, "the second Enigma window");
+    press(receiver, QStringLiteral("Set Settings"));
+    receiver->input_text->setText(ciphertext);
+    press(receiver, QStringLiteral("Encrypt"));
+    if (!receiver->output_text->toPlainText().endsWith(text.toUpper()))
+        fail(QStringLiteral("the Enigma round trip did not give the text back: ") +
+             receiver->output_text->toPlainText());
+    decrypt_menu->hide();
+    return receiver;
+}
+
+AESEncryptMenu *aes_encryption(MenuWindow &main)
+{
+    press(&main, QStringLiteral("Encrypt \U0001F5B3"));
+    EncryptMenu *encrypt_menu = opened(main.encrypt_menu, "the Encryption menu");
+    press(encrypt_menu, QStringLiteral("AES"));
+    AESEncryptMenu *window = opened(encrypt_menu->AES_encrypt, "the AES encryption window");
+    // A fixed key and IV keep the picture the same from run to run.
+    window->plaintext_input->setPlainText(QStringLiteral("Meet me at the library at noon."));
+    window->key_input->setPlainText(QStringLiteral("a secret key of thirty-two bytes"));
+    window->IV_input->setPlainText(QStringLiteral("000102030405060708090a0b0c0d0e0f"));
+    press(window, QStringLiteral("Encrypt"));
+    if (!window->result_label->toPlainText().startsWith(QStringLiteral("AES Encrypted Text: ")))
+        fail(QStringLiteral("AES encryption failed: ") + window->result_label->toPlainText());
+    encrypt_menu->hide();
+    return window;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The same start as the program's, so the windows look as they do for users.
+    prepare_gui_process();
+    QApplication app(argc, argv);
+    if (argc != 2)
+        fail(QStringLiteral("usage: cipherdesk-screenshots OUTPUT_DIR"));
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!dir.exists() && !QDir().mkpath(dir.path()))
+        fail(QStringLiteral("cannot create ") + dir.path());
+    // Without Symbola the window glyphs would show as empty boxes.
+    if (!QFontDatabase().families().contains(QStringLiteral("Symbola")))
+        fail(QStringLiteral("the Symbola font is not installed (package fonts-symbola)"));
+    if (QPixmap(QStringLiteral("Logo.png")).isNull())
+        fail(QStringLiteral("no Logo.png in the current folder"));
+
+    MenuWindow main;
+    main.show();
+    settle();
+    save(&main, dir, QStringLiteral("main-window.png"));
+    save(enigma_round_trip(main, QStringLiteral("Attack at dawn")), dir,
+         QStringLiteral("enigma-window.png"));
+    save(aes_encryption(main), dir, QStringLiteral("aes-encryption-window.png"));
+    return 0;
+}
