@@ -169,10 +169,19 @@ void walk(QWidget *window, Walk &state)
         if (clicked.count() != 1)
             state.faults << QStringLiteral("[%1] %2: the space bar does not press it")
                                 .arg(window->windowTitle(), describe(b.data()));
-        const QSet<QWidget *> after = visible_windows();
-        for (QWidget *opened : after)
-            if (!before.contains(opened))
-                walk(opened, state);
+        QWidgetList opened;
+        for (QWidget *w : visible_windows())
+            if (!before.contains(w))
+                opened.append(w);
+        // Each menu entry but "Back" opens one window, so the walk reaches them all.
+        const bool menu = window->windowTitle() == QLatin1String("Encryption Menu") ||
+                          window->windowTitle() == QLatin1String("Decryption Menu");
+        if (menu && b->text() != QLatin1String("Back") && opened.size() != 1)
+            state.faults << QStringLiteral("[%1] %2 opened %3 windows, not one")
+                                .arg(window->windowTitle(), describe(b.data()))
+                                .arg(opened.size());
+        for (QWidget *w : opened)
+            walk(w, state);
     }
 }
 
