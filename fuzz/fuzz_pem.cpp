@@ -1,0 +1,74 @@
+// Reading PEM private keys from any bytes, and from damaged copies of a real key: never a
+// crash, a hang or a pass-phrase prompt, only RSA keys accepted, and OpenSSL's error queue
+// left empty. A key that reads is used once, to reach the code behind the reading.
+#include "crypto/rsa.h"
+#include "fuzz_support.h"
+
+#include <openssl/err.h>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+using namespace cipherdesk;
+using cipherdesk::fuzzing::check;
+
+namespace {
+
+QByteArray real_key;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // A small key keeps each run fast; its PEM has the same shape as a 2048-bit one.
+    const auto pair = crypto::generate_rsa_key_pair(512);
+    check(pair.ok());
+    real_key = pair.value().private_pem.toLatin1();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider provider(data, size);
+    QByteArray pem;
+    if (provider.ConsumeBool()) {
+        const std::string raw = provider.ConsumeRemainingBytesAsString();
+        pem = QByteArray(raw.data(), static_cast<int>(raw.size()));
+    } else {
+        // The real key with a few bytes changed, removed or inserted, or cut short.
+        pem = real_key;
+        const int edits = provider.ConsumeIntegralInRange(0, 8);
+        for (int i = 0; i < edits && !pem.isEmpty(); ++i) {
+            const int at = provider.ConsumeIntegralInRange(0, pem.size() - 1);
+            const char byte = static_cast<char>(provider.ConsumeIntegral<std::uint8_t>());
+            switch (provider.ConsumeIntegralInRange(0, 3)) {
+            case 0:
+                pem[at] = byte;
+                break;
+            case 1:
+                pem.remove(at, 1);
+                break;
+            case 2:
+                pem.insert(at, byte);
+                break;
+            default:
+                pem.truncate(at);
+                break;
+            }
+        }
+    }
+    const auto key = crypto::read_private_key_pem(pem);
+    check(ERR_peek_error() == 0);
+    if (key.ok()) {
+        check(EVP_PKEY_is_a(key.value().get(), "RSA") == 1);
+        const int length = EVP_PKEY_get_size(key.value().get());
+        check(length > 0 && length <= 2048);
+        const auto plain = crypto::rsa_oaep_decrypt(key.value().get(), QByteArray(length, '\x01'));
+        check(ERR_peek_error() == 0);
+        check(plain.ok() || !plain.error().description.isEmpty());
+    } else {
+        check(!key.error().description.isEmpty());
+    }
+    const auto public_key = crypto::read_public_key_pem(pem);
+    check(ERR_peek_error() == 0);
+    return 0;
+}
