@@ -202,7 +202,8 @@ TEST(AesText, WrongIvChangesOnlyTheFirstBlock)
 
 TEST(AesText, IsDeterministicAndRoundTrips)
 {
-    const QString plaintext = QStringLiteral("Line one\nline two \U0001F510 \u6F22\u5B57\r\n");
+    const QString plaintext =
+        QStringLiteral("Line one\nline two \U0001F510 \u6F22\u5B57\r\n") + QChar(0) + QChar(0);
     const auto first = encrypt_aes_text(plaintext, kKeyText, kIvText);
     const auto second = encrypt_aes_text(plaintext, kKeyText, kIvText);
     ASSERT_TRUE(first.ok());
@@ -243,4 +244,21 @@ TEST(AesText, RandomKeyAndIvAreFreshHexadecimal)
     EXPECT_NE(first.value().iv, second.value().iv);
     EXPECT_NE(first.value().key, first.value().iv);
     EXPECT_EQ(ERR_peek_error(), 0UL);
+}
+
+TEST(AesText, LargeBoxesAreHandled)
+{
+    // 10 MB of Base64 in the ciphertext box: a real ciphertext reads back, and the same
+    // amount of junk data gives the padding message.
+    const QString plaintext = QString(7 * 1024 * 1024, QLatin1Char('p'));
+    const auto encrypted = encrypt_aes_text(plaintext, kKeyText, kIvText);
+    ASSERT_TRUE(encrypted.ok());
+    EXPECT_GT(encrypted.value().size(), 9 * 1024 * 1024);
+    const auto back = decrypt_aes_text(encrypted.value(), kKeyText, kIvText);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), plaintext);
+    const auto junk =
+        decrypt_aes_text(QString(10 * 1024 * 1024, QLatin1Char('A')), kKeyText, kIvText);
+    ASSERT_FALSE(junk.ok());
+    EXPECT_EQ(junk.error().text, kPadding);
 }

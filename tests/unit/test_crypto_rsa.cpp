@@ -228,6 +228,23 @@ TEST_F(Rsa, DecryptedBytesMustBeUtf8)
     EXPECT_TRUE(outcome.error().text.contains(QStringLiteral("UTF-8")));
 }
 
+TEST_F(Rsa, LargeAndOddBoxesAreErrorsNotCrashes)
+{
+    const QString ten_megabytes_of_hex = QString(10 * 1024 * 1024, QLatin1Char('a'));
+    const QString nul_key = QString(100, QChar(0));
+    const std::pair<QString, QString> cases[] = {
+        {ten_megabytes_of_hex, pair().private_pem},
+        {QStringLiteral("00"), pair().private_pem.repeated(5000)},  // many keys in one box
+        {QStringLiteral("00"), nul_key},
+        {QString(QChar(0)), pair().private_pem},
+    };
+    for (const auto &[ciphertext, key] : cases) {
+        const auto outcome = decrypt_rsa_text(ciphertext, key);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_TRUE(outcome.error().text.startsWith(QStringLiteral("ERROR: ")));
+    }
+}
+
 TEST(RsaKeygen, RefusesImpossibleSizes)
 {
     for (int bits : {0, -1, 100}) {
