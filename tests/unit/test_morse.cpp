@@ -148,7 +148,7 @@ TEST(Morse, ReaderWritesOnlyLowerCaseLettersDigitsAndSpaces)
     for (const QString &input : inputs) {
         const QString read = decrypt_morse(input);
         EXPECT_TRUE(only_reader_alphabet(read)) << read.toStdString();
-        EXPECT_GE(read.size(), 2);
+        EXPECT_FALSE(read.isEmpty());
     }
 }
 

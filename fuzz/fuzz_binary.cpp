@@ -1,0 +1,29 @@
+// The bracketed binary writer and reader on any text: reading written text gives the text
+// back without its spaces; the writer writes one group per code point but the space, with
+// digits only; the reader never gives more units than it was given.
+#include "ciphers/binary.h"
+#include "ciphers/text.h"
+#include "text_cipher_input.h"
+
+using namespace cipherdesk;
+using cipherdesk::fuzzing::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString text = fuzzing::text_from_fuzz_input(data, size);
+
+    const QString written = binary(text);
+    for (const QChar c : written) {
+        const char16_t u = c.unicode();
+        check(u == u'[' || u == u']' || u == u'0' || u == u'1' || u == u' ');
+    }
+    const qsizetype spaces = text.count(QLatin1Char(' '));
+    check(written.count(QLatin1Char('[')) == code_point_count(text) - spaces);
+    check(decrypt_binary(written) == QString(text).remove(QLatin1Char(' ')));
+
+    const QString read = decrypt_binary(text);
+    check(read.size() <= text.size());
+    // Reading is idempotent on what it wrote once written again.
+    check(decrypt_binary(binary(read)) == QString(read).remove(QLatin1Char(' ')));
+    return 0;
+}
