@@ -294,60 +294,58 @@ std::optional<QString> decode_utf8_strict(const QByteArray &bytes, qsizetype *er
 
 namespace {
 
-template <class OnLoneSurrogate>
-bool encode_utf8(QStringView text, QByteArray &out, OnLoneSurrogate on_lone)
+// Encodes in two passes, sizing the output exactly first, so that a long text costs one
+// allocation. A lone surrogate becomes U+FFFD when `replace_lone` is set; otherwise the
+// encoding stops there and gives nothing.
+std::optional<QByteArray> encode_utf8(QStringView text, bool replace_lone, char16_t *bad_unit)
 {
-    out.reserve(text.size() * 3 / 2 + 16);
     const QChar *p = text.data();
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < n;) {
         const char32_t cp = next_code_point(p, n, i);
+        if (cp >= 0xD800 && cp <= 0xDFFF && !replace_lone) {
+            if (bad_unit)
+                *bad_unit = static_cast<char16_t>(cp);
+            return std::nullopt;
+        }
+        size += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    auto *d = reinterpret_cast<unsigned char *>(out.data());
+    for (qsizetype i = 0; i < n;) {
+        char32_t cp = next_code_point(p, n, i);
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            cp = 0xFFFD;
         if (cp < 0x80) {
-            out.append(static_cast<char>(cp));
+            *d++ = static_cast<unsigned char>(cp);
         } else if (cp < 0x800) {
-            out.append(static_cast<char>(0xC0 | (cp >> 6)));
-            out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            if (!on_lone(static_cast<char16_t>(cp), out))
-                return false;
+            *d++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
+            *d++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out.append(static_cast<char>(0xE0 | (cp >> 12)));
-            out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.append(static_cast<char>(0x80 | (cp & 0x3F)));
+            *d++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
+            *d++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         } else {
-            out.append(static_cast<char>(0xF0 | (cp >> 18)));
-            out.append(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.append(static_cast<char>(0x80 | (cp & 0x3F)));
+            *d++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+            *d++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
         }
     }
-    return true;
+    return out;
 }
 
 }  // namespace
 
 std::optional<QByteArray> encode_utf8_strict(QStringView text, char16_t *bad_unit)
 {
-    QByteArray out;
-    const bool ok = encode_utf8(text, out, [bad_unit](char16_t unit, QByteArray &) {
-        if (bad_unit)
-            *bad_unit = unit;
-        return false;
-    });
-    if (!ok)
-        return std::nullopt;
-    return out;
+    return encode_utf8(text, false, bad_unit);
 }
 
 QByteArray encode_utf8_lossy(QStringView text)
 {
-    QByteArray out;
-    encode_utf8(text, out, [](char16_t, QByteArray &bytes) {
-        bytes.append("\xEF\xBF\xBD");
-        return true;
-    });
-    return out;
+    return *encode_utf8(text, true, nullptr);
 }
 
 }  // namespace cipherdesk
