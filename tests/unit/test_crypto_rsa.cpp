@@ -53,13 +53,12 @@ QByteArray pem_of(EVP_PKEY *key, int selection, const char *structure, const cha
         OSSL_ENCODER_CTX_set_passphrase(ctx.get(), reinterpret_cast<const unsigned char *>(pass),
                                         strlen(pass));
     }
-    unsigned char *data = nullptr;
-    size_t length = 0;
-    if (!ctx || OSSL_ENCODER_to_data(ctx.get(), &data, &length) != 1)
+    const Bio bio(BIO_new(BIO_s_mem()));
+    if (!ctx || !bio || OSSL_ENCODER_to_bio(ctx.get(), bio.get()) != 1)
         return QByteArray();
-    QByteArray out(reinterpret_cast<const char *>(data), static_cast<int>(length));
-    OPENSSL_free(data);
-    return out;
+    char *data = nullptr;
+    const long length = BIO_get_mem_data(bio.get(), &data);
+    return QByteArray(data, static_cast<int>(length));
 }
 
 }  // namespace
