@@ -4,7 +4,7 @@
 
 namespace cipherdesk {
 
-AESEncryptMenu::AESEncryptMenu(QWidget *opener) : ui::ChildWindow(opener)
+AESEncryptMenu::AESEncryptMenu(QWidget *opener) : ui::BackWindow(opener)
 {
     initUI();
     ui::apply_window_colour(this);
@@ -55,7 +55,7 @@ void AESEncryptMenu::printkeyiv()
     ui::show_plain(result_label, QStringLiteral("Random Key and IV generated successfully."));
 }
 
-AESDecryptMenu::AESDecryptMenu(QWidget *opener) : ui::ChildWindow(opener)
+AESDecryptMenu::AESDecryptMenu(QWidget *opener) : ui::BackWindow(opener)
 {
     initUI();
     ui::apply_window_colour(this);

@@ -8,7 +8,7 @@ namespace cipherdesk {
 
 // Enciphers a plaintext with AES-CBC under a typed key text and a hexadecimal IV, and
 // shows the Base64 ciphertext; "Create key and IV" fills both boxes with random values.
-class AESEncryptMenu : public ui::ChildWindow {
+class AESEncryptMenu : public ui::BackWindow {
 public:
     explicit AESEncryptMenu(QWidget *opener);
 
@@ -23,7 +23,7 @@ public:
 };
 
 // Deciphers a Base64 ciphertext with the same key text and IV text.
-class AESDecryptMenu : public ui::ChildWindow {
+class AESDecryptMenu : public ui::BackWindow {
 public:
     explicit AESDecryptMenu(QWidget *opener);
 

@@ -43,12 +43,9 @@ void EnigmaApp::initUI()
     input_text = add_field(layout, QString(), QStringLiteral("Text to encrypt or decrypt"));
     label_input_text->setBuddy(input_text);
     button_encrypt = ui::add_button(layout, QStringLiteral("Encrypt"));
-    output_text = new QTextEdit;
+    output_text = ui::add_result_box(layout);
     output_text->setStyleSheet(ui::kControlColour);
-    output_text->setAcceptRichText(false);
-    output_text->setTabChangesFocus(true);
     output_text->setAccessibleName(QStringLiteral("Output"));
-    layout->addWidget(output_text);
 
     connect(button_set_settings, &QPushButton::clicked, this, &EnigmaApp::set_enigma_settings);
     connect(button_encrypt, &QPushButton::clicked, this, &EnigmaApp::encrypt_text);

@@ -4,7 +4,7 @@
 
 namespace cipherdesk {
 
-LearnMenu::LearnMenu(QWidget *opener) : ui::ChildWindow(opener)
+LearnMenu::LearnMenu(QWidget *opener) : ui::BackWindow(opener)
 {
     initUI();
 }

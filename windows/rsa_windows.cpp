@@ -5,7 +5,7 @@
 namespace cipherdesk {
 
 RSAEncryptMenu::RSAEncryptMenu(QWidget *opener, int key_length_)
-    : ui::ChildWindow(opener), key_length(key_length_)
+    : ui::BackWindow(opener), key_length(key_length_)
 {
     initUI();
     ui::apply_window_colour(this);
@@ -56,7 +56,7 @@ void RSAEncryptMenu::handle_rsa_encrypt()
 }
 
 RSADecryptMenu::RSADecryptMenu(QWidget *opener, int key_length_)
-    : QWidget(nullptr), parent(opener), key_length(key_length_)
+    : ui::ChildWindow(opener), key_length(key_length_)
 {
     initUI();
     ui::apply_window_colour(this);

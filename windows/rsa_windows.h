@@ -11,7 +11,7 @@ namespace cipherdesk {
 
 // Generates 2048-bit RSA key pairs, shows both keys as PEM text, and encrypts a
 // plaintext with RSA-OAEP under the last generated public key into hexadecimal.
-class RSAEncryptMenu : public ui::ChildWindow {
+class RSAEncryptMenu : public ui::BackWindow {
 public:
     explicit RSAEncryptMenu(QWidget *opener, int key_length = 2048);
 
@@ -35,7 +35,7 @@ public:
 
 // Decrypts a hexadecimal RSA-OAEP ciphertext with whatever private key stands in its key
 // box. It has no Back button: it is closed with the window frame.
-class RSADecryptMenu : public QWidget {
+class RSADecryptMenu : public ui::ChildWindow {
 public:
     explicit RSADecryptMenu(QWidget *opener, int key_length = 2048);
 
@@ -43,7 +43,6 @@ public:
     void generate_keys();
     void handle_rsa_decrypt();
 
-    QWidget *parent;  // the opener (not the Qt parent)
     int key_length;
     // The key made by this window's own "Generate Keys"; decryption reads the key box.
     std::optional<QString> private_key;

@@ -22,7 +22,7 @@ const QString kBinaryTitle = QStringLiteral("Binary %1 \u25E7");
 }  // namespace
 
 TextCipherWindow::TextCipherWindow(QWidget *opener, TextCipherTexts texts)
-    : ui::ChildWindow(opener), texts_(std::move(texts))
+    : ui::BackWindow(opener), texts_(std::move(texts))
 {
 }
 
@@ -38,10 +38,6 @@ void TextCipherWindow::initUI()
     connect(ui::add_button(layout, texts_.action), &QPushButton::clicked, this,
             &TextCipherWindow::handle_caesar_encrypt);
     result_label = ui::add_result_box(layout);
-    // With the scroll bar there from the start, a long result is laid out once; otherwise
-    // its appearance narrows the box and Qt lays the whole text out again, which makes up
-    // most of the time a press takes on a large input.
-    result_label->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
             &TextCipherWindow::close_and_show_parent);
 }

@@ -21,7 +21,7 @@ struct TextCipherTexts {
     QString result_prefix;  // shown before the engine's result
 };
 
-class TextCipherWindow : public ui::ChildWindow {
+class TextCipherWindow : public ui::BackWindow {
 public:
     void initUI();
     // The action button's handler. Every window of this shape, decryption included, has

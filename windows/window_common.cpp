@@ -41,6 +41,10 @@ QTextEdit *add_result_box(QVBoxLayout *layout)
     box->setAcceptRichText(false);
     box->setTabChangesFocus(true);
     box->setAccessibleName(QStringLiteral("Result"));
+    // With the scroll bar there from the start, a long result is laid out once; otherwise
+    // its appearance narrows the box and Qt lays the whole text out again, which makes up
+    // most of the time a press takes on a large input.
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(box);
     return box;
 }

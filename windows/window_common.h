@@ -37,13 +37,20 @@ void show_plain(QTextEdit *box, const QString &text);
 // Sets the window's own style sheet to the window colour.
 void apply_window_colour(QWidget *window);
 
-// A top-level window opened from another. `parent` is the opener (not the Qt parent):
-// Back hides this window, which stays in its opener's slot, and shows the opener again.
+// A top-level window opened from another. `parent` is the opener, not the Qt parent:
+// the opener owns the window through a slot, so the window has no Qt parent at all.
 class ChildWindow : public QWidget {
 public:
     explicit ChildWindow(QWidget *opener) : QWidget(nullptr), parent(opener) {}
 
     QWidget *parent;
+};
+
+// A child window with a Back button: Back hides this window, which stays in its
+// opener's slot, and shows the opener again.
+class BackWindow : public ChildWindow {
+public:
+    using ChildWindow::ChildWindow;
 
     void close_and_show_parent()
     {
