@@ -10,7 +10,7 @@
 #   script_readme_examples.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source_dir="$1"
-build="$2"
+build="$(cd "$2" && pwd)"
 readme="$source_dir/README.md"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

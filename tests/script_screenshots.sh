@@ -4,7 +4,7 @@
 #   script_screenshots.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir="$1"
-build="$2"
+build="$(cd "$2" && pwd)"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
