@@ -1,7 +1,12 @@
 #pragma once
 // Inputs shared by the benchmarks.
 
+#include <QApplication>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <cstddef>
 
@@ -80,4 +85,47 @@ inline long long peak_memory_of(const std::string &program, const std::vector<st
     return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
 
+// Runs the command-line tool on `input` once per iteration and reports its peak memory,
+// also as a ratio to the input's size.
+inline void measure_cli_peak_memory(benchmark::State &state, const QByteArray &input,
+                                    const std::vector<std::string> &args)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size()) {
+        state.SkipWithError("cannot write the input file");
+        return;
+    }
+    file.close();
+    long long peak = 0;
+    for (auto _ : state) {
+        peak = peak_memory_of(CIPHERDESK_CLI_PATH, args, path.toStdString());
+        if (peak == 0) {
+            state.SkipWithError("the tool failed");
+            return;
+        }
+    }
+    state.counters["input_MB"] = static_cast<double>(input.size()) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_per_input"] =
+        static_cast<double>(peak) / static_cast<double>(input.size());
+}
+
 }  // namespace cipherdesk::bench
+
+// A benchmark main for files that press buttons in real windows, offscreen unless a
+// platform is set.
+#define CIPHERDESK_BENCH_GUI_MAIN()                                                                \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        QApplication app(argc, argv);                                                              \
+        benchmark::Initialize(&argc, argv);                                                        \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                    \
+            return 1;                                                                              \
+        benchmark::RunSpecifiedBenchmarks();                                                       \
+        benchmark::Shutdown();                                                                     \
+        return 0;                                                                                  \
+    }

@@ -276,31 +276,6 @@ BENCHMARK(BM_Window_BinaryDecrypt_100KB)->UseManualTime()->Unit(benchmark::kMill
 
 constexpr std::size_t kCliInputBytes = 10 * 1000 * 1000;
 
-void cli_peak_memory(benchmark::State &state, const QByteArray &input,
-                     const std::vector<std::string> &args)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("input.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size()) {
-        state.SkipWithError("cannot write the input file");
-        return;
-    }
-    file.close();
-    long long peak = 0;
-    for (auto _ : state) {
-        peak = bench::peak_memory_of(CIPHERDESK_CLI_PATH, args, path.toStdString());
-        if (peak == 0) {
-            state.SkipWithError("the tool failed");
-            return;
-        }
-    }
-    state.counters["input_MB"] = static_cast<double>(input.size()) / 1e6;
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["peak_per_input"] =
-        static_cast<double>(peak) / static_cast<double>(input.size());
-}
-
 const QString &cli_mixed()
 {
     static const QString text = bench::mixed_text(kCliInputBytes);
@@ -309,65 +284,56 @@ const QString &cli_mixed()
 
 void BM_CliPeakMemory_CaesarEncrypt(benchmark::State &state)
 {
-    cli_peak_memory(state, cli_mixed().toUtf8(), {"caesar", "encrypt", "--key", "7"});
+    bench::measure_cli_peak_memory(state, cli_mixed().toUtf8(),
+                                   {"caesar", "encrypt", "--key", "7"});
 }
 BENCHMARK(BM_CliPeakMemory_CaesarEncrypt)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CliPeakMemory_CaesarDecrypt(benchmark::State &state)
 {
-    cli_peak_memory(state, cli_mixed().toUtf8(), {"caesar", "decrypt", "--key", "7"});
+    bench::measure_cli_peak_memory(state, cli_mixed().toUtf8(),
+                                   {"caesar", "decrypt", "--key", "7"});
 }
 BENCHMARK(BM_CliPeakMemory_CaesarDecrypt)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CliPeakMemory_MorseEncode(benchmark::State &state)
 {
-    cli_peak_memory(state, cli_mixed().toUtf8(), {"morse", "encode"});
+    bench::measure_cli_peak_memory(state, cli_mixed().toUtf8(), {"morse", "encode"});
 }
 BENCHMARK(BM_CliPeakMemory_MorseEncode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CliPeakMemory_MorseDecode(benchmark::State &state)
 {
     const QByteArray input = first_bytes(morse(cli_mixed()), kCliInputBytes).toUtf8();
-    cli_peak_memory(state, input, {"morse", "decode"});
+    bench::measure_cli_peak_memory(state, input, {"morse", "decode"});
 }
 BENCHMARK(BM_CliPeakMemory_MorseDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CliPeakMemory_MorseDecodeSpaces(benchmark::State &state)
 {
-    cli_peak_memory(state, QByteArray(kCliInputBytes, ' '), {"morse", "decode"});
+    bench::measure_cli_peak_memory(state, QByteArray(kCliInputBytes, ' '), {"morse", "decode"});
 }
 BENCHMARK(BM_CliPeakMemory_MorseDecodeSpaces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CliPeakMemory_BinaryEncode(benchmark::State &state)
 {
-    cli_peak_memory(state, cli_mixed().toUtf8(), {"binary", "encode"});
+    bench::measure_cli_peak_memory(state, cli_mixed().toUtf8(), {"binary", "encode"});
 }
 BENCHMARK(BM_CliPeakMemory_BinaryEncode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CliPeakMemory_BinaryDecode(benchmark::State &state)
 {
     const QByteArray input = first_bytes(binary(cli_mixed()), kCliInputBytes).toUtf8();
-    cli_peak_memory(state, input, {"binary", "decode"});
+    bench::measure_cli_peak_memory(state, input, {"binary", "decode"});
 }
 BENCHMARK(BM_CliPeakMemory_BinaryDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CliPeakMemory_BinaryDecodeMixed(benchmark::State &state)
 {
-    cli_peak_memory(state, cli_mixed().toUtf8(), {"binary", "decode"});
+    bench::measure_cli_peak_memory(state, cli_mixed().toUtf8(), {"binary", "decode"});
 }
 BENCHMARK(BM_CliPeakMemory_BinaryDecodeMixed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+CIPHERDESK_BENCH_GUI_MAIN()
