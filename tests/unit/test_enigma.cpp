@@ -192,7 +192,7 @@ TEST(Enigma, StepsCountAcrossCallsAndNewSettings)
     EXPECT_EQ(m.position_2(), w2);
     m.encrypt_text(QStringLiteral("1 ! ?"));  // pass-through characters do not count
     EXPECT_EQ(m.position_2(), w2);
-    m.encrypt_text(QStringLiteral("A"));      // the 26th letter steps rotor 2
+    m.encrypt_text(QStringLiteral("A"));  // the 26th letter steps rotor 2
     EXPECT_EQ(m.position_2(), EnigmaEncryptMenu::rotate(w2, 1));
     EXPECT_EQ(m.position_1(), m.wiring_schemes.at(0));  // rotor 1 is round again
 
@@ -220,9 +220,9 @@ TEST(Enigma, StepsCountAcrossCallsAndNewSettings)
 TEST(Enigma, FailedTextLeavesTheMachineAsItWas)
 {
     const QStringList bad = {QStringLiteral("HELLO world"), QStringLiteral("ABC4"),
-                             QStringLiteral("STOP."), QStringLiteral("TAB\tX"),
-                             QStringLiteral("\u00D1A"), QStringLiteral("A\U0001F600"),
-                             QStringLiteral("A\u00E9"), QStringLiteral("NUL\0X")};
+                             QStringLiteral("STOP."),       QStringLiteral("TAB\tX"),
+                             QStringLiteral("\u00D1A"),     QStringLiteral("A\U0001F600"),
+                             QStringLiteral("A\u00E9"),     QStringLiteral("NUL\0X")};
     for (const QString &text : bad) {
         SCOPED_TRACE(text.toStdString());
         EnigmaEncryptMenu m;
@@ -278,8 +278,8 @@ TEST(Enigma, RotorAndReflectorSettingsFailSilentlyInPlace)
         EnigmaEncryptMenu machine;
         machine.set_enigma_settings({"I", "II", "III"}, "A", kZero, kZero, kZero);
         machine.set_plugboard_settings({"AB"});
-        machine.set_enigma_settings(c.rotors, c.reflector, WholeNumber{true, 5, false, 21},
-                                    kZero, kZero);
+        machine.set_enigma_settings(c.rotors, c.reflector, WholeNumber{true, 5, false, 21}, kZero,
+                                    kZero);
         SCOPED_TRACE((c.rotors.join(',') + "/" + c.reflector).toStdString());
         EXPECT_EQ(machine.position_1(), c.p1);
         EXPECT_EQ(machine.position_2(), c.p2);
@@ -346,7 +346,8 @@ TEST(EnigmaSettings, AllFourFieldsAreCheckedBeforeAnythingChanges)
         {"I II III", "B", "0 0 0", "AB CDE", "\"CDE\""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.rotors + "|" + c.reflector + "|" + c.offsets + "|" + c.plugs).toStdString());
+        SCOPED_TRACE(
+            (c.rotors + "|" + c.reflector + "|" + c.offsets + "|" + c.plugs).toStdString());
         const auto result = read_enigma_settings(c.rotors, c.reflector, c.offsets, c.plugs);
         if (c.error_mentions.isEmpty()) {
             ASSERT_TRUE(std::holds_alternative<EnigmaSettings>(result))

@@ -53,10 +53,10 @@ TEST(WholeNumber, AcceptsAndRejectsByTheRule)
         {QStringLiteral("1__0"), NumberBase::Decimal, false},
         {QStringLiteral("_10"), NumberBase::Decimal, false},
         {QStringLiteral("10_"), NumberBase::Decimal, false},
-        {QStringLiteral("\u00B2"), NumberBase::Decimal, false},  // superscript two is No
-        {QStringLiteral("\u2167"), NumberBase::Decimal, false},  // Roman numeral eight is Nl
-        {QStringLiteral("\u001C4"), NumberBase::Decimal, false}, // not White_Space
-        {QStringLiteral("4\u200B"), NumberBase::Decimal, false}, // zero width space is not either
+        {QStringLiteral("\u00B2"), NumberBase::Decimal, false},   // superscript two is No
+        {QStringLiteral("\u2167"), NumberBase::Decimal, false},   // Roman numeral eight is Nl
+        {QStringLiteral("\u001C4"), NumberBase::Decimal, false},  // not White_Space
+        {QStringLiteral("4\u200B"), NumberBase::Decimal, false},  // zero width space is not either
         {QStringLiteral("101"), NumberBase::Binary, true, false, 5},
         {QStringLiteral("0b101"), NumberBase::Binary, true, false, 5},
         {QStringLiteral("0B101"), NumberBase::Binary, true, false, 5},
@@ -95,13 +95,16 @@ TEST(WholeNumber, RemainderIsFlooredForAnySign)
         std::uint32_t remainder;
     };
     const Case cases[] = {
-        {"0", 26, 0},   {"25", 26, 25},  {"26", 26, 0},   {"27", 26, 1},  {"-1", 26, 25},
-        {"-26", 26, 0}, {"-27", 26, 25}, {"-52", 26, 0},  {"3", 1, 0},    {"1000000007", 97, 1000000007 % 97},
+        {"0", 26, 0},    {"25", 26, 25},
+        {"26", 26, 0},   {"27", 26, 1},
+        {"-1", 26, 25},  {"-26", 26, 0},
+        {"-27", 26, 25}, {"-52", 26, 0},
+        {"3", 1, 0},     {"1000000007", 97, 1000000007 % 97},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const auto number = read_whole_number(QString::fromLatin1(c.text), NumberBase::Decimal,
-                                              c.modulus);
+        const auto number =
+            read_whole_number(QString::fromLatin1(c.text), NumberBase::Decimal, c.modulus);
         ASSERT_TRUE(number);
         EXPECT_EQ(number->remainder, c.remainder);
     }
@@ -201,13 +204,13 @@ TEST(Utf8, StrictDecodingRefusesIllFormedInput)
         {QByteArray("caf\xC3\xA9"), true},
         {QByteArray("\xF0\x9F\x98\x80"), true},
         {QByteArray("a\0b", 3), true},
-        {QByteArray("\xC3"), false},                  // truncated
-        {QByteArray("\xC0\xAF"), false},              // overlong
-        {QByteArray("\xE0\x80\xAF"), false},          // overlong
-        {QByteArray("\xED\xA0\x80"), false},          // surrogate
-        {QByteArray("\xF4\x90\x80\x80"), false},      // above U+10FFFF
+        {QByteArray("\xC3"), false},              // truncated
+        {QByteArray("\xC0\xAF"), false},          // overlong
+        {QByteArray("\xE0\x80\xAF"), false},      // overlong
+        {QByteArray("\xED\xA0\x80"), false},      // surrogate
+        {QByteArray("\xF4\x90\x80\x80"), false},  // above U+10FFFF
         {QByteArray("\xFF"), false},
-        {QByteArray("\x80"), false},                  // lone continuation byte
+        {QByteArray("\x80"), false},  // lone continuation byte
         {QByteArray("ok\xE2\x82"), false},
     };
     for (const Case &c : cases) {
