@@ -48,7 +48,6 @@ inline QString machine_letters(int count)
 
 #include <fcntl.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -57,10 +56,13 @@ namespace cipherdesk::bench {
 
 // Runs a program with standard input from a file and standard output discarded, and
 // returns its peak resident memory in bytes (0 if it could not be run or failed).
+// The program is started by GNU time, itself a small process: a child forked straight
+// from this benchmark would count the benchmark's own pages in its peak.
 inline long long peak_memory_of(const std::string &program, const std::vector<std::string> &args,
                                 const std::string &input_path)
 {
-    std::vector<std::string> storage{program};
+    const std::string report = input_path + ".peak";
+    std::vector<std::string> storage{"/usr/bin/time", "-f", "%M", "-o", report, program};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &s : storage)
@@ -78,11 +80,13 @@ inline long long peak_memory_of(const std::string &program, const std::vector<st
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return 0;
-    return static_cast<long long>(usage.ru_maxrss) * 1024;
+    QFile file(QString::fromStdString(report));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toLongLong() * 1024;  // time reports kilobytes
 }
 
 // Runs the command-line tool on `input` once per iteration and reports its peak memory,

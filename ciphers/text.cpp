@@ -48,7 +48,7 @@ public:
         chunk_scale_ *= base_;
         if (++chunk_len_ == chunk_limit_)
             flush();
-        if (!saturated_) {
+        if (__builtin_expect(!saturated_, 1)) {
             std::uint64_t next = 0;
             if (__builtin_mul_overflow(magnitude_, base_, &next) ||
                 __builtin_add_overflow(next, digit, &next)) {
@@ -201,6 +201,14 @@ std::optional<WholeNumber> read_whole_number(QStringView text, NumberBase base,
     DigitAccumulator acc(radix, modulus);
     bool any_digit = false;
     while (i < n) {
+        // Runs of ASCII digits, by far the most common input, take the short way.
+        const unsigned ascii = static_cast<unsigned>(p[i].unicode()) - u'0';
+        if (ascii < radix) {
+            acc.add(ascii);
+            any_digit = true;
+            ++i;
+            continue;
+        }
         qsizetype j = i;
         const char32_t cp = next_code_point(p, n, j);
         if (cp == U'_') {

@@ -11,6 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-symbola
   desktop-file-utils appstream dpkg-dev file
+  time
 )
 
 missing_packages() {
