@@ -66,7 +66,6 @@ inline void type_into(QTextEdit *box, const QString &text)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         QApplication app(argc, argv);                                                              \
-        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                         \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }
