@@ -38,16 +38,21 @@ inline int digit_value(char32_t cp)
 class DigitAccumulator {
 public:
     DigitAccumulator(unsigned base, std::uint32_t modulus)
-        : base_(base), modulus_(modulus == 0 ? 1 : modulus), chunk_limit_(base == 10 ? 9 : 31)
+        : base_(base), modulus_(modulus == 0 ? 1 : modulus), chunk_limit_(base == 10 ? 9 : 31),
+          track_remainder_(modulus_ > 1)
     {
     }
 
     void add(unsigned digit)
     {
-        chunk_ = chunk_ * base_ + digit;
-        chunk_scale_ *= base_;
-        if (++chunk_len_ == chunk_limit_)
-            flush();
+        // Every number is 0 modulo 1, so callers that need only the magnitude (a code
+        // point) pay for nothing more once it has saturated.
+        if (track_remainder_) {
+            chunk_ = chunk_ * base_ + digit;
+            chunk_scale_ *= base_;
+            if (++chunk_len_ == chunk_limit_)
+                flush();
+        }
         if (__builtin_expect(!saturated_, 1)) {
             std::uint64_t next = 0;
             if (__builtin_mul_overflow(magnitude_, base_, &next) ||
@@ -87,6 +92,7 @@ private:
     const std::uint64_t base_;
     const std::uint64_t modulus_;
     const unsigned chunk_limit_;
+    const bool track_remainder_;
     std::uint64_t remainder_ = 0;
     std::uint64_t chunk_ = 0;
     std::uint64_t chunk_scale_ = 1;
