@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -51,6 +52,31 @@ inline void type_into(QTextEdit *box, const QString &text)
 {
     box->setFocus();
     box->setPlainText(text);
+}
+
+// One row of a window's column: the widget's class, its text and the widget itself.
+struct Row {
+    QString kind;
+    QString text;
+    QWidget *widget;
+};
+
+inline QList<Row> column(QWidget *window)
+{
+    QList<Row> rows;
+    QLayout *layout = window->layout();
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QWidget *w = layout->itemAt(i)->widget();
+        if (auto *label = qobject_cast<QLabel *>(w))
+            rows.append({QStringLiteral("QLabel"), label->text(), w});
+        else if (auto *b = qobject_cast<QPushButton *>(w))
+            rows.append({QStringLiteral("QPushButton"), b->text(), w});
+        else if (auto *edit = qobject_cast<QTextEdit *>(w))
+            rows.append({QStringLiteral("QTextEdit"), edit->toPlainText(), w});
+        else
+            rows.append({QStringLiteral("other"), QString(), w});
+    }
+    return rows;
 }
 
 }  // namespace cipherdesk::testing

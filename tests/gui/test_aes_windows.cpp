@@ -11,6 +11,8 @@
 #include <QLayout>
 
 using namespace cipherdesk;
+using cipherdesk::testing::column;
+using cipherdesk::testing::Row;
 using cipherdesk::testing::type_into;
 
 namespace {
@@ -24,31 +26,6 @@ const QString kEncryptedPrefix = QStringLiteral("AES Encrypted Text: ");
 const QString kDecryptedPrefix = QStringLiteral("AES Decrypted Text: ");
 const QString kKey16 = QStringLiteral("sixteen byte key");
 const QString kIv = QStringLiteral("000102030405060708090a0b0c0d0e0f");
-
-// One row of a window's column: the widget's class, its text and the widget itself.
-struct Row {
-    QString kind;
-    QString text;
-    QWidget *widget;
-};
-
-QList<Row> column(QWidget *window)
-{
-    QList<Row> rows;
-    QLayout *layout = window->layout();
-    for (int i = 0; layout && i < layout->count(); ++i) {
-        QWidget *w = layout->itemAt(i)->widget();
-        if (auto *label = qobject_cast<QLabel *>(w))
-            rows.append({QStringLiteral("QLabel"), label->text(), w});
-        else if (auto *b = qobject_cast<QPushButton *>(w))
-            rows.append({QStringLiteral("QPushButton"), b->text(), w});
-        else if (auto *edit = qobject_cast<QTextEdit *>(w))
-            rows.append({QStringLiteral("QTextEdit"), edit->toPlainText(), w});
-        else
-            rows.append({QStringLiteral("other"), QString(), w});
-    }
-    return rows;
-}
 
 QString encrypt_in(AESEncryptMenu &w, const QString &plaintext, const QString &key,
                    const QString &iv)

@@ -13,6 +13,8 @@
 #include <memory>
 
 using namespace cipherdesk;
+using cipherdesk::testing::column;
+using cipherdesk::testing::Row;
 using cipherdesk::testing::type_into;
 
 namespace {
@@ -21,30 +23,6 @@ const QString kPleaseGenerate =
     QStringLiteral("Please enter a plaintext and generate RSA keys first.");
 const QString kEncryptedPrefix = QStringLiteral("RSA Encrypted Text: ");
 const QString kDecryptedPrefix = QStringLiteral("Decrypted Text: ");
-
-struct Row {
-    QString kind;
-    QString text;
-    QWidget *widget;
-};
-
-QList<Row> column(QWidget *window)
-{
-    QList<Row> rows;
-    QLayout *layout = window->layout();
-    for (int i = 0; layout && i < layout->count(); ++i) {
-        QWidget *w = layout->itemAt(i)->widget();
-        if (auto *label = qobject_cast<QLabel *>(w))
-            rows.append({QStringLiteral("QLabel"), label->text(), w});
-        else if (auto *b = qobject_cast<QPushButton *>(w))
-            rows.append({QStringLiteral("QPushButton"), b->text(), w});
-        else if (auto *edit = qobject_cast<QTextEdit *>(w))
-            rows.append({QStringLiteral("QTextEdit"), edit->toPlainText(), w});
-        else
-            rows.append({QStringLiteral("other"), QString(), w});
-    }
-    return rows;
-}
 
 QString hex_of(const QString &result)
 {
