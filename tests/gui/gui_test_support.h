@@ -79,6 +79,25 @@ inline QList<Row> column(QWidget *window)
     return rows;
 }
 
+// Compares a window's column with the rows expected (a null widget matches any), and
+// checks that buttons and boxes have the control colour, all but `plain_widgets`, while
+// labels have no style sheet of their own. Callers check QTest::currentTestFailed().
+inline void check_column(const QList<Row> &rows, const QList<Row> &expected,
+                         const QList<QWidget *> &plain_widgets)
+{
+    QCOMPARE(rows.size(), expected.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].kind, expected[i].kind);
+        QCOMPARE(rows[i].text, expected[i].text);
+        if (expected[i].widget)
+            QCOMPARE(rows[i].widget, expected[i].widget);
+        const bool control =
+            rows[i].kind != QLatin1String("QLabel") && !plain_widgets.contains(rows[i].widget);
+        QCOMPARE(rows[i].widget->styleSheet(),
+                 control ? QStringLiteral("background-color: #d4c5a9") : QString());
+    }
+}
+
 }  // namespace cipherdesk::testing
 
 #define CIPHERDESK_PRESS(window, text)                                                             \

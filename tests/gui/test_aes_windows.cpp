@@ -11,6 +11,7 @@
 #include <QLayout>
 
 using namespace cipherdesk;
+using cipherdesk::testing::check_column;
 using cipherdesk::testing::column;
 using cipherdesk::testing::Row;
 using cipherdesk::testing::type_into;
@@ -82,17 +83,9 @@ private slots:
             {"QTextEdit", "", w.result_label},
             {"QPushButton", "Back", nullptr},
         };
-        QCOMPARE(rows.size(), expected.size());
-        for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows[i].kind, expected[i].kind);
-            QCOMPARE(rows[i].text, expected[i].text);
-            if (expected[i].widget)
-                QCOMPARE(rows[i].widget, expected[i].widget);
-            const bool control =
-                rows[i].kind == QLatin1String("QPushButton") ||
-                (rows[i].kind == QLatin1String("QTextEdit") && rows[i].widget != w.result_label);
-            QCOMPARE(rows[i].widget->styleSheet(), control ? ui::kControlColour : QString());
-        }
+        check_column(rows, expected, {w.result_label});
+        if (QTest::currentTestFailed())
+            return;
         // Each input box is the buddy of the label above it.
         for (int i : {2, 4, 6})
             QCOMPARE(qobject_cast<QLabel *>(rows[i - 1].widget)->buddy(), rows[i].widget);
@@ -114,17 +107,9 @@ private slots:
             {"QTextEdit", "", w.IV_input},         {"QPushButton", "Decrypt", nullptr},
             {"QTextEdit", "", w.result_label},     {"QPushButton", "Back", nullptr},
         };
-        QCOMPARE(rows.size(), expected.size());
-        for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows[i].kind, expected[i].kind);
-            QCOMPARE(rows[i].text, expected[i].text);
-            if (expected[i].widget)
-                QCOMPARE(rows[i].widget, expected[i].widget);
-            const bool control =
-                rows[i].kind == QLatin1String("QPushButton") ||
-                (rows[i].kind == QLatin1String("QTextEdit") && rows[i].widget != w.result_label);
-            QCOMPARE(rows[i].widget->styleSheet(), control ? ui::kControlColour : QString());
-        }
+        check_column(rows, expected, {w.result_label});
+        if (QTest::currentTestFailed())
+            return;
         for (int i : {2, 4, 6})
             QCOMPARE(qobject_cast<QLabel *>(rows[i - 1].widget)->buddy(), rows[i].widget);
     }

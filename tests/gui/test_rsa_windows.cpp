@@ -13,6 +13,7 @@
 #include <memory>
 
 using namespace cipherdesk;
+using cipherdesk::testing::check_column;
 using cipherdesk::testing::column;
 using cipherdesk::testing::Row;
 using cipherdesk::testing::type_into;
@@ -50,21 +51,6 @@ class TestRsaWindows : public QObject {
         type_into(dec->private_key_output, key);
         testing::press(dec.get(), QStringLiteral("Decrypt"));
         return dec->result_label->toPlainText();
-    }
-
-    static void check_column(const QList<Row> &rows, const QList<Row> &expected,
-                             const QList<QWidget *> &plain_widgets)
-    {
-        QCOMPARE(rows.size(), expected.size());
-        for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows[i].kind, expected[i].kind);
-            QCOMPARE(rows[i].text, expected[i].text);
-            if (expected[i].widget)
-                QCOMPARE(rows[i].widget, expected[i].widget);
-            const bool control =
-                rows[i].kind != QLatin1String("QLabel") && !plain_widgets.contains(rows[i].widget);
-            QCOMPARE(rows[i].widget->styleSheet(), control ? ui::kControlColour : QString());
-        }
     }
 
 private slots:
