@@ -8,10 +8,10 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools
   libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   fonts-symbola
   desktop-file-utils appstream dpkg-dev file
-  time
+  time binutils
 )
 
 missing_packages() {
@@ -38,9 +38,11 @@ install_dependencies() {
   apt-get install -y -qq --no-install-recommends $missing
 }
 
-# configure_and_build BUILD_DIR CMAKE_ARGS...
+# configure_and_build PRESET [BUILD_DIR]: configures with one of the presets in
+# CMakePresets.json (which hold every build setting) and builds. Without BUILD_DIR the
+# preset's own folder is used, build/PRESET.
 configure_and_build() {
-  local dir="$1"; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  local preset="$1" dir="${2:-$ROOT/build/$1}"
+  (cd "$ROOT" && cmake --preset "$preset" -B "$dir" >/dev/null)
   cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -7,7 +7,7 @@ source_dir="$1"
 build="$2"
 if ! command -v appstreamcli >/dev/null; then
   echo "SKIPPED: appstreamcli is not installed (package appstream)"
-  exit 0
+  exit 77
 fi
 fail() { echo "FAIL: $*" >&2; exit 1; }
 shopt -s nullglob

@@ -7,7 +7,7 @@ set -euo pipefail
 build="$2"
 if ! command -v desktop-file-validate >/dev/null; then
   echo "SKIPPED: desktop-file-validate is not installed (package desktop-file-utils)"
-  exit 0
+  exit 77
 fi
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

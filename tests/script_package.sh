@@ -8,13 +8,13 @@ build="$2"
 for tool in dpkg-deb dpkg-shlibdeps cpack; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (packages dpkg-dev, cmake)"
-    exit 0
+    exit 77
   fi
 done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+timeout 600 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
   { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
 shopt -s nullglob
 debs=("$tmp"/out/cipherdesk_*.deb)

@@ -29,7 +29,8 @@ finish_example() {
   if [[ "$command" == *cipherdesk-cli* ]]; then
     examples=$((examples + 1))
     local actual status
-    actual="$(cd "$tmp" && bash -o pipefail -c "$command" 2>"$tmp/.stderr")"
+    # A stuck example fails after two minutes (exit 124) instead of holding up the suite.
+    actual="$(cd "$tmp" && timeout 120 bash -o pipefail -c "$command" 2>"$tmp/.stderr")"
     status=$?
     if [ $status -ne 0 ]; then
       echo "FAIL (exit $status): $command" >&2

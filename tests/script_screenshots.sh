@@ -8,7 +8,7 @@ build="$(cd "$2" && pwd)"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-(cd "$source_dir/assets" && QT_QPA_PLATFORM=offscreen "$build/cipherdesk-screenshots" "$tmp") ||
+(cd "$source_dir/assets" && QT_QPA_PLATFORM=offscreen timeout 120 "$build/cipherdesk-screenshots" "$tmp") ||
   fail "cipherdesk-screenshots failed"
 shopt -s nullglob
 rendered="$(cd "$tmp" && ls -- *.png)"
