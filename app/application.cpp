@@ -8,15 +8,26 @@ namespace cipherdesk {
 
 namespace {
 
-void discard_message(QtMsgType, const QMessageLogContext &, const QString &)
+QtMessageHandler qt_handler = nullptr;
+
+// Qt's debug, info and warning messages stay off the console (the program writes
+// nothing there in normal use); critical and fatal ones, which come before a failure or
+// an abort, reach standard error through Qt's own handler, in its usual format.
+void keep_quiet_but_for_failures(QtMsgType type, const QMessageLogContext &context,
+                                 const QString &text)
 {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        qt_handler(type, context, text);
 }
 
 }  // namespace
 
 void prepare_gui_process()
 {
-    qInstallMessageHandler(discard_message);
+    // A user who asks for Qt's messages by setting their rules or their format gets them.
+    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES") &&
+        !qEnvironmentVariableIsSet("QT_MESSAGE_PATTERN"))
+        qt_handler = qInstallMessageHandler(keep_quiet_but_for_failures);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 }

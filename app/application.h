@@ -7,7 +7,8 @@ namespace cipherdesk {
 int run_gui(int &argc, char **argv);
 
 // Settings that must be made before the application object exists: high-DPI scaling,
-// and silence on the console (the program logs nothing, Qt's warnings included).
+// and quiet on the console: Qt's critical and fatal messages reach standard error, the
+// rest only when QT_LOGGING_RULES or QT_MESSAGE_PATTERN is set.
 void prepare_gui_process();
 
 }  // namespace cipherdesk

@@ -227,6 +227,41 @@ private slots:
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
     }
 
+    void failingToStartSaysWhyOnStandardError()
+    {
+        // No platform to show windows on: Qt's fatal message says so and names the
+        // platforms there are; the warning before it stays off the console unless the
+        // user asks for Qt's messages.
+        struct Case {
+            const char *variable;
+            bool warning_shown;
+        };
+        for (const Case &c : {Case{nullptr, false}, Case{"QT_MESSAGE_PATTERN", true},
+                              Case{"QT_LOGGING_RULES", true}}) {
+            QProcess process;
+            process.setWorkingDirectory(dir->path());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+            env.remove(QStringLiteral("QT_LOGGING_RULES"));
+            if (c.variable)
+                env.insert(QString::fromLatin1(c.variable),
+                           QString::fromLatin1(qstrcmp(c.variable, "QT_LOGGING_RULES") == 0
+                                                   ? "*.warning=true"
+                                                   : "%{type}: %{message}"));
+            process.setProcessEnvironment(env);
+            process.start(QStringLiteral(CIPHERDESK_GUI_PATH),
+                          {QStringLiteral("-platform"), QStringLiteral("nonexistent")});
+            QVERIFY(process.waitForFinished(30000));
+            QVERIFY(process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0);
+            const QByteArray err = process.readAllStandardError();
+            QVERIFY2(err.contains("Available platform plugins are"), err.constData());
+            QCOMPARE(err.contains("Could not find the Qt platform plugin \"nonexistent\""),
+                     c.warning_shown);
+            QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        }
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> dir;
 };
