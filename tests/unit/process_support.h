@@ -1,15 +1,22 @@
 #pragma once
 // Runs a built program as a user would from a shell: arguments, standard input from
-// bytes, standard output and standard error captured, exit status returned.
+// bytes, standard output and standard error captured, exit status returned. A program
+// that has not ended within its time limit is killed, so that a tool stuck on a prompt
+// fails its test at once instead of holding the suite up until ctest gives up.
 
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -17,13 +24,15 @@ namespace cipherdesk::testing {
 
 struct ProcessResult {
     int status = -1;  // exit status, or -1 if the program did not exit normally
+    bool timed_out = false;
     QByteArray out;
     QByteArray err;
 };
 
 inline ProcessResult run_program(const QString &program, const QStringList &args,
                                  const QByteArray &input = QByteArray(),
-                                 const QString &working_dir = QString())
+                                 const QString &working_dir = QString(),
+                                 std::chrono::seconds time_limit = std::chrono::seconds(120))
 {
     ProcessResult result;
     QTemporaryDir dir;
@@ -60,9 +69,26 @@ inline ProcessResult run_program(const QString &program, const QStringList &args
         execv(argv[0], argv.data());
         _exit(127);
     }
-    int wstatus = 0;
-    if (pid < 0 || waitpid(pid, &wstatus, 0) != pid)
+    if (pid < 0)
         return result;
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &wstatus, WNOHANG);
+        if (ended == pid)
+            break;
+        if (ended < 0)
+            return result;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            result.timed_out = true;
+            ADD_FAILURE() << program.toStdString() << " did not end within " << time_limit.count()
+                          << " s and was killed";
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     QFile out(out_path), err(err_path);
     if (out.open(QIODevice::ReadOnly))

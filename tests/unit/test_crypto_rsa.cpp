@@ -253,3 +253,41 @@ TEST(RsaKeygen, RefusesImpossibleSizes)
     }
     EXPECT_EQ(ERR_peek_error(), 0UL);
 }
+
+TEST(RsaOaep, UsesSha256ForTheHashAndForMgf1)
+{
+    // A fixed 1024-bit key and two ciphertexts of "Meet at noon" made by the openssl
+    // tool: one with OAEP over SHA-256 and MGF1 over SHA-256, one with OAEP's default
+    // SHA-1. Only the first may decrypt.
+    const QByteArray pem = "-----BEGIN RSA PRIVATE KEY-----\n"
+                           "MIICWwIBAAKBgQDiI06b7kKx3jN/WSETrDZ3RHPwa8uTLmU9FqzKrTpiFxlDROoV\n"
+                           "5OgceegE6qNFqmNU9M48f0jaGas4DoWShHWQr0QyGzU10LpNBMRSTIlOdmSZmfmk\n"
+                           "E2CBkGjry4uHvtaVYYsPLWfQJijl39IPG+5ljWT9Ru3jKZdHobg0Vc2SKQIDAQAB\n"
+                           "AoGAf0z66qLE3tZETTNCgI2Yl6lsTvKPxkn+6dXC7dF4pVF1gj3gPPUAiU9DAsmH\n"
+                           "oicaBfBNzRamT0jV7xeVr/ZrKzmz4+me2Qy2Fvkk12yES68HdAWP1XInaB+tALHu\n"
+                           "YfqRWNDSECPhoxx58M+XtI0X6nU11lz4LHUGRcx1wEC32VECQQD6St9Dw0uGpbNp\n"
+                           "mlbhh9iof4HtG5qmrldt2C5aJ9vpz20Hv8XK4cRVwIsmNtIqLUK2OA1sr2zu0oAr\n"
+                           "P/FQycd9AkEA50ttqD9m04/Gsasc2PhB98HAetheG6nbUIO0ve0CHKEMO5p4nnF8\n"
+                           "aYelsKwen1R19/zqSCdfdFYcSWsGMjUtHQJABbDCFrZP90W5KIN7yjDeeiY7+/oO\n"
+                           "sA9yqWqq0x3o4A35Op3fj1dGsXRpNXs1mAPjamUn2Pq8DUn35APWJrIPuQJASLdS\n"
+                           "Fl84eLLvCNR/EUeblcT4Oqbjj1breHivzjZBP7byHZsG6OlM7/CRiuXSCs2G+Rwu\n"
+                           "m9ilDfI0mnBnVkmZkQJAfYNatrG23Q3fPSpugdW9Fej7It+GG7+hFUTwB1b+jo1F\n"
+                           "dfLPiJjKjWXlU2cvcjyDlxkH+fB2UexoEWtn80Gc9Q==\n"
+                           "-----END RSA PRIVATE KEY-----\n";
+    const QByteArray sha256 =
+        QByteArray::fromHex("525f67ccf37619cd29f602427e10162c9a6456e74ef8d095cd9b8ece3a379e4d"
+                            "d5948a0b13109ae9d52ba9b62edb132c5850bb0764d40919f1791665aed33cf0"
+                            "184437f426168ad80b4b5690932b166efcad97b0e29b66290fda66208529502d"
+                            "9e116bec0156978f90a94ad8e2f5840ae9c2ab3c2c320d87aeb94c8f21604316");
+    const QByteArray sha1 =
+        QByteArray::fromHex("9bce3ba4dc8cade06ca9f9599fe53eeb422f21559317b4d3e3cc3d9f84dd5f53"
+                            "4a840673a3829fb79e63e297fe4b9e1724aad60e179c9a0681e9f5b0b1fa92fb"
+                            "57f0bf3902f3e5b5df12a796eadeafb1f916ea7af87b98c5d78455603fd48233"
+                            "08a8b09baa18015abdde357f969514f2116a651ab7681bbefae929441d824112");
+    auto key = read_private_key_pem(pem);
+    ASSERT_TRUE(key.ok()) << key.error().description.toStdString();
+    const auto plain = rsa_oaep_decrypt(key.value().get(), sha256);
+    ASSERT_TRUE(plain.ok()) << plain.error().description.toStdString();
+    EXPECT_EQ(plain.value(), QByteArray("Meet at noon"));
+    EXPECT_FALSE(rsa_oaep_decrypt(key.value().get(), sha1).ok());
+}

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <random>
+#include <string>
 #include <variant>
+#include <vector>
 
 using namespace cipherdesk;
 
@@ -78,6 +82,151 @@ QString random_text(std::mt19937 &rng, int length, const QString &alphabet)
 }
 
 }  // namespace
+
+namespace {
+
+// The published wirings, copied here so that the tests do not take them from the engine.
+struct Wiring {
+    const char *name;
+    const char *letters;
+};
+const Wiring kPublishedRotors[] = {
+    {"I", "JGDQOXUSCAMIFRVTPNEWKBLZYH"},   {"II", "NTZPSFBOKMWRCJDIVLAEYUXHGQ"},
+    {"III", "JVIUBHTCDYAKEQZPOSGXNRMWFL"}, {"IV", "ESOVPZJAYQUIRHXLNFTGKDCMWB"},
+    {"V", "VZBRGITYUPSDNHLXAWMJQOFECK"},
+};
+const Wiring kPublishedReflectors[] = {
+    {"A", "EJMZALYXVBWFCRQUONTSPIKHGD"},
+    {"B", "YRUHQSLDPXNGOKMIEBFZCWVJAT"},
+    {"C", "FVPJIAOYEDRZXWGCTKUQSBNMHL"},
+};
+
+// The machine from its rules, in the arithmetic form of the rotated wirings: after k
+// steps a rotor with unrotated wiring w sends alphabet position i forward to the letter
+// at (i + k) mod 26 of w, and a letter that stands at p in w back to position
+// (p - k) mod 26. Steps follow the count of letters: rotor 1 every letter, rotor 2
+// every 26th, rotor 3 every 676th, after the letter.
+std::string model_encipher(const std::array<const char *, 3> &rotors, const char *reflector,
+                           const std::vector<std::pair<char, char>> &plugs, const std::string &text)
+{
+    auto plug = [&plugs](char c) {
+        for (const auto &[a, b] : plugs)
+            c = c == a ? b : c == b ? a : c;
+        return c;
+    };
+    auto index_in = [](const char *w, char c) { return static_cast<int>(std::strchr(w, c) - w); };
+    std::string out;
+    std::uint64_t count = 0;
+    for (const char c : text) {
+        if (c == ' ' || std::strchr("123!?", c)) {
+            out += c;
+            continue;
+        }
+        const std::array<int, 3> steps = {static_cast<int>(count % 26),
+                                          static_cast<int>(count / 26 % 26),
+                                          static_cast<int>(count / 676 % 26)};
+        char x = plug(c);
+        for (int r = 0; r < 3; ++r)
+            x = rotors[r][(x - 'A' + steps[r]) % 26];
+        x = reflector[x - 'A'];
+        for (int r = 2; r >= 0; --r)
+            x = static_cast<char>('A' + (index_in(rotors[r], x) - steps[r] + 26) % 26);
+        out += plug(x);
+        ++count;
+    }
+    return out;
+}
+
+const char *published(const Wiring (&table)[5], const char *name)
+{
+    for (const Wiring &w : table)
+        if (std::strcmp(w.name, name) == 0)
+            return w.letters;
+    return nullptr;
+}
+
+// 1000 characters, 778 of them letters: rotor 3 steps after the 676th.
+std::string long_text()
+{
+    std::string text;
+    while (text.size() < 1000)
+        text += "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG! ";
+    text.resize(1000);
+    return text;
+}
+
+}  // namespace
+
+TEST(Enigma, AllEightWiringsAreThePublishedOnes)
+{
+    EnigmaEncryptMenu m;
+    ASSERT_EQ(m.wiring_schemes.size(), 5);
+    ASSERT_EQ(m.reflector_schemes.size(), 3);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(m.roman_numerals.at(i), QLatin1String(kPublishedRotors[i].name));
+        EXPECT_EQ(m.wiring_schemes.at(i), QLatin1String(kPublishedRotors[i].letters))
+            << "rotor " << kPublishedRotors[i].name;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m.reflector_schemes.at(i), QLatin1String(kPublishedReflectors[i].letters))
+            << "reflector " << kPublishedReflectors[i].name;
+}
+
+TEST(Enigma, KnownAnswerPastTheThirdRotorsFirstStep)
+{
+    // Rotors V IV II, reflector C, plugs AQ BW MZ: worked out apart from this program.
+    const std::string expected =
+        "GZR MADHL MGKUJ EPA FMQUL TBMC SXJ AJAG BSS! QYL HKWTY WKEFB CGW SYFVN WWAN WZU "
+        "MVVF AYQ! XNQ VMVIC MENRU DYN AOSQI MORF REK YFOK OPD! KUP VMHPM WHTCP JRY LXOCT"
+        " JKCB BPQ ZGNT NLF! DGB ACGWV XWBYC JDU DWEEP RQFJ ZPX TBQJ GGV! SZB XCDHH EYDTT"
+        " HNP PSBRK ASFI VQY BUML FCT! VXW DEBSX JDYPE SIL QSZFG AIAU ANL FNPD ESP! NOH T"
+        "QOJE ASUFI KHA DQTXL QPGQ DNL FBEB PCB! JWN TQZOQ NWVIL TVE HBPWM HLRS HRX JJLR "
+        "VZA! GXR GERSN NJYMC NJV YMCFA IYRJ VPJ VXUG LXT! NMB NCOUD GMBKL SDU KRKSP RGKY"
+        " VWD BSML GZC! ISL XOXSQ RKYQS HMB OVPFR PLSD VRF QXKV AAA! MUJ WGVPN VEQDH BTM "
+        "DPCCU XFUA XAI XXDM MFH! CRD JDEZD INXSD OFF KFAYQ DZVS CNC FMLQ SDY! KYF IAHAB "
+        "MHKCU SNY ASLDT AHFZ GER KUAG PCU! FJV ZRNEC ODLPC QGL YARRG LEHF VFG UIYK QWC! "
+        "HAS NSMLW FOZOX IST TTLTO EHWG BBB ZXAZ TLF! XTT NJTVA ECDTX PEP TJFIK EWLI DOV "
+        "BFWZ IAW! DTV AYGOX JBSDY DKM UBZWU LQOP FVB NMBD QQE! KZC CIDHQ YOCTK IGP GTOVK"
+        " SKGJ BPM HUUB HLQ! LBN NVROY KSPDZ RJM ICNWU ZJDI FJA XTIN VXC! OFG EVFQV IJPKZ"
+        " NDG IFKTO DIIS XNQ FMLW SHN! KUF BQEPE ";
+    const std::string text = long_text();
+    const std::vector<std::pair<char, char>> plugs = {{'A', 'Q'}, {'B', 'W'}, {'M', 'Z'}};
+    ASSERT_EQ(model_encipher({published(kPublishedRotors, "V"), published(kPublishedRotors, "IV"),
+                              published(kPublishedRotors, "II")},
+                             kPublishedReflectors[2].letters, plugs, text),
+              expected);
+    EnigmaEncryptMenu m;
+    set(m, QStringLiteral("V IV II"), QStringLiteral("C"), QStringLiteral("AQ BW MZ"));
+    EXPECT_EQ(m.encrypt_text(QString::fromStdString(text)).toStdString(), expected);
+    EXPECT_EQ(m.key_presses(), 778u);
+}
+
+TEST(Enigma, EveryRotorInEveryPlaceAndEveryReflectorMatchTheModel)
+{
+    // Each rotor stands once in each of the three places, with each reflector, over a
+    // text long enough to step rotor 3.
+    const std::string text = long_text();
+    const char *orders[][3] = {{"I", "II", "III"},
+                               {"II", "III", "IV"},
+                               {"III", "IV", "V"},
+                               {"IV", "V", "I"},
+                               {"V", "I", "II"}};
+    for (const auto &order : orders) {
+        for (const Wiring &reflector : kPublishedReflectors) {
+            const QString rotors =
+                QStringLiteral("%1 %2 %3")
+                    .arg(QLatin1String(order[0]), QLatin1String(order[1]), QLatin1String(order[2]));
+            SCOPED_TRACE(rotors.toStdString() + " / " + reflector.name);
+            EnigmaEncryptMenu m;
+            set(m, rotors, QLatin1String(reflector.name), QStringLiteral("KX"));
+            const std::string expected = model_encipher({published(kPublishedRotors, order[0]),
+                                                         published(kPublishedRotors, order[1]),
+                                                         published(kPublishedRotors, order[2])},
+                                                        reflector.letters, {{'K', 'X'}}, text);
+            EXPECT_EQ(m.encrypt_text(QString::fromStdString(text)).toStdString(), expected);
+        }
+    }
+}
 
 TEST(Enigma, NewMachineHasNoSettings)
 {

@@ -35,6 +35,19 @@ TEST(WholeNumber, AcceptsAndRejectsByTheRule)
         {QStringLiteral(" \t42\n"), NumberBase::Decimal, true, false, 42},
         {QStringLiteral("\u3000 42\u2028"), NumberBase::Decimal, true, false, 42},
         {QStringLiteral("\u00A042\u0085"), NumberBase::Decimal, true, false, 42},
+        // Every White_Space character beyond ASCII, on either side of the number.
+        {QStringLiteral("\u168042\u1680"), NumberBase::Decimal, true, false, 42},
+        {QStringLiteral("\u200042\u2001"), NumberBase::Decimal, true, false, 42},
+        {QStringLiteral("\u200242\u2003"), NumberBase::Decimal, true, false, 42},
+        {QStringLiteral("\u200442\u2005"), NumberBase::Decimal, true, false, 42},
+        {QStringLiteral("\u200642\u2007"), NumberBase::Decimal, true, false, 42},
+        {QStringLiteral("\u200842\u2009"), NumberBase::Decimal, true, false, 42},
+        {QStringLiteral("\u200A42\u202F"), NumberBase::Decimal, true, false, 42},
+        {QStringLiteral("\u205F42\u2029"), NumberBase::Decimal, true, false, 42},
+        {QStringLiteral("\u205F-0b1\u200A"), NumberBase::Binary, true, true, 1},
+        {QStringLiteral("4\u205F2"), NumberBase::Decimal, false},  // only around the number
+        {QStringLiteral("\u200B42"), NumberBase::Decimal, false},  // U+200B is not White_Space
+        {QStringLiteral("42\u180E"), NumberBase::Decimal, false},  // nor is U+180E
         {QStringLiteral("1_000"), NumberBase::Decimal, true, false, 1000},
         {QStringLiteral("1_0_0"), NumberBase::Decimal, true, false, 100},
         {arabic_indic_42, NumberBase::Decimal, true, false, 42},
@@ -182,6 +195,17 @@ TEST(Splitting, RunsOfWhiteSpaceIncludingInformationSeparators)
     EXPECT_TRUE(split_at_white_space(QString()).isEmpty());
     // A zero width space is not white space, so it stays inside its entry.
     EXPECT_EQ(split_at_white_space(QStringLiteral("A\u200BB")).size(), 1);
+    // Each White_Space character beyond ASCII and Latin-1 cuts on its own.
+    const char16_t spaces[] = {0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
+                               0x2007, 0x2008, 0x2009, 0x200A, 0x202F, 0x205F, 0x2028, 0x3000};
+    for (const char16_t space : spaces) {
+        SCOPED_TRACE(static_cast<int>(space));
+        const QString text = QStringLiteral("IV") + QChar(space) + QStringLiteral("V") +
+                             QChar(space) + QChar(space) + QStringLiteral("I") + QChar(space);
+        EXPECT_EQ(split_at_white_space(text),
+                  (QStringList{QStringLiteral("IV"), QStringLiteral("V"), QStringLiteral("I")}));
+        EXPECT_TRUE(is_white_space(space));
+    }
 }
 
 TEST(UpperCase, FullMappingMayLengthen)
