@@ -18,14 +18,23 @@ inline int digit_count(char32_t cp)
 
 }  // namespace
 
-QString binary(QStringView plaintext)
+std::optional<qsizetype> binary_length(QStringView plaintext, qsizetype limit)
 {
-    // Two passes: the exact length first, so the result is allocated once.
+    // Up to 23 units per code point: counted in qsizetype, which cannot overflow here.
     qsizetype length = 0;
     for_each_code_point(plaintext,
                         [&length](char32_t cp) { length += cp == U' ' ? 1 : digit_count(cp) + 2; });
+    return within(length, limit);
+}
 
-    QString out(static_cast<int>(length), Qt::Uninitialized);
+QString binary(QStringView plaintext)
+{
+    // Two passes: the exact length first, so the result is allocated once.
+    const std::optional<qsizetype> length = binary_length(plaintext);
+    if (!length)
+        throw ResultTooLong();
+
+    QString out(static_cast<int>(*length), Qt::Uninitialized);
     QChar *w = out.data();
     for_each_code_point(plaintext, [&w](char32_t cp) {
         if (cp == U' ') {

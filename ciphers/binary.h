@@ -3,14 +3,22 @@
 // brackets, the space U+0020 written bare. Reading written text gives the text back
 // without its spaces.
 
+#include "ciphers/text.h"
+
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace cipherdesk {
 
 // "[" + base-2 digits without leading zeros ("0" for U+0000) + "]" per code point; a
-// space stays a bare space. A lone surrogate is written as its own value.
+// space stays a bare space. A lone surrogate is written as its own value. Throws
+// ResultTooLong when binary_length has no value.
 QString binary(QStringView plaintext);
+
+// The length of binary(plaintext), or nothing when it is more than `limit`.
+std::optional<qsizetype> binary_length(QStringView plaintext, qsizetype limit = kMaxTextLength);
 
 // Reads every group "[...]" that closes before the next line feed, left to right. A
 // group holding exactly one space gives a space; one holding a base-2 whole number from

@@ -1,5 +1,7 @@
 #include "ciphers/morse.h"
 
+#include "ciphers/text.h"
+
 #include <QChar>
 
 #include <array>
@@ -182,45 +184,28 @@ inline char16_t piece_symbol(const QChar *piece, qsizetype length)
     return other ? 0 : kReverse[index];
 }
 
-}  // namespace
-
-QString morse(QStringView plaintext)
+// The writer's exact length, and its classes when asked for, in one pass.
+qsizetype classify_text(QStringView plaintext, std::vector<std::int8_t> *classes)
 {
-    // First pass: classify each code point once and add up the exact length.
-    std::vector<std::int8_t> classes;
-    classes.reserve(static_cast<std::size_t>(plaintext.size()));
     qsizetype length = 0;
-    for_each_class(plaintext, [&classes, &length](int cls) {
-        classes.push_back(static_cast<std::int8_t>(cls));
+    for_each_class(plaintext, [classes, &length](int cls) {
+        if (classes)
+            classes->push_back(static_cast<std::int8_t>(cls));
         length += kPieces[cls + kPieceOffset].length;
     });
-
-    // Second pass: every piece is copied as a whole slot of kPieceSlot units, which the
-    // spare units at the end make room for, and the result is then cut to its length.
-    QString out(static_cast<int>(length + kPieceSlot), Qt::Uninitialized);
-    char16_t *w = reinterpret_cast<char16_t *>(out.data());
-    for (const std::int8_t cls : classes) {
-        const Piece &piece = kPieces[cls + kPieceOffset];
-        std::memcpy(w, piece.units.data(), sizeof piece.units);
-        w += piece.length;
-    }
-    out.resize(static_cast<int>(length));
-    return out;
+    return length;
 }
 
-QString decrypt_morse(QStringView morse_code)
+// The reader, writing each character it gives through `put`. Every piece and every
+// token gives at most one character; there are at most n + 1 tokens and n + 1 pieces.
+template <class Put> void read_morse(QStringView morse_code, Put &&put)
 {
     const QChar *p = morse_code.data();
     const qsizetype n = morse_code.size();
-    // Every piece and every token writes at most one character; there are at most
-    // n + 1 tokens and n + 1 pieces, so 2n + 2 is enough.
-    QString out(static_cast<int>(2 * n + 2), Qt::Uninitialized);
-    QChar *const begin = out.data();
-    QChar *w = begin;
-    auto emit_piece = [&w, p](qsizetype from, qsizetype to) {
+    auto emit_piece = [&put, p](qsizetype from, qsizetype to) {
         const char16_t symbol = piece_symbol(p + from, to - from);
         if (symbol != 0)
-            *w++ = QChar(symbol);
+            put(symbol);
     };
 
     qsizetype i = 0;
@@ -238,11 +223,66 @@ QString decrypt_morse(QStringView morse_code)
             }
         }
         emit_piece(piece_start, j);
-        *w++ = QLatin1Char(' ');
+        put(u' ');
         if (j >= n)
             break;
         i = j + 1;
     }
+}
+
+}  // namespace
+
+std::optional<qsizetype> morse_length(QStringView plaintext, qsizetype limit)
+{
+    // The writer copies whole slots, so it needs kPieceSlot spare units at the end.
+    return within(classify_text(plaintext, nullptr), limit - kPieceSlot);
+}
+
+QString morse(QStringView plaintext)
+{
+    // First pass: classify each code point once and add up the exact length.
+    std::vector<std::int8_t> classes;
+    classes.reserve(static_cast<std::size_t>(plaintext.size()));
+    const qsizetype length = classify_text(plaintext, &classes);
+    if (!within(length, kMaxTextLength - kPieceSlot))
+        throw ResultTooLong();
+
+    // Second pass: every piece is copied as a whole slot of kPieceSlot units, which the
+    // spare units at the end make room for, and the result is then cut to its length.
+    QString out(static_cast<int>(length + kPieceSlot), Qt::Uninitialized);
+    char16_t *w = reinterpret_cast<char16_t *>(out.data());
+    for (const std::int8_t cls : classes) {
+        const Piece &piece = kPieces[cls + kPieceOffset];
+        std::memcpy(w, piece.units.data(), sizeof piece.units);
+        w += piece.length;
+    }
+    out.resize(static_cast<int>(length));
+    return out;
+}
+
+std::optional<qsizetype> decrypt_morse_length(QStringView morse_code, qsizetype limit)
+{
+    qsizetype length = 0;
+    read_morse(morse_code, [&length](char16_t) { ++length; });
+    return within(length, limit);
+}
+
+QString decrypt_morse(QStringView morse_code)
+{
+    // 2n + 2 units are always enough. Where that bound is more than a QString holds, the
+    // exact length is counted first: the result may still fit.
+    const qsizetype bound = 2 * morse_code.size() + 2;
+    qsizetype size = bound;
+    if (!within(bound, kMaxTextLength)) {
+        const std::optional<qsizetype> exact = decrypt_morse_length(morse_code);
+        if (!exact)
+            throw ResultTooLong();
+        size = *exact;
+    }
+    QString out(static_cast<int>(size), Qt::Uninitialized);
+    QChar *const begin = out.data();
+    QChar *w = begin;
+    read_morse(morse_code, [&w](char16_t c) { *w++ = QChar(c); });
 
     const qsizetype written = w - begin;
     out.resize(static_cast<int>(written));

@@ -5,18 +5,32 @@
 // separator and ends every token with a space of its own, so reading written text
 // gives lower-case letters and digits spread out by spaces.
 
+#include "ciphers/text.h"
+
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace cipherdesk {
 
 // Per code point: a letter or digit with a code gives the code and a space; any other
 // letter or number, and the space U+0020, give one space; anything else gives "[-]".
+// Throws ResultTooLong when morse_length has no value.
 QString morse(QStringView plaintext);
+
+// The length of morse(plaintext), or nothing when it is more than `limit` (the writer
+// needs 8 spare units at the end, so the limit counts them too).
+std::optional<qsizetype> morse_length(QStringView plaintext, qsizetype limit = kMaxTextLength);
 
 // Cuts at every space into tokens and each token at every "[-]" into pieces; an empty
 // piece gives a space, a piece that is a code gives its letter or digit, any other piece
 // gives nothing, and every token ends with a space. Writes only a-z, 0-9 and spaces.
+// Throws ResultTooLong when decrypt_morse_length has no value.
 QString decrypt_morse(QStringView morse_code);
+
+// The length of decrypt_morse(morse_code), or nothing when it is more than `limit`.
+std::optional<qsizetype> decrypt_morse_length(QStringView morse_code,
+                                              qsizetype limit = kMaxTextLength);
 
 }  // namespace cipherdesk

@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
 
 namespace cipherdesk {
@@ -160,8 +161,27 @@ QStringList split_at_white_space(QStringView text)
 
 QString to_upper_full(const QString &text)
 {
-    // QString::toUpper applies the full mapping with Unicode's special casings.
-    return text.toUpper();
+    // QString::toUpper applies the full mapping with Unicode's special casings, which
+    // at most triple a unit. A text that could grow past a QString's limit is upper-cased
+    // in pieces (the mapping looks at one character at a time) and its length checked
+    // before the pieces are joined.
+    if (text.size() <= kMaxTextLength / 3)
+        return text.toUpper();
+    constexpr qsizetype kPiece = qsizetype(1) << 24;
+    QStringList pieces;
+    qsizetype length = 0;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype end = std::min<qsizetype>(from + kPiece, text.size());
+        if (end < text.size() && text.at(end).isLowSurrogate() &&
+            text.at(end - 1).isHighSurrogate())
+            ++end;
+        pieces.append(text.mid(from, end - from).toUpper());
+        length += pieces.constLast().size();
+        if (!within(length, kMaxTextLength))
+            throw ResultTooLong();
+        from = end;
+    }
+    return pieces.join(QString());
 }
 
 std::optional<WholeNumber> read_whole_number(QStringView text, NumberBase base,
@@ -308,6 +328,12 @@ std::optional<QString> decode_utf8_strict(const QByteArray &bytes, qsizetype *er
 
 namespace {
 
+// The UTF-8 length of one code point; a lone surrogate is written as U+FFFD, 3 bytes.
+inline qsizetype utf8_units(char32_t cp)
+{
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
 // Encodes in two passes, sizing the output exactly first, so that a long text costs one
 // allocation. A lone surrogate becomes U+FFFD when `replace_lone` is set; otherwise the
 // encoding stops there and gives nothing.
@@ -323,9 +349,11 @@ std::optional<QByteArray> encode_utf8(QStringView text, bool replace_lone, char1
                 *bad_unit = static_cast<char16_t>(cp);
             return std::nullopt;
         }
-        size += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        size += utf8_units(cp);
     }
-    QByteArray out(size, Qt::Uninitialized);
+    if (!within(size, kMaxByteLength))
+        throw ResultTooLong();
+    QByteArray out(static_cast<int>(size), Qt::Uninitialized);
     auto *d = reinterpret_cast<unsigned char *>(out.data());
     for (qsizetype i = 0; i < n;) {
         char32_t cp = next_code_point(p, n, i);
@@ -351,6 +379,13 @@ std::optional<QByteArray> encode_utf8(QStringView text, bool replace_lone, char1
 }
 
 }  // namespace
+
+std::optional<qsizetype> utf8_length(QStringView text, qsizetype limit)
+{
+    qsizetype size = 0;
+    for_each_code_point(text, [&size](char32_t cp) { size += utf8_units(cp); });
+    return within(size, limit);
+}
 
 std::optional<QByteArray> encode_utf8_strict(QStringView text, char16_t *bad_unit)
 {

@@ -10,9 +10,38 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace cipherdesk {
+
+// The most UTF-16 units one QString can hold and the most bytes one QByteArray can hold
+// (Qt 5 sizes them in int, header included). A result whose length is a multiple of its
+// input's can pass these even when its input does not, so such lengths are counted in
+// qsizetype and checked against these before anything is allocated.
+inline constexpr qsizetype kMaxTextLength = (std::numeric_limits<int>::max() - 64) / 2;
+inline constexpr qsizetype kMaxByteLength = std::numeric_limits<int>::max() - 64;
+
+// What the front ends say when a result would not fit.
+inline QString result_too_long_message()
+{
+    return QStringLiteral("the result would be too long");
+}
+
+// Thrown by an engine or an encoder whose result would not fit, in place of writing
+// into a buffer that is too short. Front ends check first with the size functions
+// (binary_length, morse_length, utf8_length, ...) and show result_too_long_message().
+class ResultTooLong : public std::length_error {
+public:
+    ResultTooLong() : std::length_error("the result would be too long") {}
+};
+
+// `length` if it is at most `limit`, else nothing.
+inline std::optional<qsizetype> within(qsizetype length, qsizetype limit)
+{
+    return length >= 0 && length <= limit ? std::optional<qsizetype>(length) : std::nullopt;
+}
 
 // Calls f(char32_t) for every code point of text, in order. A lone surrogate is
 // handed over as its own value (0xD800 to 0xDFFF).
@@ -55,6 +84,7 @@ bool is_separator_space(char32_t cp);
 QStringList split_at_white_space(QStringView text);
 
 // Full Unicode upper-casing, in which one character may become several (ß -> SS).
+// Throws ResultTooLong when the result would not fit in a QString.
 QString to_upper_full(const QString &text);
 
 enum class NumberBase { Binary = 2, Decimal = 10 };
@@ -80,6 +110,11 @@ std::optional<WholeNumber> read_whole_number(QStringView text, NumberBase base,
 // offset of the first ill-formed sequence.
 std::optional<QString> decode_utf8_strict(const QByteArray &bytes,
                                           qsizetype *error_offset = nullptr);
+
+// The length of text in UTF-8 (a lone surrogate counted as U+FFFD), or nothing when
+// that is more than `limit`. The encoders below throw ResultTooLong when it is more
+// than a QByteArray holds.
+std::optional<qsizetype> utf8_length(QStringView text, qsizetype limit = kMaxByteLength);
 
 // UTF-8 encoding that refuses lone surrogates, which UTF-8 cannot carry. On failure,
 // *bad_unit (if given) is the lone surrogate met first.

@@ -2,6 +2,7 @@
 
 #include "ciphers/text.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -59,8 +60,19 @@ QString top_usage()
 
 void write_utf8(std::ostream &stream, const QString &text)
 {
-    const QByteArray bytes = encode_utf8_lossy(text);
-    stream.write(bytes.constData(), bytes.size());
+    // In pieces, so that a text whose UTF-8 form is longer than a QByteArray holds (up
+    // to three bytes a unit) is written all the same.
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    const QStringView view(text);
+    for (qsizetype from = 0; from < view.size();) {
+        qsizetype end = std::min(from + kPiece, view.size());
+        if (end < view.size() && view.at(end).isLowSurrogate() &&
+            view.at(end - 1).isHighSurrogate())
+            ++end;
+        const QByteArray bytes = encode_utf8_lossy(view.mid(from, end - from));
+        stream.write(bytes.constData(), bytes.size());
+        from = end;
+    }
 }
 
 QString command_usage(const Command &command)
@@ -258,7 +270,13 @@ int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostre
         if (option.required && !invocation.has(option.name))
             return invocation.usage_error(
                 QStringLiteral("missing required option %1").arg(option.name));
-    return command->run(invocation);
+    // An engine whose result would not fit in a text says so by throwing, in place of
+    // writing past its buffer; the command then ends with that message.
+    try {
+        return command->run(invocation);
+    } catch (const ResultTooLong &) {
+        return invocation.fail(QStringLiteral("cipherdesk-cli: ") + result_too_long_message());
+    }
 }
 
 }  // namespace cipherdesk::cli

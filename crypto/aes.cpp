@@ -6,6 +6,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace cipherdesk::crypto {
@@ -22,6 +23,8 @@ Message error_message(const QString &description)
 
 Result<QByteArray> encode_text(const QString &text, const QString &what)
 {
+    if (!utf8_length(text))
+        return Error{result_too_long_message()};
     if (std::optional<QByteArray> bytes = encode_utf8_strict(text))
         return std::move(*bytes);
     return Error{what + QStringLiteral(" holds a lone surrogate, which UTF-8 cannot encode")};
@@ -44,15 +47,23 @@ Result<QByteArray, DecryptError> unpad(QByteArray bytes)
         return DecryptError{DecryptFailure::Other,
                             QStringLiteral("the ciphertext holds no bytes, so there is no "
                                            "padding to remove")};
-    const int n = static_cast<unsigned char>(bytes.back());
-    bool valid = n >= 1 && n <= kAesBlockSize && n <= bytes.size();
-    // Every padding byte is looked at, whatever the outcome, so that the time taken does
-    // not tell how much of the padding was right.
-    unsigned char diff = 0;
-    for (int i = 1; valid && i <= n; ++i)
-        diff |=
-            static_cast<unsigned char>(bytes.at(bytes.size() - i)) ^ static_cast<unsigned char>(n);
-    if (!valid || diff != 0)
+    // The check takes the same steps whatever the padding: the last min(16, size)
+    // bytes are all read, and masks rather than branches decide which of them must
+    // equal n, so the time taken does not tell how much of the padding was right.
+    // Only the ciphertext's length, which is no secret, changes the number of steps.
+    // Bytes are read with at(), whose index check Qt's asserts keep in the CI build.
+    const qsizetype size = bytes.size();
+    auto byte = [&bytes, size](qsizetype from_end) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes.at(size - from_end)));
+    };
+    const unsigned n = byte(1);
+    const auto window = static_cast<unsigned>(std::min<qsizetype>(kAesBlockSize, size));
+    // All ones when a <= b, else zero, for a and b below 2^31.
+    auto at_most = [](unsigned a, unsigned b) { return ((b - a) >> 31) - 1u; };
+    unsigned bad = ~at_most(1, n) | ~at_most(n, window);
+    for (unsigned i = 1; i <= window; ++i)
+        bad |= at_most(i, n) & (byte(i) ^ n);
+    if (bad != 0)
         return DecryptError{DecryptFailure::BadInput, QStringLiteral("incorrect padding")};
     bytes.chop(n);
     return bytes;
@@ -176,6 +187,8 @@ Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QStrin
     const Result<QByteArray> ciphertext = cipher.value().encrypt(bytes.value());
     if (!ciphertext)
         return error_message(ciphertext.error().description);
+    if (!base64_length(ciphertext.value().size()))
+        return error_message(result_too_long_message());
     return write_base64(ciphertext.value());
 }
 

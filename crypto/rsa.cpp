@@ -25,7 +25,10 @@ int refuse_pass_phrase(char *, size_t, size_t *, const OSSL_PARAM *, void *)
 Result<QString> encode_key(EVP_PKEY *key, int selection, const char *structure, const QString &what)
 {
     const EncoderCtx ctx(OSSL_ENCODER_CTX_new_for_pkey(key, selection, "PEM", structure, nullptr));
-    // Secure memory is wiped when freed, which matters for the private key's PEM.
+    // The encoder writes into a BIO on OpenSSL's secure allocator, which wipes the
+    // buffer when it is freed (and each buffer it outgrows). That covers OpenSSL's copy
+    // only: the PEM text returned is an ordinary QString, since the window shows it in
+    // a text box, and Qt neither locks nor wipes its strings.
     const Bio bio(BIO_new(BIO_s_secmem()));
     if (!ctx || OSSL_ENCODER_CTX_get_num_encoders(ctx.get()) == 0 || !bio ||
         OSSL_ENCODER_to_bio(ctx.get(), bio.get()) != 1)

@@ -35,20 +35,20 @@ constexpr std::array<std::int8_t, 128> make_hex_table()
 }
 constexpr std::array<std::int8_t, 128> kHex = make_hex_table();
 
-constexpr std::int8_t kPad = 64;
-constexpr std::int8_t kSkip = 65;
+constexpr std::uint8_t kPad = 64;
+constexpr std::uint8_t kSkip = 65;
 
 // Value of each ASCII character in the Base64 alphabet, or kPad / kSkip.
-constexpr std::array<std::int8_t, 128> make_base64_table()
+constexpr std::array<std::uint8_t, 128> make_base64_table()
 {
-    std::array<std::int8_t, 128> table{};
+    std::array<std::uint8_t, 128> table{};
     for (int c = 0; c < 128; ++c) {
         if (c >= 'A' && c <= 'Z')
-            table[c] = static_cast<std::int8_t>(c - 'A');
+            table[c] = static_cast<std::uint8_t>(c - 'A');
         else if (c >= 'a' && c <= 'z')
-            table[c] = static_cast<std::int8_t>(c - 'a' + 26);
+            table[c] = static_cast<std::uint8_t>(c - 'a' + 26);
         else if (c >= '0' && c <= '9')
-            table[c] = static_cast<std::int8_t>(c - '0' + 52);
+            table[c] = static_cast<std::uint8_t>(c - '0' + 52);
         else if (c == '+')
             table[c] = 62;
         else if (c == '/')
@@ -60,7 +60,7 @@ constexpr std::array<std::int8_t, 128> make_base64_table()
     }
     return table;
 }
-constexpr std::array<std::int8_t, 128> kBase64 = make_base64_table();
+constexpr std::array<std::uint8_t, 128> kBase64 = make_base64_table();
 
 int hex_value(char16_t c)
 {
@@ -74,8 +74,21 @@ Error hex_error(const QString &what)
 
 }  // namespace
 
+std::optional<qsizetype> hex_length(qsizetype bytes)
+{
+    // Qt sizes its hex and Base64 results in int, unchecked: they are checked here.
+    return within(2 * bytes, kMaxTextLength);
+}
+
+std::optional<qsizetype> base64_length(qsizetype bytes)
+{
+    return within((bytes + 2) / 3 * 4, kMaxTextLength);
+}
+
 QString write_hex(const QByteArray &bytes)
 {
+    if (!hex_length(bytes.size()))
+        throw ResultTooLong();
     return QString::fromLatin1(bytes.toHex());
 }
 
@@ -114,6 +127,8 @@ Result<QByteArray> read_hex(QStringView text)
 
 QString write_base64(const QByteArray &bytes)
 {
+    if (!base64_length(bytes.size()))
+        throw ResultTooLong();
     return QString::fromLatin1(bytes.toBase64());
 }
 

@@ -1,23 +1,33 @@
 #pragma once
 // The text forms in which bytes travel between windows: hexadecimal and Base64.
 
+#include "ciphers/text.h"
 #include "crypto/result.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace cipherdesk::crypto {
 
-// Two lower-case hexadecimal digits per byte, no separators.
+// Two lower-case hexadecimal digits per byte, no separators. Throws ResultTooLong when
+// hex_length has no value.
 QString write_hex(const QByteArray &bytes);
+
+// The lengths of write_hex and write_base64 for `bytes` bytes, or nothing when that
+// would not fit in a QString (or in the QByteArray that Qt builds it in).
+std::optional<qsizetype> hex_length(qsizetype bytes);
+std::optional<qsizetype> base64_length(qsizetype bytes);
 
 // Reads pairs of hexadecimal digits (either case), the first digit the high half. ASCII
 // white space may stand before any pair and after the last, not inside a pair. White
 // space alone reads as no bytes. Anything else fails with a description.
 Result<QByteArray> read_hex(QStringView text);
 
-// Base64 in the standard alphabet with = padding, on one line.
+// Base64 in the standard alphabet with = padding, on one line. Throws ResultTooLong
+// when base64_length has no value.
 QString write_base64(const QByteArray &bytes);
 
 // Lenient Base64 reading:
