@@ -1,5 +1,6 @@
 #include "app/decrypt_menu.h"
 
+#include "app/cipher_menu.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
 #include "windows/rsa_windows.h"
@@ -16,26 +17,25 @@ DecryptMenu::~DecryptMenu() = default;
 
 void DecryptMenu::initUI()
 {
-    setWindowTitle(QStringLiteral("Decryption Menu"));
-    setGeometry(600, 600, 400, 200);
-    ui::apply_window_colour(this);
-
-    auto *layout = new QVBoxLayout(this);
-    ui::add_label(layout, QStringLiteral("Decryption Menu"));
-    connect(ui::add_button(layout, QStringLiteral("Caesars SPQR")), &QPushButton::clicked, this,
-            &DecryptMenu::show_caesar_decrypt);
-    connect(ui::add_button(layout, QStringLiteral("Binary \u25E7")), &QPushButton::clicked, this,
-            &DecryptMenu::show_binary_decrypt);
-    connect(ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF")),
-            &QPushButton::clicked, this, &DecryptMenu::show_morse_decrypt);
-    connect(ui::add_button(layout, QStringLiteral("Enigma \U0001F5B6")), &QPushButton::clicked,
-            this, &DecryptMenu::show_enigma_encrypt);
-    connect(ui::add_button(layout, QStringLiteral("AES")), &QPushButton::clicked, this,
-            &DecryptMenu::show_aes_decrypt);
-    connect(ui::add_button(layout, QStringLiteral("RSA")), &QPushButton::clicked, this,
-            &DecryptMenu::show_RSA_decrypt);
-    connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
-            &QWidget::close);
+    using E = MenuEntry<DecryptMenu>;
+    build_cipher_menu<DecryptMenu>(
+        this, {QStringLiteral("Decryption Menu"),
+               QRect(600, 600, 400, 200),
+               QStringLiteral("Decryption Menu"),
+               {
+                   E{QStringLiteral("Caesars SPQR"), QLatin1String("show_caesar_decrypt"),
+                     &DecryptMenu::show_caesar_decrypt},
+                   E{QStringLiteral("Binary \u25E7"), QLatin1String("show_binary_decrypt"),
+                     &DecryptMenu::show_binary_decrypt},
+                   E{QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF"),
+                     QLatin1String("show_morse_decrypt"), &DecryptMenu::show_morse_decrypt},
+                   E{QStringLiteral("Enigma \U0001F5B6"), QLatin1String("show_enigma_encrypt"),
+                     &DecryptMenu::show_enigma_encrypt},
+                   E{QStringLiteral("AES"), QLatin1String("show_aes_decrypt"),
+                     &DecryptMenu::show_aes_decrypt},
+                   E{QStringLiteral("RSA"), QLatin1String("show_RSA_decrypt"),
+                     &DecryptMenu::show_RSA_decrypt},
+               }});
 }
 
 void DecryptMenu::show_enigma_encrypt()

@@ -16,6 +16,8 @@ class MorseDecryptMenu;
 // The Decryption menu. Its Enigma entry opens the same machine window as the
 // Encryption menu's, since the machine deciphers with the operation that enciphers.
 class DecryptMenu : public ui::ChildWindow {
+    Q_OBJECT
+
 public:
     explicit DecryptMenu(QWidget *opener);
     ~DecryptMenu() override;

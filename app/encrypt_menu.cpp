@@ -1,5 +1,6 @@
 #include "app/encrypt_menu.h"
 
+#include "app/cipher_menu.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
 #include "windows/rsa_windows.h"
@@ -16,26 +17,25 @@ EncryptMenu::~EncryptMenu() = default;
 
 void EncryptMenu::initUI()
 {
-    setWindowTitle(QStringLiteral("Encryption Menu"));
-    setGeometry(200, 200, 400, 200);
-    ui::apply_window_colour(this);
-
-    auto *layout = new QVBoxLayout(this);
-    ui::add_label(layout, QStringLiteral("Encryption Menu \U0001F5AE"));
-    connect(ui::add_button(layout, QStringLiteral("Enigma \U0001F5B6")), &QPushButton::clicked,
-            this, &EncryptMenu::show_enigma_encrypt);
-    connect(ui::add_button(layout, QStringLiteral("Caesars SPQR")), &QPushButton::clicked, this,
-            &EncryptMenu::show_caesar_encrypt);
-    connect(ui::add_button(layout, QStringLiteral("Binary \u25E7")), &QPushButton::clicked, this,
-            &EncryptMenu::show_binary_encrypt);
-    connect(ui::add_button(layout, QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF")),
-            &QPushButton::clicked, this, &EncryptMenu::show_morse_encrypt);
-    connect(ui::add_button(layout, QStringLiteral("AES")), &QPushButton::clicked, this,
-            &EncryptMenu::show_AES_encrypt);
-    connect(ui::add_button(layout, QStringLiteral("RSA")), &QPushButton::clicked, this,
-            &EncryptMenu::show_RSA_encrypt);
-    connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
-            &QWidget::close);
+    using E = MenuEntry<EncryptMenu>;
+    build_cipher_menu<EncryptMenu>(
+        this, {QStringLiteral("Encryption Menu"),
+               QRect(200, 200, 400, 200),
+               QStringLiteral("Encryption Menu \U0001F5AE"),
+               {
+                   E{QStringLiteral("Enigma \U0001F5B6"), QLatin1String("show_enigma_encrypt"),
+                     &EncryptMenu::show_enigma_encrypt},
+                   E{QStringLiteral("Caesars SPQR"), QLatin1String("show_caesar_encrypt"),
+                     &EncryptMenu::show_caesar_encrypt},
+                   E{QStringLiteral("Binary \u25E7"), QLatin1String("show_binary_encrypt"),
+                     &EncryptMenu::show_binary_encrypt},
+                   E{QStringLiteral("Morse \u25AC\u25CF\u25AC\u25CF"),
+                     QLatin1String("show_morse_encrypt"), &EncryptMenu::show_morse_encrypt},
+                   E{QStringLiteral("AES"), QLatin1String("show_AES_encrypt"),
+                     &EncryptMenu::show_AES_encrypt},
+                   E{QStringLiteral("RSA"), QLatin1String("show_RSA_encrypt"),
+                     &EncryptMenu::show_RSA_encrypt},
+               }});
 }
 
 void EncryptMenu::show_enigma_encrypt()

@@ -15,6 +15,8 @@ class MorseEncryptMenu;
 
 // The Encryption menu: one button per method, each opening a fresh window in its slot.
 class EncryptMenu : public ui::ChildWindow {
+    Q_OBJECT
+
 public:
     explicit EncryptMenu(QWidget *opener);
     ~EncryptMenu() override;

@@ -13,6 +13,8 @@ class LearnMenu;
 // The main window: the logo, the credit, and the buttons that open the two cipher
 // menus and the Learn window.
 class MenuWindow : public QMainWindow {
+    Q_OBJECT
+
 public:
     MenuWindow();
     ~MenuWindow() override;

@@ -30,6 +30,10 @@ void AESEncryptMenu::initUI()
     result_label = ui::add_result_box(layout);
     connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
             &AESEncryptMenu::close_and_show_parent);
+    ui::name_after_fields({{plaintext_input, QLatin1String("plaintext_input")},
+                           {key_input, QLatin1String("key_input")},
+                           {IV_input, QLatin1String("IV_input")},
+                           {result_label, QLatin1String("result_label")}});
 }
 
 void AESEncryptMenu::handle_aes_encrypt()
@@ -78,6 +82,10 @@ void AESDecryptMenu::initUI()
     result_label = ui::add_result_box(layout);
     connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
             &AESDecryptMenu::close_and_show_parent);
+    ui::name_after_fields({{ciphertext_input, QLatin1String("ciphertext_input")},
+                           {key_input, QLatin1String("key_input")},
+                           {IV_input, QLatin1String("IV_input")},
+                           {result_label, QLatin1String("result_label")}});
 }
 
 void AESDecryptMenu::handle_aes_decrypt()

@@ -9,6 +9,8 @@ namespace cipherdesk {
 // Enciphers a plaintext with AES-CBC under a typed key text and a hexadecimal IV, and
 // shows the Base64 ciphertext; "Create key and IV" fills both boxes with random values.
 class AESEncryptMenu : public ui::BackWindow {
+    Q_OBJECT
+
 public:
     explicit AESEncryptMenu(QWidget *opener);
 
@@ -24,6 +26,8 @@ public:
 
 // Deciphers a Base64 ciphertext with the same key text and IV text.
 class AESDecryptMenu : public ui::BackWindow {
+    Q_OBJECT
+
 public:
     explicit AESDecryptMenu(QWidget *opener);
 

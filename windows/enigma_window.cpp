@@ -53,6 +53,17 @@ void EnigmaApp::initUI()
     setWindowTitle(QStringLiteral("Enigma Machine \U0001F5B6"));
     setGeometry(100, 100, 600, 400);
     show();
+    ui::name_after_fields({{label_settings, QLatin1String("label_settings")},
+                           {input_rotors, QLatin1String("input_rotors")},
+                           {input_reflector, QLatin1String("input_reflector")},
+                           {input_offsets, QLatin1String("input_offsets")},
+                           {label_plugboard, QLatin1String("label_plugboard")},
+                           {input_plugboard, QLatin1String("input_plugboard")},
+                           {button_set_settings, QLatin1String("button_set_settings")},
+                           {label_input_text, QLatin1String("label_input_text")},
+                           {input_text, QLatin1String("input_text")},
+                           {button_encrypt, QLatin1String("button_encrypt")},
+                           {output_text, QLatin1String("output_text")}});
 }
 
 void EnigmaApp::set_enigma_settings()

@@ -13,6 +13,8 @@ namespace cipherdesk {
 // The rotor machine's window: four settings fields, "Set Settings", a text field and
 // "Encrypt", which also deciphers since the machine does both with one operation.
 class EnigmaApp : public ui::ChildWindow {
+    Q_OBJECT
+
 public:
     explicit EnigmaApp(QWidget *opener);
 

@@ -7,6 +7,8 @@ namespace cipherdesk {
 // The Learn window: six buttons, each showing one explanatory text in the label below
 // "Back". It takes no input and cannot fail; its opener is optional.
 class LearnMenu : public ui::BackWindow {
+    Q_OBJECT
+
 public:
     explicit LearnMenu(QWidget *opener = nullptr);
 

@@ -31,6 +31,12 @@ void RSAEncryptMenu::initUI()
     result_label = ui::add_result_box(layout);
     connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
             &RSAEncryptMenu::close_and_show_parent);
+    ui::name_after_fields({{plaintext_input, QLatin1String("plaintext_input")},
+                           {private_key_label, QLatin1String("private_key_label")},
+                           {private_key_output, QLatin1String("private_key_output")},
+                           {public_key_label, QLatin1String("public_key_label")},
+                           {public_key_output, QLatin1String("public_key_output")},
+                           {result_label, QLatin1String("result_label")}});
 }
 
 void RSAEncryptMenu::generate_keys()
@@ -81,6 +87,10 @@ void RSADecryptMenu::initUI()
     result_label = ui::add_result_box(layout);
     // Unlike the other cipher windows, this result box has the control colour.
     result_label->setStyleSheet(ui::kControlColour);
+    ui::name_after_fields({{ciphertext_input, QLatin1String("ciphertext_input")},
+                           {private_key_label, QLatin1String("private_key_label")},
+                           {private_key_output, QLatin1String("private_key_output")},
+                           {result_label, QLatin1String("result_label")}});
 }
 
 void RSADecryptMenu::generate_keys()

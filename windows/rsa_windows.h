@@ -12,6 +12,8 @@ namespace cipherdesk {
 // Generates 2048-bit RSA key pairs, shows both keys as PEM text, and encrypts a
 // plaintext with RSA-OAEP under the last generated public key into hexadecimal.
 class RSAEncryptMenu : public ui::BackWindow {
+    Q_OBJECT
+
 public:
     explicit RSAEncryptMenu(QWidget *opener, int key_length = 2048);
 
@@ -36,6 +38,8 @@ public:
 // Decrypts a hexadecimal RSA-OAEP ciphertext with whatever private key stands in its key
 // box. It has no Back button: it is closed with the window frame.
 class RSADecryptMenu : public ui::ChildWindow {
+    Q_OBJECT
+
 public:
     explicit RSADecryptMenu(QWidget *opener, int key_length = 2048);
 

@@ -40,6 +40,8 @@ void TextCipherWindow::initUI()
     result_label = ui::add_result_box(layout);
     connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
             &TextCipherWindow::close_and_show_parent);
+    ui::name_after_fields({{plaintext_input, QLatin1String("plaintext_input")},
+                           {result_label, QLatin1String("result_label")}});
 }
 
 void TextCipherWindow::add_settings(QVBoxLayout *)
@@ -61,7 +63,12 @@ CodeWindow::CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine)
 
 QString CodeWindow::outcome(const QString &input) const
 {
-    return texts().result_prefix + engine_(input);
+    // The writers make up to 23 units of one; a result that would not fit is reported.
+    try {
+        return texts().result_prefix + engine_(input);
+    } catch (const ResultTooLong &) {
+        return QStringLiteral("ERROR: ") + result_too_long_message();
+    }
 }
 
 CaesarWindow::CaesarWindow(QWidget *opener, TextCipherTexts texts, CaesarDirection direction)
@@ -75,6 +82,7 @@ CaesarWindow::CaesarWindow(QWidget *opener, TextCipherTexts texts, CaesarDirecti
 void CaesarWindow::add_settings(QVBoxLayout *layout)
 {
     key_input = ui::add_input_box(layout, ui::add_label(layout, QStringLiteral("Key number:")));
+    key_input->setObjectName(QStringLiteral("key_input"));
 }
 
 QString CaesarWindow::outcome(const QString &input) const

@@ -22,6 +22,8 @@ struct TextCipherTexts {
 };
 
 class TextCipherWindow : public ui::BackWindow {
+    Q_OBJECT
+
 public:
     void initUI();
     // The action button's handler. Every window of this shape, decryption included, has
@@ -47,6 +49,8 @@ private:
 
 // A keyless code: the result prefix and the engine's result, for any input.
 class CodeWindow : public TextCipherWindow {
+    Q_OBJECT
+
 protected:
     using Engine = QString (*)(QStringView);
     CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine);
@@ -59,6 +63,8 @@ private:
 
 // The Caesar shift, with its key box read as a whole number on every press.
 class CaesarWindow : public TextCipherWindow {
+    Q_OBJECT
+
 public:
     QTextEdit *key_input = nullptr;
 
@@ -73,31 +79,43 @@ private:
 };
 
 class CaesarEncryptMenu : public CaesarWindow {
+    Q_OBJECT
+
 public:
     explicit CaesarEncryptMenu(QWidget *opener);
 };
 
 class CaesarDecryptMenu : public CaesarWindow {
+    Q_OBJECT
+
 public:
     explicit CaesarDecryptMenu(QWidget *opener);
 };
 
 class MorseEncryptMenu : public CodeWindow {
+    Q_OBJECT
+
 public:
     explicit MorseEncryptMenu(QWidget *opener);
 };
 
 class MorseDecryptMenu : public CodeWindow {
+    Q_OBJECT
+
 public:
     explicit MorseDecryptMenu(QWidget *opener);
 };
 
 class BinaryEncryptMenu : public CodeWindow {
+    Q_OBJECT
+
 public:
     explicit BinaryEncryptMenu(QWidget *opener);
 };
 
 class BinaryDecryptMenu : public CodeWindow {
+    Q_OBJECT
+
 public:
     explicit BinaryDecryptMenu(QWidget *opener);
 };

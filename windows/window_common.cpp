@@ -59,4 +59,10 @@ void apply_window_colour(QWidget *window)
     window->setStyleSheet(kWindowColour);
 }
 
+void name_after_fields(std::initializer_list<std::pair<QObject *, QLatin1String>> fields)
+{
+    for (const auto &[widget, name] : fields)
+        widget->setObjectName(name);
+}
+
 }  // namespace cipherdesk::ui

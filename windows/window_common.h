@@ -3,6 +3,7 @@
 // buttons into a column, child-window slots and the Back behaviour.
 
 #include <QLabel>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -10,7 +11,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace cipherdesk::ui {
 
@@ -37,9 +40,15 @@ void show_plain(QTextEdit *box, const QString &text);
 // Sets the window's own style sheet to the window colour.
 void apply_window_colour(QWidget *window);
 
+// Gives each widget the name of the window's field that holds it, so that tests and
+// tools find it with findChild<T>(name).
+void name_after_fields(std::initializer_list<std::pair<QObject *, QLatin1String>> fields);
+
 // A top-level window opened from another. `parent` is the opener, not the Qt parent:
 // the opener owns the window through a slot, so the window has no Qt parent at all.
 class ChildWindow : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ChildWindow(QWidget *opener) : QWidget(nullptr), parent(opener) {}
 
@@ -49,6 +58,8 @@ public:
 // A child window with a Back button: Back hides this window, which stays in its
 // opener's slot, and shows the opener again.
 class BackWindow : public ChildWindow {
+    Q_OBJECT
+
 public:
     using ChildWindow::ChildWindow;
 

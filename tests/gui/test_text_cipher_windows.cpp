@@ -95,7 +95,7 @@ class TextCipherWindowsTest : public QObject {
 
     static QTextEdit *key_box(TextCipherWindow *window)
     {
-        auto *caesar = dynamic_cast<CaesarWindow *>(window);
+        auto *caesar = qobject_cast<CaesarWindow *>(window);
         return caesar ? caesar->key_input : nullptr;
     }
 
