@@ -6,12 +6,14 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qtbase5-dev qtbase5-dev-tools
+  qtmultimedia5-dev libqt5multimedia5-plugins
   libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-symbola
   desktop-file-utils appstream dpkg-dev file
   time
+  sox
 )
 
 missing_packages() {

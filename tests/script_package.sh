@@ -22,7 +22,7 @@ debs=("$tmp"/out/cipherdesk_*.deb)
 deb="${debs[0]}"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt5widgets5 libssl3 fonts-symbola; do
+for needed in libqt5widgets5 libssl3 fonts-symbola libqt5multimedia5 libqt5multimedia5-plugins; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 

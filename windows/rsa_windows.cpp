@@ -9,6 +9,7 @@ RSAEncryptMenu::RSAEncryptMenu(QWidget *opener, int key_length_)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Encrypt"));
 }
 
 void RSAEncryptMenu::initUI()
@@ -60,6 +61,7 @@ RSADecryptMenu::RSADecryptMenu(QWidget *opener, int key_length_)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Decrypt"));
 }
 
 void RSADecryptMenu::initUI()
