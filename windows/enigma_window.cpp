@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/enigma_window.h"
 
 #include "ciphers/enigma_settings.h"

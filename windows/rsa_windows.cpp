@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/rsa_windows.h"
 
 #include "crypto/rsa.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/text_cipher_windows.h"
 
 #include "ciphers/binary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Caesar, Morse and binary windows. All six have one shape: a top label, the input
 // label and box, for Caesar a key label and box, the action button, the result box and
