@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -16,5 +17,8 @@ int main(int argc, char **argv)
         }
         args.append(*arg);
     }
-    return cipherdesk::cli::run(args, std::cin, std::cout, std::cerr);
+    // Standard input and output are read and written directly in large pieces.
+    cipherdesk::cli::FdInput input(STDIN_FILENO);
+    cipherdesk::cli::FdOutput output(STDOUT_FILENO);
+    return cipherdesk::cli::run(args, input, output, std::cerr);
 }
