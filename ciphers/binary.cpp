@@ -109,7 +109,8 @@ AsciiGroups ascii_groups()
     AsciiGroups table;
     for (char32_t c = 0; c < 0x80; ++c) {
         const QByteArray group = binary(QString(QChar(static_cast<char16_t>(c)))).toLatin1();
-        std::memcpy(table.bytes[c].data(), group.constData(), static_cast<std::size_t>(group.size()));
+        std::memcpy(table.bytes[c].data(), group.constData(),
+                    static_cast<std::size_t>(group.size()));
         table.length[c] = static_cast<unsigned char>(group.size());
     }
     return table;

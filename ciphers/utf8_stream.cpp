@@ -142,7 +142,9 @@ void Utf8Encoder::finish(QByteArray &out)
     }
 }
 
-void Utf8Stream::finish(QByteArray &) {}
+void Utf8Stream::finish(QByteArray &)
+{
+}
 
 QByteArray run_utf8_stream(Utf8Stream &stream, std::string_view text)
 {

@@ -91,7 +91,8 @@ std::optional<QByteArray> Invocation::read_input_utf8()
 
 int Invocation::write_result_bytes(const QByteArray &result)
 {
-    if (!write_piece(result) || (!has(QStringLiteral("-n")) && !write_piece(QByteArrayLiteral("\n"))))
+    if (!write_piece(result) ||
+        (!has(QStringLiteral("-n")) && !write_piece(QByteArrayLiteral("\n"))))
         return output_failure();
     return kSuccess;
 }
@@ -136,15 +137,15 @@ int Invocation::stream_input(const PieceWork &work)
 
 int Invocation::stream_input(Utf8Stream &stream)
 {
-    return stream_input(PieceWork{
-        [&stream](std::string_view piece, QByteArray &result) -> std::optional<QString> {
-            stream.feed(piece, result);
-            return std::nullopt;
-        },
-        [&stream](QByteArray &result) -> std::optional<QString> {
-            stream.finish(result);
-            return std::nullopt;
-        }});
+    return stream_input(
+        PieceWork{[&stream](std::string_view piece, QByteArray &result) -> std::optional<QString> {
+                      stream.feed(piece, result);
+                      return std::nullopt;
+                  },
+                  [&stream](QByteArray &result) -> std::optional<QString> {
+                      stream.finish(result);
+                      return std::nullopt;
+                  }});
 }
 
 int Invocation::stream_text(std::string_view text, Utf8Stream &stream)

@@ -237,15 +237,17 @@ Result<AesBase64EncryptStream, Message> AesBase64EncryptStream::start(const AesC
 {
     const ErrorQueueScope scope;
     CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx ||
-        EVP_EncryptInit_ex2(
-            ctx.get(), cipher.cipher_, reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
-            reinterpret_cast<const unsigned char *>(cipher.iv_.constData()), nullptr) != 1)
+    if (!ctx || EVP_EncryptInit_ex2(
+                    ctx.get(), cipher.cipher_,
+                    reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
+                    reinterpret_cast<const unsigned char *>(cipher.iv_.constData()), nullptr) != 1)
         return error_message(take_openssl_error(QStringLiteral("AES encryption failed")));
     return AesBase64EncryptStream(std::move(ctx));
 }
 
-AesBase64EncryptStream::AesBase64EncryptStream(CipherCtx ctx) : ctx_(std::move(ctx)) {}
+AesBase64EncryptStream::AesBase64EncryptStream(CipherCtx ctx) : ctx_(std::move(ctx))
+{
+}
 
 void AesBase64EncryptStream::write_base64_triples(bool all, QByteArray &out)
 {
@@ -273,10 +275,9 @@ std::optional<Message> AesBase64EncryptStream::feed(std::string_view plaintext, 
         const int at = pending_.size();
         pending_.resize(at + length + kAesBlockSize);
         int written = 0;
-        if (EVP_EncryptUpdate(ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at),
-                              &written,
-                              reinterpret_cast<const unsigned char *>(plaintext.data() + from),
-                              length) != 1)
+        if (EVP_EncryptUpdate(
+                ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at), &written,
+                reinterpret_cast<const unsigned char *>(plaintext.data() + from), length) != 1)
             return error_message(take_openssl_error(QStringLiteral("AES encryption failed")));
         pending_.truncate(at + written);
         write_base64_triples(false, out);
@@ -317,10 +318,10 @@ Result<QByteArray, Message> decrypt_aes_bytes(QByteArray ciphertext_text, const 
     const CipherCtx ctx(EVP_CIPHER_CTX_new());
     auto *data = reinterpret_cast<unsigned char *>(bytes.data());
     bool ok = ctx &&
-              EVP_DecryptInit_ex2(
-                  ctx.get(), cipher.cipher_,
-                  reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
-                  reinterpret_cast<const unsigned char *>(cipher.iv_.constData()), nullptr) == 1 &&
+              EVP_DecryptInit_ex2(ctx.get(), cipher.cipher_,
+                                  reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
+                                  reinterpret_cast<const unsigned char *>(cipher.iv_.constData()),
+                                  nullptr) == 1 &&
               EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1;
     constexpr int kStep = 1 << 20;  // a multiple of the block size
     for (int from = 0; ok && from < size; from += kStep) {
@@ -333,9 +334,8 @@ Result<QByteArray, Message> decrypt_aes_bytes(QByteArray ciphertext_text, const 
     ok = ok && EVP_DecryptFinal_ex(ctx.get(), data + size, &final_written) == 1 &&
          final_written == 0;
     if (!ok)
-        return report_decrypt_error(
-            DecryptError{DecryptFailure::Other,
-                         take_openssl_error(QStringLiteral("AES decryption failed"))});
+        return report_decrypt_error(DecryptError{
+            DecryptFailure::Other, take_openssl_error(QStringLiteral("AES decryption failed"))});
     // The padding lies in the last block, so unpad sees only that.
     const Result<QByteArray, DecryptError> last = unpad(bytes.right(kAesBlockSize));
     if (!last)

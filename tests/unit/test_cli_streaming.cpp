@@ -98,9 +98,14 @@ TEST(CliStreaming, APieceMayEndInsideAnyCharacterCodeOrGroup)
 {
     // The first piece ends `back` bytes into each text, for each of its first bytes.
     const QByteArray tails[] = {
-        "\xC3\xA9 two-byte",         "\xE2\x82\xAC three-byte", "\xF0\x9F\x98\x80 four-byte",
-        "\xE2\x84\xAA kelvin",       ".-.-- --..-",             "[-][-]..[-",
-        "[1000001][ ][0b_1]",         "[1101100000111101][1101111000000000]",
+        "\xC3\xA9 two-byte",
+        "\xE2\x82\xAC three-byte",
+        "\xF0\x9F\x98\x80 four-byte",
+        "\xE2\x84\xAA kelvin",
+        ".-.-- --..-",
+        "[-][-]..[-",
+        "[1000001][ ][0b_1]",
+        "[1101100000111101][1101111000000000]",
         "[\xD9\xA1\xD9\xA0] arabic",
     };
     for (const QByteArray &tail : tails) {
@@ -157,9 +162,9 @@ TEST(CliStreaming, LongInputsGiveTheWholeResultForEveryCommand)
     EXPECT_TRUE(enigma.out == line(*machine.encipher(to_upper_full(capitals))));
 
     // One character it cannot encipher, far into the text: nothing is written.
-    const auto refused = run_cli({"enigma", "--rotors", "I II III", "--reflector", "B",
-                                  "--offsets", "0 0 0"},
-                                 capitals.toUtf8() + "\xC3\xB1");
+    const auto refused =
+        run_cli({"enigma", "--rotors", "I II III", "--reflector", "B", "--offsets", "0 0 0"},
+                capitals.toUtf8() + "\xC3\xB1");
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_EQ(refused.err, QByteArray("ERROR\n"));

@@ -34,12 +34,14 @@ std::vector<Engine> engines()
 {
     std::vector<Engine> all;
     for (const int key : {0, 3, 25, -1, 1000003}) {
-        all.push_back({"caesar encrypt",
-                       [key] { return std::make_unique<CaesarStream>(CaesarDirection::Encrypt, key); },
-                       [key](const QString &t) { return cesar(t, key); }});
-        all.push_back({"caesar decrypt",
-                       [key] { return std::make_unique<CaesarStream>(CaesarDirection::Decrypt, key); },
-                       [key](const QString &t) { return caesar_decrypt(t, key); }});
+        all.push_back(
+            {"caesar encrypt",
+             [key] { return std::make_unique<CaesarStream>(CaesarDirection::Encrypt, key); },
+             [key](const QString &t) { return cesar(t, key); }});
+        all.push_back(
+            {"caesar decrypt",
+             [key] { return std::make_unique<CaesarStream>(CaesarDirection::Decrypt, key); },
+             [key](const QString &t) { return caesar_decrypt(t, key); }});
     }
     all.push_back({"morse encode", [] { return std::make_unique<MorseEncodeStream>(); },
                    [](const QString &t) { return morse(t); }});
@@ -77,18 +79,18 @@ TEST(Utf8Stream, ScanFindsTheFaultWhereTheWholeDecoderDoes)
         {"plain ASCII text, longer than eight bytes", 41, false},
         {"caf\xC3\xA9", 5, false},
         {"\xE2\x82\xAC\xF0\x9F\x98\x80", 7, false},
-        {"ab\xC3", 2, false},              // unfinished two-byte character
-        {"ab\xE2\x82", 2, false},          // unfinished three-byte character
-        {"ab\xF0\x9F\x98", 2, false},      // unfinished four-byte character
-        {"ab\xFF", 2, true},               // never a lead byte
-        {"ab\x80", 2, true},               // continuation without a lead
-        {"ab\xC0\xAF", 2, true},           // overlong
-        {"ab\xC3x", 2, true},              // lead without its continuation
-        {"ab\xE2x", 2, true},              // unfinished but already broken
-        {"ab\xE0\x80\x80", 2, true},       // overlong three-byte form
-        {"ab\xED\xA0\x80", 2, true},       // a surrogate
-        {"ab\xF4\x90\x80\x80", 2, true},   // above U+10FFFF
-        {"abcdefghij\xF5", 10, true},      // a fault after a run of ASCII
+        {"ab\xC3", 2, false},             // unfinished two-byte character
+        {"ab\xE2\x82", 2, false},         // unfinished three-byte character
+        {"ab\xF0\x9F\x98", 2, false},     // unfinished four-byte character
+        {"ab\xFF", 2, true},              // never a lead byte
+        {"ab\x80", 2, true},              // continuation without a lead
+        {"ab\xC0\xAF", 2, true},          // overlong
+        {"ab\xC3x", 2, true},             // lead without its continuation
+        {"ab\xE2x", 2, true},             // unfinished but already broken
+        {"ab\xE0\x80\x80", 2, true},      // overlong three-byte form
+        {"ab\xED\xA0\x80", 2, true},      // a surrogate
+        {"ab\xF4\x90\x80\x80", 2, true},  // above U+10FFFF
+        {"abcdefghij\xF5", 10, true},     // a fault after a run of ASCII
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
@@ -105,7 +107,7 @@ TEST(Utf8Stream, ScanFindsTheFaultWhereTheWholeDecoderDoes)
 
     // Random bytes, mostly ASCII with lead and continuation bytes mixed in.
     std::mt19937 random(7);
-    const unsigned char pool[] = {'a', ' ', 0x7F, 0x80, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0, 0xE2,
+    const unsigned char pool[] = {'a',  ' ',  0x7F, 0x80, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0, 0xE2,
                                   0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xA0, 0x9F, 0x90, 0x8F};
     for (int round = 0; round < 20000; ++round) {
         QByteArray bytes;
@@ -158,12 +160,33 @@ TEST(Utf8Stream, EncoderInPiecesWritesWhatTheLossyEncoderWrites)
 TEST(Streaming, WorkedExamplesGiveTheWholeTextResultCutAnywhere)
 {
     // Texts from the engines' own tables, each cut at every place between code points.
-    const QString texts[] = {
-        "Hello, World!", "Khoor, Zruog!", "abc", "\u00C9\u00E9 \U0001D400", "SOS sos 123",
-        "\u212A\u0130\u00DF", "Hi!", ".... .. [-]", "... --- ...", ".-[-]-...", "[-[-]", "a  b",
-        "  ", "-----.-", "[1001000][1101001]", "[ ][1000001]", "[1101100000111101][1101111000000000]",
-        "[1101100000111101]\n[1101111000000000]", "[0b1000001] [ 1_0 ] [+1]", "[\u0661\u0660\u0660]",
-        "[[1000001]", "[1000001\n]", "[11111111111111111111111]", "x[", "[", "]", QString()};
+    const QString texts[] = {"Hello, World!",
+                             "Khoor, Zruog!",
+                             "abc",
+                             "\u00C9\u00E9 \U0001D400",
+                             "SOS sos 123",
+                             "\u212A\u0130\u00DF",
+                             "Hi!",
+                             ".... .. [-]",
+                             "... --- ...",
+                             ".-[-]-...",
+                             "[-[-]",
+                             "a  b",
+                             "  ",
+                             "-----.-",
+                             "[1001000][1101001]",
+                             "[ ][1000001]",
+                             "[1101100000111101][1101111000000000]",
+                             "[1101100000111101]\n[1101111000000000]",
+                             "[0b1000001] [ 1_0 ] [+1]",
+                             "[\u0661\u0660\u0660]",
+                             "[[1000001]",
+                             "[1000001\n]",
+                             "[11111111111111111111111]",
+                             "x[",
+                             "[",
+                             "]",
+                             QString()};
     for (const Engine &engine : engines()) {
         for (const QString &text : texts) {
             const std::vector<std::size_t> boundaries =
@@ -198,8 +221,8 @@ TEST(Streaming, RotorMachineChecksTheWholeTextThenStepsAsOneCall)
         machine.set_plugboard_settings({"AB", "CD"});
     };
     std::mt19937 random(99);
-    const QStringList parts = {"A", "z", "q", " ", "1", "2", "3", "!", "?", "\u00DF", "\u017F",
-                               "\u0131", "\uFB00", "HELLO", "world"};
+    const QStringList parts = {"A", "z",      "q",      " ",      "1",      "2",     "3",    "!",
+                               "?", "\u00DF", "\u017F", "\u0131", "\uFB00", "HELLO", "world"};
     const QStringList refused = {"4", ".", "\u00F1", "\u212A", "\n", "\U0001F600", "\u00E9"};
     for (int round = 0; round < 400; ++round) {
         QString text;
@@ -270,12 +293,22 @@ TEST(Streaming, AesEncryptionInPiecesAndDecryptionInPlaceMatchTheWindowsOperatio
     // Decryption: every outcome, good or bad, as the window's operation gives it.
     const auto decryption = crypto::aes_decryption_cipher(key, iv);
     ASSERT_TRUE(decryption);
-    const QString good = crypto::encrypt_aes_text(QStringLiteral("caf\u00E9 \U0001F600"), key, iv).value();
+    const QString good =
+        crypto::encrypt_aes_text(QStringLiteral("caf\u00E9 \U0001F600"), key, iv).value();
     const QString latin1 = crypto::encrypt_aes_text(QStringLiteral("x"), key, iv).value();
-    const QString ciphertexts[] = {
-        good, " " + good + "\n", good.left(good.size() - 2), good + "AAAA", "", "====", "QUJD",
-        "g9vdgZ7SCOvCJF0iwXbXIQ==", "g9vdgZ7SCOvCJF0iwXbXIQ== trailing", "\u00E9" + good,
-        good.left(22) + "==", QString(64, QLatin1Char('A')), latin1};
+    const QString ciphertexts[] = {good,
+                                   " " + good + "\n",
+                                   good.left(good.size() - 2),
+                                   good + "AAAA",
+                                   "",
+                                   "====",
+                                   "QUJD",
+                                   "g9vdgZ7SCOvCJF0iwXbXIQ==",
+                                   "g9vdgZ7SCOvCJF0iwXbXIQ== trailing",
+                                   "\u00E9" + good,
+                                   good.left(22) + "==",
+                                   QString(64, QLatin1Char('A')),
+                                   latin1};
     for (const QString &ciphertext : ciphertexts) {
         SCOPED_TRACE(ciphertext.toStdString());
         const auto whole = crypto::decrypt_aes_text(ciphertext, key, iv);
