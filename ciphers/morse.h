@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Morse code for the letters a to z and the digits 0 to 9, one space after each code.
 //
@@ -6,6 +7,7 @@
 // gives lower-case letters and digits spread out by spaces.
 
 #include "ciphers/text.h"
+#include "ciphers/utf8_stream.h"
 
 #include <QString>
 #include <QStringView>
@@ -32,5 +34,31 @@ QString decrypt_morse(QStringView morse_code);
 // The length of decrypt_morse(morse_code), or nothing when it is more than `limit`.
 std::optional<qsizetype> decrypt_morse_length(QStringView morse_code,
                                               qsizetype limit = kMaxTextLength);
+
+// The writer on UTF-8 text fed piece by piece: its result is the UTF-8 form of morse.
+class MorseEncodeStream final : public Utf8Stream {
+public:
+    void feed(std::string_view piece, QByteArray &out) override;
+};
+
+// The reader on UTF-8 text fed piece by piece: its result is the UTF-8 form of
+// decrypt_morse. A code, a token or a "[-]" cut between two pieces is carried over.
+class MorseDecodeStream final : public Utf8Stream {
+public:
+    void feed(std::string_view piece, QByteArray &out) override;
+    void finish(QByteArray &out) override;
+
+private:
+    void add(unsigned char c);
+    char *end_piece(char *w);
+
+    // The current piece: its length (counted up to one past the longest code), its
+    // signs as a table index, and whether it holds anything but dots and dashes.
+    unsigned length_ = 0;
+    unsigned index_ = 1;
+    bool other_ = false;
+    // How much of a "[-]" has been seen: 0, 1 ("[") or 2 ("[-").
+    int marker_ = 0;
+};
 
 }  // namespace cipherdesk

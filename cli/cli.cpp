@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 
+#include "cipherdesk/version.h"
 #include "ciphers/text.h"
 
 #include <algorithm>
@@ -37,23 +39,97 @@ const OptionSpec *find_option(const std::vector<OptionSpec> &options, const QStr
     return nullptr;
 }
 
+// Help is wrapped to this many columns: the terminal's width, or 80 on a pipe.
+int help_width = 80;
+// Descriptions start in this column at most; a longer option head gets a line of its own.
+constexpr int kMaxOptionColumn = 30;
+// Fewer columns than this leave no room for the text; such terminals get it anyway.
+constexpr int kMinWidth = 40;
+
+// Appends `text` wrapped at spaces to `width` columns: the first line goes on from
+// `column` (where the caller's line already is), the others start `indent` columns in.
+// A word longer than a line stands alone on its line.
+void append_wrapped(QString &out, const QString &text, int column, int indent, int width)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool line_empty = true;
+    for (const QString &word : words) {
+        if (!line_empty && column + 1 + word.size() > width) {
+            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+            line_empty = true;
+        }
+        if (!line_empty) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += int(word.size());
+        line_empty = false;
+    }
+    out += QLatin1Char('\n');
+}
+
+void append_paragraph(QString &out, const QString &text)
+{
+    append_wrapped(out, text, 0, 0, help_width);
+}
+
+// Two columns, GNU style: heads indented by two, descriptions aligned after them.
+void append_entries(QString &out, const std::vector<std::pair<QString, QString>> &entries)
+{
+    int column = 0;
+    for (const auto &entry : entries)
+        column = std::max(column, 2 + int(entry.first.size()) + 2);
+    column = std::min(column, kMaxOptionColumn);
+    for (const auto &[head, help] : entries) {
+        out += QStringLiteral("  ") + head;
+        int at = 2 + int(head.size());
+        if (at + 2 > column) {
+            out += QLatin1Char('\n');
+            at = 0;
+        }
+        out += QString(column - at, QLatin1Char(' '));
+        append_wrapped(out, help, column, column, help_width);
+    }
+}
+
+QString method_head(const Command &command)
+{
+    QString head = command.method;
+    if (!command.actions.isEmpty())
+        head += QLatin1Char(' ') + command.actions.join(QLatin1Char('|'));
+    return head;
+}
+
 QString top_usage()
 {
-    QString text = QStringLiteral(
-        "Usage: cipherdesk-cli METHOD [ACTION] [OPTIONS]\n"
-        "Runs Cipher Desk's ciphers from the command line. Without --text the input is\n"
-        "standard input, read whole as UTF-8. The result goes to standard output followed\n"
-        "by a newline; failures go to standard error with exit status 1, usage errors\n"
-        "with exit status 2.\n\nMethods:\n");
+    QString text = QStringLiteral("Usage: cipherdesk-cli METHOD [ACTION] [OPTIONS]\n");
+    append_paragraph(text,
+                     QStringLiteral("Runs Cipher Desk's ciphers from the command line. Without "
+                                    "--text the input is standard input, read whole as UTF-8. "
+                                    "The result goes to standard output followed by a newline; "
+                                    "failures go to standard error with exit status 1, usage "
+                                    "errors with exit status 2."));
+    text += QStringLiteral("\nMethods:\n");
     for (const Command &command : commands()) {
-        QString head = command.method;
-        if (!command.actions.isEmpty())
-            head += QLatin1Char(' ') + command.actions.join(QLatin1Char('|'));
-        text += QStringLiteral("  %1\n      %2\n").arg(head, command.summary);
+        text += QStringLiteral("  ") + method_head(command) + QLatin1Char('\n') +
+                QString(6, QLatin1Char(' '));
+        append_wrapped(text, command.summary, 6, 6, help_width);
     }
-    text += QStringLiteral("\nOptions:\n  --help     show help (also after a method or action)\n"
-                           "  --version  show the version\n");
+    text += QStringLiteral("\nOptions:\n");
+    append_entries(text, {{QStringLiteral("--help"),
+                           QStringLiteral("show help (also after a method or action)")},
+                          {QStringLiteral("--version"), QStringLiteral("show the version")}});
     return text;
+}
+
+// The second line of a usage error, GNU style: where to read more, not the whole help.
+QString try_help(const QString &method)
+{
+    const QString command = method.isEmpty() ? QStringLiteral("cipherdesk-cli")
+                                             : QStringLiteral("cipherdesk-cli ") + method;
+    return QStringLiteral("Try '%1 --help' for more information.\n").arg(command);
 }
 
 }  // namespace
@@ -77,9 +153,9 @@ void write_utf8(std::ostream &stream, const QString &text)
 
 QString command_usage(const Command &command)
 {
-    QString text = QStringLiteral("Usage: cipherdesk-cli ") + command.method;
-    if (!command.actions.isEmpty())
-        text += QLatin1Char(' ') + command.actions.join(QLatin1Char('|'));
+    // The synopsis wraps like the rest, its later lines indented under the method.
+    const QString lead = QStringLiteral("Usage: cipherdesk-cli ");
+    QString synopsis = method_head(command);
     const std::vector<OptionSpec> options = all_options(command);
     for (const OptionSpec &option : options) {
         if (option.name == kHelp.name)
@@ -89,22 +165,36 @@ QString command_usage(const Command &command)
             part += QLatin1Char(' ') + option.value_name;
         if (option.repeatable)
             part += QStringLiteral(" ...");
-        text += QLatin1Char(' ') +
-                (option.required ? part : QLatin1Char('[') + part + QLatin1Char(']'));
+        // A no-break space keeps an option with its value on one line of the synopsis.
+        part.replace(QLatin1Char(' '), QChar(0xA0));
+        synopsis += QLatin1Char(' ') +
+                    (option.required ? part : QLatin1Char('[') + part + QLatin1Char(']'));
     }
-    text += QStringLiteral("\n") + command.summary + QStringLiteral("\n\nOptions:\n");
+    QString text = lead;
+    append_wrapped(text, synopsis, int(lead.size()), int(lead.size()), help_width);
+    text.replace(QChar(0xA0), QLatin1Char(' '));
+    append_paragraph(text, command.summary);
+    text += QStringLiteral("\nOptions:\n");
+    std::vector<std::pair<QString, QString>> entries;
     for (const OptionSpec &option : options) {
         QString head = option.name;
         if (!option.value_name.isEmpty())
             head += QLatin1Char(' ') + option.value_name;
-        text += QStringLiteral("  %1\n      %2\n").arg(head, option.help);
+        entries.emplace_back(head, option.help);
     }
+    append_entries(text, entries);
     return text;
 }
 
-Invocation::Invocation(const Command &command_, QString action_, std::istream &in,
-                       std::ostream &out_, std::ostream &err_)
-    : command(command_), action(std::move(action_)), out(out_), err(err_), in_(in)
+void set_help_width(int columns)
+{
+    help_width = std::max(columns, kMinWidth);
+}
+
+Invocation::Invocation(const Command &command_, QString action_, ByteInput &input,
+                       ByteOutput &output, std::ostream &out_, std::ostream &err_)
+    : command(command_), action(std::move(action_)), out(out_), err(err_), input_(input),
+      output_(output)
 {
 }
 
@@ -125,32 +215,15 @@ QStringList Invocation::values(const QString &option) const
     return it == values_.end() ? QStringList() : it->second;
 }
 
-QByteArray Invocation::read_input_bytes()
-{
-    QByteArray bytes;
-    constexpr qsizetype kChunk = 1 << 16;
-    while (in_) {
-        const qsizetype at = bytes.size();
-        bytes.resize(at + kChunk);
-        in_.read(bytes.data() + at, kChunk);
-        bytes.resize(at + static_cast<qsizetype>(in_.gcount()));
-    }
-    bytes.squeeze();
-    return bytes;
-}
-
 std::optional<QStringList> Invocation::input_texts()
 {
     if (has(kText.name))
         return values(kText.name);
-    qsizetype offset = 0;
-    auto text = decode_utf8_strict(read_input_bytes(), &offset);
-    if (!text) {
-        fail(QStringLiteral("cipherdesk-cli: standard input is not valid UTF-8 (byte %1)")
-                 .arg(offset));
+    const std::optional<QByteArray> bytes = read_input_utf8();
+    if (!bytes)
         return std::nullopt;
-    }
-    return QStringList{std::move(*text)};
+    return QStringList{decode_valid_utf8(
+        std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())))};
 }
 
 void Invocation::write_result(const QString &result)
@@ -178,26 +251,48 @@ int Invocation::fail(const QString &message)
 int Invocation::usage_error(const QString &message)
 {
     write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') +
-                        command_usage(command));
+                        try_help(command.method));
     err.flush();
     return kUsage;
 }
 
 int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err)
 {
-    auto usage_failure = [&err](const QString &message, const QString &usage) {
-        write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') + usage);
+    IstreamInput input(in);
+    OstreamOutput output(out);
+    return run(args, input, output, err);
+}
+
+int run(const QStringList &args, ByteInput &input, ByteOutput &output, std::ostream &err)
+{
+    OutputBuffer buffer(output);
+    std::ostream out(&buffer);
+    const int status = run_command(args, input, output, out, err);
+    out.flush();
+    if (output.failed() && !output.reported()) {
+        write_utf8(err, write_error_message(output));
+        err.flush();
+        return kFailure;
+    }
+    return status;
+}
+
+int run_command(const QStringList &args, ByteInput &input, ByteOutput &output, std::ostream &out,
+                std::ostream &err)
+{
+    auto usage_failure = [&err](const QString &message, const QString &hint) {
+        write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') + hint);
         return kUsage;
     };
     if (args.isEmpty())
-        return usage_failure(QStringLiteral("no method given"), top_usage());
+        return usage_failure(QStringLiteral("no method given"), try_help(QString()));
     const QString &first = args.first();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
         write_utf8(out, top_usage());
         return kSuccess;
     }
     if (first == QLatin1String("--version")) {
-        write_utf8(out, QStringLiteral("cipherdesk-cli " CIPHERDESK_VERSION "\n"));
+        out << "cipherdesk-cli (Cipher Desk) " << kVersion << '\n' << kVersionNotice;
         return kSuccess;
     }
     const Command *command = nullptr;
@@ -205,7 +300,8 @@ int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostre
         if (candidate.method == first)
             command = &candidate;
     if (!command)
-        return usage_failure(QStringLiteral("unknown method \"%1\"").arg(first), top_usage());
+        return usage_failure(QStringLiteral("unknown method \"%1\"").arg(first),
+                             try_help(QString()));
 
     int next = 1;
     QString action;
@@ -217,15 +313,15 @@ int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostre
         }
         if (next >= args.size())
             return usage_failure(QStringLiteral("%1: no action given").arg(command->method),
-                                 command_usage(*command));
+                                 try_help(command->method));
         action = args.at(next++);
         if (!command->actions.contains(action))
             return usage_failure(
                 QStringLiteral("%1: unknown action \"%2\"").arg(command->method, action),
-                command_usage(*command));
+                try_help(command->method));
     }
 
-    Invocation invocation(*command, action, in, out, err);
+    Invocation invocation(*command, action, input, output, out, err);
     const std::vector<OptionSpec> options = all_options(*command);
     for (; next < args.size(); ++next) {
         QString name = args.at(next);

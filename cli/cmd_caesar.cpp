@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/caesar.h"
 #include "cli/commands.h"
 #include "cli/piecewise.h"
@@ -22,6 +23,10 @@ int run_caesar(Invocation &call)
     if (!key)
         return call.fail(messages.not_a_number);
 
+    if (call.reads_standard_input()) {
+        CaesarStream stream(direction, *key);
+        return call.stream_input(stream);
+    }
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;

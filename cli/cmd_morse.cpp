@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/morse.h"
 #include "cli/commands.h"
+#include "cli/morse_wav.h"
 #include "cli/piecewise.h"
 
 #include <utility>
@@ -22,10 +24,20 @@ Cut cut_at_space(QStringView text, qsizetype from)
 
 int run_morse(Invocation &call)
 {
+    if (wants_morse_wav(call))
+        return run_morse_wav(call);
+    const bool encode = call.action == QLatin1String("encode");
+    if (call.reads_standard_input()) {
+        if (encode) {
+            MorseEncodeStream stream;
+            return call.stream_input(stream);
+        }
+        MorseDecodeStream stream;
+        return call.stream_input(stream);
+    }
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;
-    const bool encode = call.action == QLatin1String("encode");
     for (QString &text : *texts) {
         const QString input = std::exchange(text, QString());
         if (encode)
@@ -48,6 +60,7 @@ Command morse_command()
         "space or a letter without a code, \"[-]\" for anything else. decode: each code "
         "between spaces back to its lower-case letter or digit, with a space after each. One "
         "result per text.");
+    command.options = morse_wav_options();
     command.run = run_morse;
     return command;
 }

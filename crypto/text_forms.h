@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text forms in which bytes travel between windows: hexadecimal and Base64.
 
@@ -40,5 +41,9 @@ QString write_base64(const QByteArray &bytes);
 // - a text that ends inside a group (one data character, or two or three without their
 //   completing = signs) fails.
 Result<QByteArray> read_base64_lenient(QStringView text);
+
+// The same reading on the text's bytes (UTF-8: any byte outside ASCII fails), done in
+// the text's own buffer, which ends holding the bytes read; gives their number.
+Result<qsizetype> read_base64_lenient_in_place(QByteArray &text);
 
 }  // namespace cipherdesk::crypto
