@@ -30,14 +30,22 @@ bool is_code(QStringView piece)
     return true;
 }
 
+// Byte by byte rather than through a pointer into the array's data, which GCC's
+// sanitizer builds cannot size and warn about (-Wstringop-overflow).
+void put_little_endian(QByteArray &bytes, int at, quint32 value, int size)
+{
+    for (int k = 0; k < size; ++k)
+        bytes[at + k] = static_cast<char>((value >> (8 * k)) & 0xFFu);
+}
+
 void put_u16(QByteArray &bytes, int at, quint16 value)
 {
-    qToLittleEndian<quint16>(value, bytes.data() + at);
+    put_little_endian(bytes, at, value, 2);
 }
 
 void put_u32(QByteArray &bytes, int at, quint32 value)
 {
-    qToLittleEndian<quint32>(value, bytes.data() + at);
+    put_little_endian(bytes, at, value, 4);
 }
 
 }  // namespace

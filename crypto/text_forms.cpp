@@ -203,7 +203,7 @@ Result<QByteArray> read_base64_lenient(QStringView text)
 Result<qsizetype> read_base64_lenient_in_place(QByteArray &text)
 {
     char *const bytes = text.data();
-    const Result<qsizetype> written =
+    Result<qsizetype> written =
         read_base64_into(static_cast<const char *>(bytes), text.size(), bytes);
     if (written)
         text.truncate(static_cast<int>(written.value()));

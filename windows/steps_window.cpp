@@ -56,6 +56,8 @@ StepsEntry::StepsEntry(QWidget *window, QTextEdit *result_box, const QString &ac
                 .arg(action_button)),
       action_(new QAction(kEntryText, this))
 {
+    // Qt's own idiom: a modifier and a key, of two enums, combined into one int.
+    // NOLINTNEXTLINE(bugprone-suspicious-enum-usage)
     action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     // Whichever widget of the window has the focus; the menu shows the shortcut.
     action_->setShortcutContext(Qt::WindowShortcut);
