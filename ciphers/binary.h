@@ -3,6 +3,8 @@
 // brackets, the space U+0020 written bare. Reading written text gives the text back
 // without its spaces.
 
+#include "ciphers/steps.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -17,5 +19,10 @@ QString binary(QStringView plaintext);
 // 0 to 0x10FFFF gives that code point (a surrogate value as a lone unit); any other
 // group, and everything outside groups, gives nothing.
 QString decrypt_binary(QStringView binary_text);
+
+// The same two, recording each character's code (encode), or each group and each
+// stretch of skipped text with the reason (decode), in `steps`.
+QString binary_traced(QStringView plaintext, steps::BinarySteps &steps);
+QString decrypt_binary_traced(QStringView binary_text, steps::BinarySteps &steps);
 
 }  // namespace cipherdesk

@@ -44,9 +44,17 @@ inline int reduce_key(int n)
     return r < 0 ? r + kAlphabet : r;
 }
 
+// What the untraced shift records: nothing.
+struct NoTrace {
+    void other(const QChar *, qsizetype) {}
+    void letter(char32_t, LetterKind, char32_t, long long, long long) {}
+};
+
 // Moves every letter `shift` places forward (0 to 25). Each letter becomes one unit of
 // A to Z or a to z; other code points, lone surrogates included, are copied as they are.
-QString shift_letters(QStringView text, int shift)
+// `trace` hears of every code point: other(units, count) or letter(cp, kind, base,
+// offset, moved).
+template <class Trace> QString shift_letters(QStringView text, int shift, Trace &trace)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar *const begin = out.data();
@@ -65,6 +73,7 @@ QString shift_letters(QStringView text, int shift)
         if (kind == LetterKind::None) {
             for (qsizetype k = 0; k < units; ++k)
                 *w++ = p[i + k];
+            trace.other(p + i, units);
         } else {
             const char32_t base = kind == LetterKind::Upper ? kUpperBase : kOtherBase;
             // Letters lie at or above their base (every letter below 'a' is A to Z), but
@@ -74,6 +83,7 @@ QString shift_letters(QStringView text, int shift)
             if (r < 0)
                 r += kAlphabet;
             *w++ = QChar(static_cast<char16_t>(base + r));
+            trace.letter(cp, kind, base, offset - shift, r);
         }
         i += units;
     }
@@ -81,16 +91,98 @@ QString shift_letters(QStringView text, int shift)
     return out;
 }
 
+// Records the rows of a traced shift; characters that are not letters gather into runs.
+class Tracer {
+public:
+    explicit Tracer(steps::CaesarSteps &steps) : steps_(steps) {}
+    ~Tracer() { flush(); }
+    Tracer(const Tracer &) = delete;
+    Tracer &operator=(const Tracer &) = delete;
+
+    void other(const QChar *units, qsizetype count)
+    {
+        if (run_.run_length == 0)
+            run_.position = ++steps_.characters;
+        else
+            ++steps_.characters;
+        run_.run.append(units, static_cast<int>(count));
+        ++run_.run_length;
+    }
+
+    void letter(char32_t cp, LetterKind kind, char32_t base, long long offset, long long moved)
+    {
+        flush();
+        steps::CaesarRow row;
+        row.position = ++steps_.characters;
+        const bool ascii = cp < 0x80;
+        row.kind = kind == LetterKind::Upper
+                       ? (ascii ? steps::CaesarClass::UpperAZ : steps::CaesarClass::OtherUpper)
+                       : (ascii ? steps::CaesarClass::LowerAZ : steps::CaesarClass::OtherLetter);
+        row.input = cp;
+        row.output = static_cast<char32_t>(base + moved);
+        row.base = static_cast<int>(base);
+        row.offset = offset;
+        row.moved = static_cast<int>(moved);
+        steps_.rows.add(std::move(row));
+    }
+
+private:
+    void flush()
+    {
+        if (run_.run_length == 0)
+            return;
+        run_.kind = steps::CaesarClass::NotLetter;
+        steps_.rows.add(std::exchange(run_, steps::CaesarRow{}));
+    }
+
+    steps::CaesarSteps &steps_;
+    steps::CaesarRow run_;
+};
+
 }  // namespace
 
 QString cesar(const QString &plaintext, int n)
 {
-    return shift_letters(plaintext, reduce_key(n));
+    NoTrace trace;
+    return shift_letters(plaintext, reduce_key(n), trace);
 }
 
 QString caesar_decrypt(const QString &ciphertext, int n)
 {
-    return shift_letters(ciphertext, (kAlphabet - reduce_key(n)) % kAlphabet);
+    NoTrace trace;
+    return shift_letters(ciphertext, (kAlphabet - reduce_key(n)) % kAlphabet, trace);
+}
+
+QString caesar_shift_traced(QStringView text, int n, CaesarDirection direction,
+                            steps::CaesarSteps &steps)
+{
+    const bool encrypt = direction == CaesarDirection::Encrypt;
+    steps.direction =
+        encrypt ? steps::CaesarDirectionStep::Encrypt : steps::CaesarDirectionStep::Decrypt;
+    steps.shift = reduce_key(n);
+    Tracer trace(steps);
+    return shift_letters(text, encrypt ? steps.shift : (kAlphabet - steps.shift) % kAlphabet,
+                         trace);
+}
+
+std::optional<int> read_caesar_key(QStringView key_text, steps::CaesarKeyReading &reading)
+{
+    constexpr int kShown = 64;
+    reading = steps::CaesarKeyReading{};
+    reading.empty = key_text.isEmpty();
+    reading.shown = key_text.size() <= kShown
+                        ? key_text.toString()
+                        : key_text.left(kShown).toString() +
+                              QStringLiteral("... (%1 characters)").arg(key_text.size());
+    const std::optional<WholeNumber> number =
+        read_whole_number(key_text, NumberBase::Decimal, kAlphabet);
+    if (!number)
+        return std::nullopt;
+    reading.read = true;
+    reading.negative = number->negative;
+    reading.digits = number->digits;
+    reading.remainder = static_cast<int>(number->remainder);
+    return reading.remainder;
 }
 
 std::optional<int> read_caesar_key(QStringView key_text)
@@ -100,19 +192,6 @@ std::optional<int> read_caesar_key(QStringView key_text)
     if (!number)
         return std::nullopt;
     return static_cast<int>(number->remainder);
-}
-
-const CaesarKeyMessages &caesar_key_messages(CaesarDirection direction)
-{
-    // The two directions differ in case ("encryption" and "Decryption", "unable" and
-    // "Unable"), and only the first message carries a glyph.
-    static const CaesarKeyMessages encrypt{
-        QStringLiteral("Please enter a key for Caesar encryption. \U0001F5AE"),
-        QStringLiteral("ERROR: unable to encrypt")};
-    static const CaesarKeyMessages decrypt{
-        QStringLiteral("Please enter a key for Caesar Decryption."),
-        QStringLiteral("ERROR: Unable to decrypt plaintext")};
-    return direction == CaesarDirection::Encrypt ? encrypt : decrypt;
 }
 
 }  // namespace cipherdesk

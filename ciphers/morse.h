@@ -5,6 +5,8 @@
 // separator and ends every token with a space of its own, so reading written text
 // gives lower-case letters and digits spread out by spaces.
 
+#include "ciphers/steps.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -18,5 +20,11 @@ QString morse(QStringView plaintext);
 // piece gives a space, a piece that is a code gives its letter or digit, any other piece
 // gives nothing, and every token ends with a space. Writes only a-z, 0-9 and spaces.
 QString decrypt_morse(QStringView morse_code);
+
+// The same two, recording each character's code (encode) or each piece's reading
+// (decode) and the message's length in units in `steps`. Positions and the message's
+// length carry on over calls with the same steps, so a long text may come in pieces.
+QString morse_traced(QStringView plaintext, steps::MorseSteps &steps);
+QString decrypt_morse_traced(QStringView morse_code, steps::MorseSteps &steps);
 
 }  // namespace cipherdesk

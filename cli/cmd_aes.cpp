@@ -1,6 +1,6 @@
+#include "actions/aes_actions.h"
 #include "ciphers/text.h"
 #include "cli/commands.h"
-#include "crypto/aes.h"
 
 #include <QFile>
 
@@ -23,13 +23,17 @@ std::optional<QString> key_text(Invocation &call)
     const QString path = call.value(kKeyFile);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        call.fail(QStringLiteral("ERROR: cannot read the key file \"%1\": %2")
-                      .arg(path, file.errorString()));
+        call.fail(
+            actions::error_message(
+                QStringLiteral("cannot read the key file \"%1\": %2").arg(path, file.errorString()))
+                .text);
         return std::nullopt;
     }
     std::optional<QString> text = decode_utf8_strict(file.readAll());
     if (!text)
-        call.fail(QStringLiteral("ERROR: the key file \"%1\" is not valid UTF-8").arg(path));
+        call.fail(actions::error_message(
+                      QStringLiteral("the key file \"%1\" is not valid UTF-8").arg(path))
+                      .text);
     return text;
 }
 
@@ -38,9 +42,9 @@ int run_keygen(Invocation &call)
     for (const QString &option : {kKey, kKeyFile, kIv, kText})
         if (call.has(option))
             return call.usage_error(QStringLiteral("keygen takes no %1").arg(option));
-    const auto made = crypto::make_random_key_and_iv();
+    const auto made = actions::create_aes_key_and_iv();
     if (!made)
-        return call.fail(QStringLiteral("ERROR: ") + made.error().description);
+        return call.fail(made.error().text);
     call.write_result(made.value().key + QLatin1Char('\n') + made.value().iv);
     return kSuccess;
 }
@@ -62,8 +66,8 @@ int run_aes(Invocation &call)
         return kFailure;
     const bool encrypt = call.action == QLatin1String("encrypt");
     for (const QString &text : *texts) {
-        const auto outcome = encrypt ? crypto::encrypt_aes_text(text, *key, iv)
-                                     : crypto::decrypt_aes_text(text, *key, iv);
+        const auto outcome = encrypt ? actions::encrypt_aes_text(text, *key, iv)
+                                     : actions::decrypt_aes_text(text, *key, iv);
         if (!outcome)
             return call.fail(outcome.error().text);
         call.write_result(outcome.value());

@@ -1,4 +1,4 @@
-#include "ciphers/caesar.h"
+#include "actions/text_actions.h"
 #include "cli/commands.h"
 #include "cli/piecewise.h"
 
@@ -14,13 +14,9 @@ int run_caesar(Invocation &call)
                                           ? CaesarDirection::Encrypt
                                           : CaesarDirection::Decrypt;
     // The key is read as the window reads its key box, and refused with its messages.
-    const QString key_text = call.value(QStringLiteral("--key"));
-    const CaesarKeyMessages &messages = caesar_key_messages(direction);
-    if (key_text.isEmpty())
-        return call.fail(messages.empty_key);
-    const std::optional<int> key = read_caesar_key(key_text);
+    const auto key = actions::read_caesar_key_box(direction, call.value(QStringLiteral("--key")));
     if (!key)
-        return call.fail(messages.not_a_number);
+        return call.fail(key.error().text);
 
     auto texts = call.input_texts();
     if (!texts)
@@ -29,10 +25,8 @@ int run_caesar(Invocation &call)
         const QString input = std::exchange(text, QString());
         write_piecewise(
             call, input,
-            [direction, shift = *key](QStringView piece) {
-                const QString copy = piece.toString();
-                return direction == CaesarDirection::Encrypt ? cesar(copy, shift)
-                                                             : caesar_decrypt(copy, shift);
+            [direction, shift = key.value()](QStringView piece) {
+                return actions::shift_caesar_text(direction, piece.toString(), shift);
             },
             cut_between_code_points);
     }

@@ -10,25 +10,6 @@
 
 namespace cipherdesk::crypto {
 
-namespace {
-
-const QString kBadInputMessage =
-    QStringLiteral("Error: Unable to decrypt data. Incorrect padding.");
-
-Message error_message(const QString &description)
-{
-    return Message{QStringLiteral("ERROR: ") + description};
-}
-
-Result<QByteArray> encode_text(const QString &text, const QString &what)
-{
-    if (std::optional<QByteArray> bytes = encode_utf8_strict(text))
-        return std::move(*bytes);
-    return Error{what + QStringLiteral(" holds a lone surrogate, which UTF-8 cannot encode")};
-}
-
-}  // namespace
-
 Result<QByteArray> random_bytes(int count)
 {
     const ErrorQueueScope scope;
@@ -56,6 +37,41 @@ Result<QByteArray, DecryptError> unpad(QByteArray bytes)
         return DecryptError{DecryptFailure::BadInput, QStringLiteral("incorrect padding")};
     bytes.chop(n);
     return bytes;
+}
+
+Result<AesBlockFunction> AesBlockFunction::make(const QByteArray &key, bool encrypt)
+{
+    const ErrorQueueScope scope;
+    const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_ecb()
+                               : key.size() == 24 ? EVP_aes_192_ecb()
+                               : key.size() == 32 ? EVP_aes_256_ecb()
+                                                  : nullptr;
+    if (!cipher)
+        return Error{QStringLiteral("an AES key must be 16, 24 or 32 bytes long")};
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx ||
+        EVP_CipherInit_ex2(ctx.get(), cipher,
+                           reinterpret_cast<const unsigned char *>(key.constData()), nullptr,
+                           encrypt ? 1 : 0, nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
+        return Error{take_openssl_error(QStringLiteral("cannot set up the AES block function"))};
+    return AesBlockFunction(std::move(ctx));
+}
+
+Result<QByteArray> AesBlockFunction::apply(const QByteArray &block)
+{
+    const ErrorQueueScope scope;
+    if (block.size() != kAesBlockSize)
+        return Error{QStringLiteral("an AES block is 16 bytes long")};
+    QByteArray out(kAesBlockSize, Qt::Uninitialized);
+    int written = 0;
+    // In ECB mode each update is one block on its own, with nothing carried over.
+    if (EVP_CipherUpdate(ctx_.get(), reinterpret_cast<unsigned char *>(out.data()), &written,
+                         reinterpret_cast<const unsigned char *>(block.constData()),
+                         kAesBlockSize) != 1 ||
+        written != kAesBlockSize)
+        return Error{take_openssl_error(QStringLiteral("the AES block function failed"))};
+    return out;
 }
 
 AesCbc::AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv)
@@ -151,65 +167,6 @@ Result<KeyAndIvText> make_random_key_and_iv()
     if (!iv)
         return iv.error();
     return KeyAndIvText{write_hex(key.value()), write_hex(iv.value())};
-}
-
-Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QString &key_text,
-                                          const QString &iv_text)
-{
-    if (key_text.isEmpty() || iv_text.isEmpty())
-        return Message{QStringLiteral("Please enter both a key and an IV for AES encryption.")};
-    const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
-    if (!key)
-        return error_message(key.error().description);
-    const Result<QByteArray> iv = read_hex(iv_text);
-    if (!iv)
-        return error_message(iv.error().description);
-    // The window's own IV test comes before the cipher looks at the key's length.
-    if (iv.value().size() != kAesBlockSize)
-        return error_message(QStringLiteral("IV must be exactly 16 bytes long"));
-    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
-    if (!cipher)
-        return error_message(cipher.error().description);
-    const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
-    if (!bytes)
-        return error_message(bytes.error().description);
-    const Result<QByteArray> ciphertext = cipher.value().encrypt(bytes.value());
-    if (!ciphertext)
-        return error_message(ciphertext.error().description);
-    return write_base64(ciphertext.value());
-}
-
-Result<QString, Message> decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
-                                          const QString &iv_text)
-{
-    if (key_text.isEmpty() || iv_text.isEmpty())
-        return Message{QStringLiteral("Please enter both a key and an IV for AES decryption.")};
-    const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
-    if (!key)
-        return error_message(key.error().description);
-    const Result<QByteArray> iv = read_hex(iv_text);
-    if (!iv)
-        return Message{kBadInputMessage};
-    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
-    if (!cipher)
-        return Message{kBadInputMessage};
-    Result<QByteArray> ciphertext = read_base64_lenient(ciphertext_text);
-    if (!ciphertext)
-        return Message{kBadInputMessage};
-    const auto report = [](const DecryptError &error) {
-        return error.kind == DecryptFailure::BadInput ? Message{kBadInputMessage}
-                                                      : error_message(error.description);
-    };
-    Result<QByteArray, DecryptError> padded = cipher.value().decrypt_padded(ciphertext.value());
-    if (!padded)
-        return report(padded.error());
-    const Result<QByteArray, DecryptError> bytes = unpad(std::move(padded).value());
-    if (!bytes)
-        return report(bytes.error());
-    std::optional<QString> text = decode_utf8_strict(bytes.value());
-    if (!text)
-        return Message{kBadInputMessage};
-    return std::move(*text);
 }
 
 }  // namespace cipherdesk::crypto

@@ -1,13 +1,15 @@
 #pragma once
-// AES in CBC mode with PKCS#7 padding, the random source, and the two AES windows'
-// whole operations on texts (shared with the command-line tool).
+// AES in CBC mode with PKCS#7 padding, the bare block function, and the random source.
 
+#include "crypto/ossl.h"
 #include "crypto/result.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <openssl/evp.h>
+
+#include <utility>
 
 namespace cipherdesk::crypto {
 
@@ -29,6 +31,19 @@ struct DecryptError {
 // padding is valid when 1 <= n <= 16, n is at most the length and the last n bytes all
 // have the value n (BadInput otherwise). An empty input has no last byte (Other).
 Result<QByteArray, DecryptError> unpad(QByteArray bytes);
+
+// The bare AES block function under a key of 16, 24 or 32 bytes, one 16-byte block at a
+// time: OpenSSL in ECB mode with its padding off. It shows each step of a CBC chain.
+class AesBlockFunction {
+public:
+    static Result<AesBlockFunction> make(const QByteArray &key, bool encrypt);
+    // E_K(block) or D_K(block) of exactly 16 bytes.
+    Result<QByteArray> apply(const QByteArray &block);
+
+private:
+    explicit AesBlockFunction(CipherCtx ctx) : ctx_(std::move(ctx)) {}
+    CipherCtx ctx_;
+};
 
 // An AES-CBC cipher bound to a key of 16, 24 or 32 bytes (AES-128, -192, -256) and a
 // 16-byte IV. Each call runs a fresh OpenSSL context, so one cipher serves any number
@@ -62,17 +77,5 @@ struct KeyAndIvText {
     QString iv;
 };
 Result<KeyAndIvText> make_random_key_and_iv();
-
-// The encryption window's "Encrypt": the Base64 ciphertext of the plaintext's UTF-8
-// bytes under the key text's UTF-8 bytes and the IV text read as hexadecimal, or the
-// message to show ("Please enter both ..." or "ERROR: " and a description).
-Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QString &key_text,
-                                          const QString &iv_text);
-
-// The decryption window's "Decrypt": the plaintext, or the message to show. Every bad
-// key, IV, ciphertext or padding gives "Error: Unable to decrypt data. Incorrect
-// padding."; a ciphertext of no bytes and any other failure "ERROR: " and a description.
-Result<QString, Message> decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
-                                          const QString &iv_text);
 
 }  // namespace cipherdesk::crypto

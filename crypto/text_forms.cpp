@@ -117,7 +117,7 @@ QString write_base64(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-Result<QByteArray> read_base64_lenient(QStringView text)
+Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *reading)
 {
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
@@ -146,6 +146,17 @@ Result<QByteArray> read_base64_lenient(QStringView text)
             if (held + ++pads == 4)
                 break;
         }
+    }
+    if (reading) {
+        // Counted apart from the reading itself, which keeps its loop as it is.
+        const qsizetype end = i < n ? i + 1 : n;
+        *reading = steps::Base64Reading{};
+        for (qsizetype k = 0; k < end; ++k)
+            if (p[k] < 128 && kBase64[p[k]] < 64)
+                ++reading->kept;
+        reading->padding = i < n ? pads : 0;
+        reading->skipped = end - reading->kept - reading->padding;
+        reading->ignored = n - end;
     }
     if (i < n) {
         // The group was completed by = signs: it gives one byte for two data characters

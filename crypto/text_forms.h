@@ -1,6 +1,7 @@
 #pragma once
 // The text forms in which bytes travel between windows: hexadecimal and Base64.
 
+#include "ciphers/steps.h"
 #include "crypto/result.h"
 
 #include <QByteArray>
@@ -29,6 +30,7 @@ QString write_base64(const QByteArray &bytes);
 //   four, reading ends and the rest of the text is ignored; other = signs are skipped;
 // - a text that ends inside a group (one data character, or two or three without their
 //   completing = signs) fails.
-Result<QByteArray> read_base64_lenient(QStringView text);
+// With `reading`, also tells what was kept and what was skipped.
+Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *reading = nullptr);
 
 }  // namespace cipherdesk::crypto

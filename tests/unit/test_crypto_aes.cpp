@@ -1,5 +1,6 @@
 // AES-CBC on bytes and the AES windows' text operations that the CLI shares.
 
+#include "actions/aes_actions.h"
 #include "crypto/aes.h"
 #include "crypto/text_forms.h"
 
@@ -9,6 +10,7 @@
 #include <random>
 
 using namespace cipherdesk::crypto;
+using namespace cipherdesk::actions;
 
 namespace {
 

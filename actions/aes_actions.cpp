@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/aes_actions.h"
+
+#include "ciphers/text.h"
+#include "crypto/text_forms.h"
+
+namespace cipherdesk::actions {
+
+namespace {
+
+using crypto::AesBlockFunction;
+using crypto::AesCbc;
+using crypto::DecryptError;
+using crypto::DecryptFailure;
+using crypto::Error;
+using crypto::kAesBlockSize;
+
+const QString kBadInputMessage =
+    QStringLiteral("Error: Unable to decrypt data. Incorrect padding.");
+
+Result<QByteArray> encode_text(const QString &text, const QString &what)
+{
+    if (std::optional<QByteArray> bytes = encode_utf8_strict(text))
+        return std::move(*bytes);
+    return Error{what + QStringLiteral(" holds a lone surrogate, which UTF-8 cannot encode")};
+}
+
+// What the key's byte count selects.
+void note_key(steps::AesSteps &steps, const QByteArray &key)
+{
+    steps.key_bytes = key;
+    switch (key.size()) {
+    case 16:
+    case 24:
+    case 32:
+        steps.aes_bits = key.size() * 8;
+        break;
+    default:
+        steps.aes_bits = 0;
+        steps.key_refusal = QStringLiteral("%1 bytes select no AES size: AES-128, -192 and -256 "
+                                           "take 16, 24 and 32 bytes")
+                                .arg(key.size());
+    }
+}
+
+QByteArray xor_blocks(const QByteArray &a, const QByteArray &b)
+{
+    QByteArray out(kAesBlockSize, Qt::Uninitialized);
+    for (int k = 0; k < kAesBlockSize; ++k)
+        out[k] = static_cast<char>(a.at(k) ^ b.at(k));
+    return out;
+}
+
+// The CBC chain block by block, each block's AES done by OpenSSL on its own. Encryption
+// goes from the padded plaintext, decryption from the ciphertext.
+Result<bool> trace_chain(steps::AesSteps &steps, const QByteArray &key, const QByteArray &iv,
+                         const QByteArray &input, bool encrypt)
+{
+    Result<AesBlockFunction> made = AesBlockFunction::make(key, encrypt);
+    if (!made)
+        return made.error();
+    AesBlockFunction &block_function = made.value();
+    QByteArray previous = iv;
+    for (int at = 0, index = 1; at + kAesBlockSize <= input.size(); at += kAesBlockSize, ++index) {
+        const QByteArray block = input.mid(at, kAesBlockSize);
+        steps::AesBlockRow row;
+        row.index = index;
+        if (encrypt) {
+            row.plain = block;
+            row.xored = xor_blocks(block, previous);
+            Result<QByteArray> cipher = block_function.apply(row.xored);
+            if (!cipher)
+                return cipher.error();
+            row.cipher = std::move(cipher).value();
+            previous = row.cipher;
+        } else {
+            row.cipher = block;
+            Result<QByteArray> decrypted = block_function.apply(block);
+            if (!decrypted)
+                return decrypted.error();
+            row.xored = std::move(decrypted).value();
+            row.plain = xor_blocks(row.xored, previous);
+            previous = block;
+        }
+        steps.blocks.add(std::move(row));
+    }
+    return true;
+}
+
+}  // namespace
+
+Outcome encrypt_aes_text(const QString &plaintext, const QString &key_text, const QString &iv_text,
+                         steps::AesSteps *steps)
+{
+    steps::AesSteps unused;
+    steps::AesSteps &trace = steps ? *steps : unused;
+    trace.encrypt = true;
+    const auto refuse = [&trace](const QString &why, Message message) {
+        trace.refused_by = why;
+        return message;
+    };
+    if (key_text.isEmpty() || iv_text.isEmpty())
+        return refuse(
+            QStringLiteral("the key or the IV is empty"),
+            Message{QStringLiteral("Please enter both a key and an IV for AES encryption.")});
+    const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
+    if (!key)
+        return refuse(key.error().description, error_message(key.error().description));
+    if (steps)
+        note_key(trace, key.value());
+    const Result<QByteArray> iv = crypto::read_hex(iv_text);
+    if (!iv)
+        return refuse(iv.error().description, error_message(iv.error().description));
+    trace.iv = iv.value();
+    // The window's own IV test comes before the cipher looks at the key's length.
+    if (iv.value().size() != kAesBlockSize)
+        return refuse(QStringLiteral("the IV is %1 bytes long, not 16").arg(iv.value().size()),
+                      error_message(QStringLiteral("IV must be exactly 16 bytes long")));
+    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
+    if (!cipher)
+        return refuse(cipher.error().description, error_message(cipher.error().description));
+    const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
+    if (!bytes)
+        return refuse(bytes.error().description, error_message(bytes.error().description));
+    const Result<QByteArray> ciphertext = cipher.value().encrypt(bytes.value());
+    if (!ciphertext)
+        return refuse(ciphertext.error().description,
+                      error_message(ciphertext.error().description));
+    QString base64 = crypto::write_base64(ciphertext.value());
+    if (steps) {
+        trace.plaintext = bytes.value();
+        trace.padding = kAesBlockSize - bytes.value().size() % kAesBlockSize;
+        trace.ciphertext = ciphertext.value();
+        const QByteArray padded =
+            bytes.value() + QByteArray(trace.padding, static_cast<char>(trace.padding));
+        const Result<bool> chained = trace_chain(trace, key.value(), iv.value(), padded, true);
+        if (!chained)
+            return refuse(chained.error().description, error_message(chained.error().description));
+        trace.base64_text = base64;
+    }
+    return base64;
+}
+
+Outcome decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
+                         const QString &iv_text, steps::AesSteps *steps)
+{
+    steps::AesSteps unused;
+    steps::AesSteps &trace = steps ? *steps : unused;
+    trace.encrypt = false;
+    const auto refuse = [&trace](const QString &why, Message message) {
+        trace.refused_by = why;
+        return message;
+    };
+    const Message bad_input{kBadInputMessage};
+    if (key_text.isEmpty() || iv_text.isEmpty())
+        return refuse(
+            QStringLiteral("the key or the IV is empty"),
+            Message{QStringLiteral("Please enter both a key and an IV for AES decryption.")});
+    const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
+    if (!key)
+        return refuse(key.error().description, error_message(key.error().description));
+    if (steps)
+        note_key(trace, key.value());
+    const Result<QByteArray> iv = crypto::read_hex(iv_text);
+    if (!iv)
+        return refuse(iv.error().description, bad_input);
+    trace.iv = iv.value();
+    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
+    if (!cipher)
+        return refuse(cipher.error().description, bad_input);
+    Result<QByteArray> ciphertext =
+        crypto::read_base64_lenient(ciphertext_text, steps ? &trace.base64 : nullptr);
+    if (!ciphertext)
+        return refuse(ciphertext.error().description, bad_input);
+    if (steps)
+        trace.ciphertext = ciphertext.value();
+    const auto report = [&refuse](const DecryptError &error) {
+        return refuse(error.description, error.kind == DecryptFailure::BadInput
+                                             ? Message{kBadInputMessage}
+                                             : error_message(error.description));
+    };
+    Result<QByteArray, DecryptError> padded = cipher.value().decrypt_padded(ciphertext.value());
+    if (!padded)
+        return report(padded.error());
+    if (steps) {
+        const Result<bool> chained =
+            trace_chain(trace, key.value(), iv.value(), ciphertext.value(), false);
+        if (!chained)
+            return refuse(chained.error().description, error_message(chained.error().description));
+        const QByteArray &bytes = padded.value();
+        if (!bytes.isEmpty()) {
+            steps::PaddingCheck check;
+            check.last_byte = static_cast<unsigned char>(bytes.back());
+            const bool in_range = check.last_byte >= 1 && check.last_byte <= kAesBlockSize &&
+                                  check.last_byte <= bytes.size();
+            check.checked = in_range ? check.last_byte : 0;
+            trace.padding_check = check;
+        }
+    }
+    const Result<QByteArray, DecryptError> bytes = crypto::unpad(std::move(padded).value());
+    if (trace.padding_check)
+        trace.padding_check->ok = bytes.ok();
+    if (!bytes)
+        return report(bytes.error());
+    if (steps) {
+        trace.plaintext = bytes.value();
+        trace.padding = trace.padding_check ? trace.padding_check->last_byte : 0;
+    }
+    std::optional<QString> text = decode_utf8_strict(bytes.value());
+    if (!text)
+        return refuse(QStringLiteral("the plaintext bytes are not well-formed UTF-8"), bad_input);
+    return std::move(*text);
+}
+
+Result<crypto::KeyAndIvText, Message> create_aes_key_and_iv(steps::AesSteps *steps)
+{
+    Result<crypto::KeyAndIvText> made = crypto::make_random_key_and_iv();
+    if (!made)
+        return error_message(made.error().description);
+    if (steps) {
+        steps->encrypt = true;
+        const QString &key = made.value().key;
+        note_key(*steps, key.toUtf8());
+        steps->iv = QByteArray::fromHex(made.value().iv.toLatin1());
+    }
+    return std::move(made).value();
+}
+
+}  // namespace cipherdesk::actions
