@@ -8,7 +8,6 @@ namespace cipherdesk::actions {
 
 namespace {
 
-using crypto::AesBlockFunction;
 using crypto::AesCbc;
 using crypto::DecryptError;
 using crypto::DecryptFailure;
@@ -41,50 +40,6 @@ void note_key(steps::AesSteps &steps, const QByteArray &key)
                                            "take 16, 24 and 32 bytes")
                                 .arg(key.size());
     }
-}
-
-QByteArray xor_blocks(const QByteArray &a, const QByteArray &b)
-{
-    QByteArray out(kAesBlockSize, Qt::Uninitialized);
-    for (int k = 0; k < kAesBlockSize; ++k)
-        out[k] = static_cast<char>(a.at(k) ^ b.at(k));
-    return out;
-}
-
-// The CBC chain block by block, each block's AES done by OpenSSL on its own. Encryption
-// goes from the padded plaintext, decryption from the ciphertext.
-Result<bool> trace_chain(steps::AesSteps &steps, const QByteArray &key, const QByteArray &iv,
-                         const QByteArray &input, bool encrypt)
-{
-    Result<AesBlockFunction> made = AesBlockFunction::make(key, encrypt);
-    if (!made)
-        return made.error();
-    AesBlockFunction &block_function = made.value();
-    QByteArray previous = iv;
-    for (int at = 0, index = 1; at + kAesBlockSize <= input.size(); at += kAesBlockSize, ++index) {
-        const QByteArray block = input.mid(at, kAesBlockSize);
-        steps::AesBlockRow row;
-        row.index = index;
-        if (encrypt) {
-            row.plain = block;
-            row.xored = xor_blocks(block, previous);
-            Result<QByteArray> cipher = block_function.apply(row.xored);
-            if (!cipher)
-                return cipher.error();
-            row.cipher = std::move(cipher).value();
-            previous = row.cipher;
-        } else {
-            row.cipher = block;
-            Result<QByteArray> decrypted = block_function.apply(block);
-            if (!decrypted)
-                return decrypted.error();
-            row.xored = std::move(decrypted).value();
-            row.plain = xor_blocks(row.xored, previous);
-            previous = block;
-        }
-        steps.blocks.add(std::move(row));
-    }
-    return true;
 }
 
 }  // namespace
@@ -133,7 +88,8 @@ Outcome encrypt_aes_text(const QString &plaintext, const QString &key_text, cons
         trace.ciphertext = ciphertext.value();
         const QByteArray padded =
             bytes.value() + QByteArray(trace.padding, static_cast<char>(trace.padding));
-        const Result<bool> chained = trace_chain(trace, key.value(), iv.value(), padded, true);
+        const Result<qsizetype> chained =
+            crypto::trace_cbc_chain(key.value(), iv.value(), padded, true, trace.blocks);
         if (!chained)
             return refuse(chained.error().description, error_message(chained.error().description));
         trace.base64_text = base64;
@@ -183,8 +139,8 @@ Outcome decrypt_aes_text(const QString &ciphertext_text, const QString &key_text
     if (!padded)
         return report(padded.error());
     if (steps) {
-        const Result<bool> chained =
-            trace_chain(trace, key.value(), iv.value(), ciphertext.value(), false);
+        const Result<qsizetype> chained = crypto::trace_cbc_chain(
+            key.value(), iv.value(), ciphertext.value(), false, trace.blocks);
         if (!chained)
             return refuse(chained.error().description, error_message(chained.error().description));
         const QByteArray &bytes = padded.value();

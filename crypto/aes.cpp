@@ -74,6 +74,56 @@ Result<QByteArray> AesBlockFunction::apply(const QByteArray &block)
     return out;
 }
 
+namespace {
+
+QByteArray xor_blocks(const QByteArray &a, const QByteArray &b)
+{
+    QByteArray out(kAesBlockSize, Qt::Uninitialized);
+    for (int k = 0; k < kAesBlockSize; ++k)
+        out[k] = static_cast<char>(a.at(k) ^ b.at(k));
+    return out;
+}
+
+}  // namespace
+
+Result<qsizetype> trace_cbc_chain(const QByteArray &key, const QByteArray &iv,
+                                  const QByteArray &input, bool encrypt,
+                                  steps::Rows<steps::AesBlockRow> &blocks)
+{
+    if (iv.size() != kAesBlockSize)
+        return Error{QStringLiteral("an AES-CBC IV must be 16 bytes long")};
+    Result<AesBlockFunction> made = AesBlockFunction::make(key, encrypt);
+    if (!made)
+        return made.error();
+    AesBlockFunction &block_function = made.value();
+    QByteArray previous = iv;
+    qsizetype count = 0;
+    for (qsizetype at = 0; at + kAesBlockSize <= input.size(); at += kAesBlockSize) {
+        const QByteArray block = input.mid(static_cast<int>(at), kAesBlockSize);
+        steps::AesBlockRow row;
+        row.index = static_cast<int>(++count);
+        if (encrypt) {
+            row.plain = block;
+            row.xored = xor_blocks(block, previous);
+            Result<QByteArray> cipher = block_function.apply(row.xored);
+            if (!cipher)
+                return cipher.error();
+            row.cipher = std::move(cipher).value();
+            previous = row.cipher;
+        } else {
+            row.cipher = block;
+            Result<QByteArray> decrypted = block_function.apply(block);
+            if (!decrypted)
+                return decrypted.error();
+            row.xored = std::move(decrypted).value();
+            row.plain = xor_blocks(row.xored, previous);
+            previous = block;
+        }
+        blocks.add(std::move(row));
+    }
+    return count;
+}
+
 AesCbc::AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv)
     : cipher_(cipher), key_(std::move(key)), iv_(std::move(iv))
 {

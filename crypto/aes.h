@@ -1,6 +1,7 @@
 #pragma once
 // AES in CBC mode with PKCS#7 padding, the bare block function, and the random source.
 
+#include "ciphers/steps.h"
 #include "crypto/ossl.h"
 #include "crypto/result.h"
 
@@ -44,6 +45,14 @@ private:
     explicit AesBlockFunction(CipherCtx ctx) : ctx_(std::move(ctx)) {}
     CipherCtx ctx_;
 };
+
+// The CBC chain over the whole blocks of `input`, block by block, each block's AES done
+// by AesBlockFunction: from a padded plaintext when encrypting (P_i, P_i XOR C_(i-1),
+// C_i), from a ciphertext when decrypting (C_i, D_K(C_i), P_i), with C_0 = IV. Gives the
+// number of blocks.
+Result<qsizetype> trace_cbc_chain(const QByteArray &key, const QByteArray &iv,
+                                  const QByteArray &input, bool encrypt,
+                                  steps::Rows<steps::AesBlockRow> &blocks);
 
 // An AES-CBC cipher bound to a key of 16, 24 or 32 bytes (AES-128, -192, -256) and a
 // 16-byte IV. Each call runs a fresh OpenSSL context, so one cipher serves any number
