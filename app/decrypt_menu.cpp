@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/decrypt_menu.h"
 
 #include "windows/aes_windows.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Cipher Desk's logo and application icon: a brass rotor with 26 teeth and 26
 contacts, one per letter, around a keyhole.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the desktop entry at install time, from the prefix actually installed to
 # (`cmake --install --prefix` and CPack may choose it after configuring). Expects
 # CIPHERDESK_DESKTOP_TEMPLATE, CIPHERDESK_STAGING_DIR and the install folders

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of the command-line tool on a 10 MB text, as a ratio to the input.
 #include "bench_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AES-CBC through our crypto layer beside a bare OpenSSL EVP loop over the same bytes,
 // the text-form readers, RSA-2048 key generation, and a press of the AES windows' buttons
 // on 100 KB of text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rotor machine on the longest text its window's field holds, and the whole-number
 // reader on a million-digit key.
 #include "bench_support.h"

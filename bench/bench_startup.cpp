@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from process start to the main window shown, offscreen. Each iteration starts a
 // fresh process of this same binary, which runs the program's own start-up code (the
 // one cipherdesk's main runs) and reports the moment its main window is exposed.

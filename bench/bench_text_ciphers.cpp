@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Caesar, Morse and binary engines on 1 MB of mixed text and on hostile inputs, the
 // six windows' action button on 100 KB, and the command-line tool's peak memory on 10 MB.
 // The counter "per_char" is the time per input character (code point).

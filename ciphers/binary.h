@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bracketed binary code: each code point's number in base 2 between square
 // brackets, the space U+0020 written bare. Reading written text gives the text back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Caesar shift: letters move along a 26-letter alphabet, everything else passes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three-rotor machine. A rotor step rotates the rotor's wiring string by one
 // place; stepping is an odometer over the count of enciphered letters (rotor 1 every

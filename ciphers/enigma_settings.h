@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the rotor machine's four settings fields, shared by its window and the CLI.
 // All four fields are checked before anything reaches the machine, so a bad field

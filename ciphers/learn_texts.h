@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six explanatory texts of the Learn window, kept here (QtCore only) so that the
 // command-line tool prints exactly what the window shows.

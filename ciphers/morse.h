@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Morse code for the letters a to z and the digits 0 to 9, one space after each code.
 //

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 
+#include "cipherdesk/version.h"
 #include "ciphers/text.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -36,23 +39,97 @@ const OptionSpec *find_option(const std::vector<OptionSpec> &options, const QStr
     return nullptr;
 }
 
+// Help is wrapped to this many columns: the terminal's width, or 80 on a pipe.
+int help_width = 80;
+// Descriptions start in this column at most; a longer option head gets a line of its own.
+constexpr int kMaxOptionColumn = 30;
+// Fewer columns than this leave no room for the text; such terminals get it anyway.
+constexpr int kMinWidth = 40;
+
+// Appends `text` wrapped at spaces to `width` columns: the first line goes on from
+// `column` (where the caller's line already is), the others start `indent` columns in.
+// A word longer than a line stands alone on its line.
+void append_wrapped(QString &out, const QString &text, int column, int indent, int width)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool line_empty = true;
+    for (const QString &word : words) {
+        if (!line_empty && column + 1 + word.size() > width) {
+            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+            line_empty = true;
+        }
+        if (!line_empty) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += int(word.size());
+        line_empty = false;
+    }
+    out += QLatin1Char('\n');
+}
+
+void append_paragraph(QString &out, const QString &text)
+{
+    append_wrapped(out, text, 0, 0, help_width);
+}
+
+// Two columns, GNU style: heads indented by two, descriptions aligned after them.
+void append_entries(QString &out, const std::vector<std::pair<QString, QString>> &entries)
+{
+    int column = 0;
+    for (const auto &entry : entries)
+        column = std::max(column, 2 + int(entry.first.size()) + 2);
+    column = std::min(column, kMaxOptionColumn);
+    for (const auto &[head, help] : entries) {
+        out += QStringLiteral("  ") + head;
+        int at = 2 + int(head.size());
+        if (at + 2 > column) {
+            out += QLatin1Char('\n');
+            at = 0;
+        }
+        out += QString(column - at, QLatin1Char(' '));
+        append_wrapped(out, help, column, column, help_width);
+    }
+}
+
+QString method_head(const Command &command)
+{
+    QString head = command.method;
+    if (!command.actions.isEmpty())
+        head += QLatin1Char(' ') + command.actions.join(QLatin1Char('|'));
+    return head;
+}
+
 QString top_usage()
 {
-    QString text = QStringLiteral(
-        "Usage: cipherdesk-cli METHOD [ACTION] [OPTIONS]\n"
-        "Runs Cipher Desk's ciphers from the command line. Without --text the input is\n"
-        "standard input, read whole as UTF-8. The result goes to standard output followed\n"
-        "by a newline; failures go to standard error with exit status 1, usage errors\n"
-        "with exit status 2.\n\nMethods:\n");
+    QString text = QStringLiteral("Usage: cipherdesk-cli METHOD [ACTION] [OPTIONS]\n");
+    append_paragraph(text,
+                     QStringLiteral("Runs Cipher Desk's ciphers from the command line. Without "
+                                    "--text the input is standard input, read whole as UTF-8. "
+                                    "The result goes to standard output followed by a newline; "
+                                    "failures go to standard error with exit status 1, usage "
+                                    "errors with exit status 2."));
+    text += QStringLiteral("\nMethods:\n");
     for (const Command &command : commands()) {
-        QString head = command.method;
-        if (!command.actions.isEmpty())
-            head += QLatin1Char(' ') + command.actions.join(QLatin1Char('|'));
-        text += QStringLiteral("  %1\n      %2\n").arg(head, command.summary);
+        text += QStringLiteral("  ") + method_head(command) + QLatin1Char('\n') +
+                QString(6, QLatin1Char(' '));
+        append_wrapped(text, command.summary, 6, 6, help_width);
     }
-    text += QStringLiteral("\nOptions:\n  --help     show help (also after a method or action)\n"
-                           "  --version  show the version\n");
+    text += QStringLiteral("\nOptions:\n");
+    append_entries(text, {{QStringLiteral("--help"),
+                           QStringLiteral("show help (also after a method or action)")},
+                          {QStringLiteral("--version"), QStringLiteral("show the version")}});
     return text;
+}
+
+// The second line of a usage error, GNU style: where to read more, not the whole help.
+QString try_help(const QString &method)
+{
+    const QString command = method.isEmpty() ? QStringLiteral("cipherdesk-cli")
+                                             : QStringLiteral("cipherdesk-cli ") + method;
+    return QStringLiteral("Try '%1 --help' for more information.\n").arg(command);
 }
 
 }  // namespace
@@ -65,9 +142,9 @@ void write_utf8(std::ostream &stream, const QString &text)
 
 QString command_usage(const Command &command)
 {
-    QString text = QStringLiteral("Usage: cipherdesk-cli ") + command.method;
-    if (!command.actions.isEmpty())
-        text += QLatin1Char(' ') + command.actions.join(QLatin1Char('|'));
+    // The synopsis wraps like the rest, its later lines indented under the method.
+    const QString lead = QStringLiteral("Usage: cipherdesk-cli ");
+    QString synopsis = method_head(command);
     const std::vector<OptionSpec> options = all_options(command);
     for (const OptionSpec &option : options) {
         if (option.name == kHelp.name)
@@ -77,17 +154,30 @@ QString command_usage(const Command &command)
             part += QLatin1Char(' ') + option.value_name;
         if (option.repeatable)
             part += QStringLiteral(" ...");
-        text += QLatin1Char(' ') +
-                (option.required ? part : QLatin1Char('[') + part + QLatin1Char(']'));
+        // A no-break space keeps an option with its value on one line of the synopsis.
+        part.replace(QLatin1Char(' '), QChar(0xA0));
+        synopsis += QLatin1Char(' ') +
+                    (option.required ? part : QLatin1Char('[') + part + QLatin1Char(']'));
     }
-    text += QStringLiteral("\n") + command.summary + QStringLiteral("\n\nOptions:\n");
+    QString text = lead;
+    append_wrapped(text, synopsis, int(lead.size()), int(lead.size()), help_width);
+    text.replace(QChar(0xA0), QLatin1Char(' '));
+    append_paragraph(text, command.summary);
+    text += QStringLiteral("\nOptions:\n");
+    std::vector<std::pair<QString, QString>> entries;
     for (const OptionSpec &option : options) {
         QString head = option.name;
         if (!option.value_name.isEmpty())
             head += QLatin1Char(' ') + option.value_name;
-        text += QStringLiteral("  %1\n      %2\n").arg(head, option.help);
+        entries.emplace_back(head, option.help);
     }
+    append_entries(text, entries);
     return text;
+}
+
+void set_help_width(int columns)
+{
+    help_width = std::max(columns, kMinWidth);
 }
 
 Invocation::Invocation(const Command &command_, QString action_, std::istream &in,
@@ -166,26 +256,26 @@ int Invocation::fail(const QString &message)
 int Invocation::usage_error(const QString &message)
 {
     write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') +
-                        command_usage(command));
+                        try_help(command.method));
     err.flush();
     return kUsage;
 }
 
 int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err)
 {
-    auto usage_failure = [&err](const QString &message, const QString &usage) {
-        write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') + usage);
+    auto usage_failure = [&err](const QString &message, const QString &hint) {
+        write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') + hint);
         return kUsage;
     };
     if (args.isEmpty())
-        return usage_failure(QStringLiteral("no method given"), top_usage());
+        return usage_failure(QStringLiteral("no method given"), try_help(QString()));
     const QString &first = args.first();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
         write_utf8(out, top_usage());
         return kSuccess;
     }
     if (first == QLatin1String("--version")) {
-        write_utf8(out, QStringLiteral("cipherdesk-cli " CIPHERDESK_VERSION "\n"));
+        out << "cipherdesk-cli (Cipher Desk) " << kVersion << '\n' << kVersionNotice;
         return kSuccess;
     }
     const Command *command = nullptr;
@@ -193,7 +283,8 @@ int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostre
         if (candidate.method == first)
             command = &candidate;
     if (!command)
-        return usage_failure(QStringLiteral("unknown method \"%1\"").arg(first), top_usage());
+        return usage_failure(QStringLiteral("unknown method \"%1\"").arg(first),
+                             try_help(QString()));
 
     int next = 1;
     QString action;
@@ -205,12 +296,12 @@ int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostre
         }
         if (next >= args.size())
             return usage_failure(QStringLiteral("%1: no action given").arg(command->method),
-                                 command_usage(*command));
+                                 try_help(command->method));
         action = args.at(next++);
         if (!command->actions.contains(action))
             return usage_failure(
                 QStringLiteral("%1: unknown action \"%2\"").arg(command->method, action),
-                command_usage(*command));
+                try_help(command->method));
     }
 
     Invocation invocation(*command, action, in, out, err);

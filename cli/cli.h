@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // cipherdesk-cli: METHOD ACTION [OPTIONS], on the same engines and checks as the
 // windows. Built as a library so that tests drive it in process with their own streams.
@@ -64,7 +65,8 @@ public:
     void write_raw(const QByteArray &bytes);
     // Writes a message on standard error and returns the failure status.
     int fail(const QString &message);
-    // Writes a usage error with the command's usage and returns the usage status.
+    // Writes a usage error (the message, then where to find the command's help) and
+    // returns the usage status.
     int usage_error(const QString &message);
 
     std::ostream &out;
@@ -76,8 +78,12 @@ private:
     std::map<QString, QStringList> values_;
 };
 
-// Usage text of a command, for --help and usage errors.
+// Usage text of a command, for --help.
 QString command_usage(const Command &command);
+
+// Wraps help to this many columns (default 80, the width on a pipe); main sets the
+// terminal's width when standard output is one.
+void set_help_width(int columns);
 
 // The commands, in the order the help lists them.
 const std::vector<Command> &commands();

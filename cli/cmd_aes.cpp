@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/aes_actions.h"
 #include "ciphers/text.h"
 #include "cli/commands.h"

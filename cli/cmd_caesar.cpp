@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/text_actions.h"
 #include "cli/commands.h"
 #include "cli/piecewise.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/enigma_actions.h"
 #include "cli/commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/rsa_actions.h"
 #include "ciphers/text.h"
 #include "cli/commands.h"

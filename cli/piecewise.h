@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a long result piece by piece, for engines whose result for a text is the
 // results for its pieces put together. Only one piece's result is held at a time, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // AES in CBC mode with PKCS#7 padding, the bare block function, and the random source.
 

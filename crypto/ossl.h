@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owning handles for the OpenSSL objects the crypto layer uses, and the reading of
 // OpenSSL's error queue into a description.

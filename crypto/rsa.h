@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RSA key pairs as PEM text and RSA-OAEP (SHA-256, MGF1 with SHA-256, empty label).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text forms in which bytes travel between windows: hexadecimal and Base64.
 

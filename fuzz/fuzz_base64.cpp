@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lenient Base64 reading: the reader against a plain model of its rules on any text, and
 // the reader reading back what the writer wrote, with white space and junk inserted.
 #include "crypto/text_forms.h"

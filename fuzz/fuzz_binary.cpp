@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bracketed binary writer and reader on any text: reading written text gives the text
 // back without its spaces; the writer writes one group per code point but the space, with
 // digits only; the reader never gives more units than it was given.

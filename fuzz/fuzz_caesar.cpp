@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Caesar shift on any text and any key: the code point count is kept, every letter of
 // the result lies in A to Z or a to z, keys act modulo 26 with a negative key shifting the
 // other way, and decryption undoes encryption on texts whose letters are A to Z and a to z.

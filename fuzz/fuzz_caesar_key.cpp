@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a Caesar key from any text: the result lies in 0 to 25, white space around a key
 // changes nothing, appending digits and a minus sign act as in arithmetic modulo 26, and
 // plain ASCII keys that fit 64 bits agree with ordinary arithmetic.

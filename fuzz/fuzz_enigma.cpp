@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets a rotor machine from fuzz input (four settings fields and a text, separated by
 // line feeds) and checks its promises: a failure changes nothing, a result has the
 // text's length, and with disjoint plugs a twin machine deciphers it and no letter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads fuzz input as hexadecimal text and compares the reader with a plain model of the
 // rule: pairs of digits, ASCII white space only between pairs. Also checks that any bytes
 // read back from what the writer wrote.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Morse writer and reader on any text. The writer gives one space or one marker per
 // code point and nothing but signs, spaces and markers; the reader writes only a to z,
 // 0 to 9 and spaces, at least two characters; and reading written text gives back the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading PEM private keys from any bytes, and from damaged copies of a real key: never a
 // crash, a hang or a pass-phrase prompt, only RSA keys accepted, and OpenSSL's error queue
 // left empty. A key that reads is used once, to reach the code behind the reading.

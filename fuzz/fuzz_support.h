@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns fuzz input into text: pairs of bytes become UTF-16 units, so lone surrogates,
 // NUL characters and every other unit can occur.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Padding removal: accepted exactly when the last byte n is 1 to 16, at most the length,
 // and the last n bytes all equal n; then the result is the input without them.
 #include "crypto/aes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads fuzz input as a whole number in base 2 or 10 and checks that different views of
 // the same text agree: the moduli, white space around it, and ASCII spellings of digits.
 #include "ciphers/text.h"

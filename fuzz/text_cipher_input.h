@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fuzz input for the Caesar, Morse and binary targets. The first byte chooses how the rest
 // becomes text: as UTF-8, which makes short ASCII forms such as "[1000001]" or ".-" easy

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The AppStream metainfo passes `appstreamcli validate --no-net`, and every screenshot it
 # lists is one that scripts/screenshots renders into docs/screenshots/.
 #   script_appstream.sh SOURCE_DIR BUILD_DIR
@@ -17,6 +18,10 @@ metainfo="${files[0]}"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate rejects $metainfo"
 
 grep -q '<summary>[^<]' "$metainfo" || fail "no summary"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "the metainfo does not name the program's licence"
+grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" ||
+  fail "the metainfo's own licence is not CC0-1.0"
 images="$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo")"
 [ -n "$images" ] || fail "no screenshots listed"
 for url in $images; do

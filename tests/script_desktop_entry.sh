@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a fresh prefix lays out the programs, the logo, the icons, the
 # metainfo and a desktop entry that passes desktop-file-validate and whose Path= is the
 # installed data folder holding Logo.png.
@@ -39,5 +40,6 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(key Exec)" = "\"$prefix/bin/cipherdesk\"" ] || fail "Exec= is '$(key Exec)'"
 [ "$(key TryExec)" = "$prefix/bin/cipherdesk" ] || fail "TryExec= is '$(key TryExec)'"
 [ "$(key Icon)" = cipherdesk ] || fail "Icon= is '$(key Icon)'"
-"$prefix/bin/cipherdesk-cli" --version | grep -q '^cipherdesk-cli [0-9]' || fail "installed CLI"
+version="$("$prefix/bin/cipherdesk-cli" --version)" || fail "installed CLI"
+grep -q '^cipherdesk-cli (Cipher Desk) [0-9]' <<<"$version" || fail "installed CLI: $version"
 echo "installed layout and desktop entry are sound"

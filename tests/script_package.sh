@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package declares its runtime dependencies, and unpacked with `dpkg -x` into
 # an empty root it holds the programs, the logo and the icon where its desktop entry
 # says they are.
@@ -22,7 +23,7 @@ debs=("$tmp"/out/cipherdesk_*.deb)
 deb="${debs[0]}"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt5widgets5 libssl3 fonts-symbola; do
+for needed in libqt5widgets5 libssl3 fonts-symbola libqt5multimedia5 libqt5multimedia5-plugins; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
@@ -49,6 +50,19 @@ for icon in 48x48/apps/cipherdesk.png 128x128/apps/cipherdesk.png 256x256/apps/c
   [ -s "$root$prefix/share/icons/hicolor/$icon" ] || fail "icon $icon is missing"
 done
 ls "$root$prefix"/share/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "no metainfo"
+# Manual pages, licence, changelog and completions where man, dpkg and each shell look.
+for file in share/man/man1/cipherdesk.1.gz share/man/man1/cipherdesk-cli.1.gz \
+            share/doc/cipherdesk/copyright share/doc/cipherdesk/changelog.gz \
+            share/bash-completion/completions/cipherdesk-cli \
+            share/zsh/vendor-completions/_cipherdesk-cli \
+            share/fish/vendor_completions.d/cipherdesk-cli.fish; do
+  [ -s "$root$prefix/$file" ] || fail "$file is missing"
+done
+gzip -t "$root$prefix/share/man/man1/cipherdesk-cli.1.gz" || fail "the manual page is not gzip"
+zcat "$root$prefix/share/man/man1/cipherdesk-cli.1.gz" | grep -q '^\.TH CIPHERDESK-CLI 1 ' ||
+  fail "cipherdesk-cli.1.gz is not the manual page"
+grep -q '^License: GPL-3+$' "$root$prefix/share/doc/cipherdesk/copyright" ||
+  fail "the copyright file does not name the licence"
 "$(dirname "$root$exec_path")/cipherdesk-cli" learn aes -n | grep -q "AES is used in:" ||
   fail "the packaged cipherdesk-cli does not run"
 echo "package $(basename "$deb") is sound; Depends: $depends"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the command-line examples of README.md against the built tool. An example is a
 # line "    $ COMMAND" in an indented code block (a trailing backslash continues it on the
 # next line); the indented lines after it, up to the next "$" line or the end of the

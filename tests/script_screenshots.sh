@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The screenshot renderer still drives the windows to the states the README shows, and
 # writes every picture that docs/screenshots holds.
 #   script_screenshots.sh SOURCE_DIR BUILD_DIR

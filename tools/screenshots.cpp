@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the README's screenshots on Qt's offscreen platform, driving the real windows
 // through their buttons as a user would:
 //   cipherdesk-screenshots OUTPUT_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/aes_windows.h"
 
 #include "actions/aes_actions.h"
@@ -8,6 +9,7 @@ AESEncryptMenu::AESEncryptMenu(QWidget *opener) : ui::BackWindow(opener)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Encrypt"));
 }
 
 void AESEncryptMenu::initUI()
@@ -59,6 +61,7 @@ AESDecryptMenu::AESDecryptMenu(QWidget *opener) : ui::BackWindow(opener)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Decrypt"));
 }
 
 void AESDecryptMenu::initUI()

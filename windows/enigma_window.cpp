@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/enigma_window.h"
 
 #include "actions/enigma_actions.h"
@@ -23,6 +24,7 @@ EnigmaApp::EnigmaApp(QWidget *opener) : ui::ChildWindow(opener)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, output_text, QStringLiteral("Encrypt"));
 }
 
 void EnigmaApp::initUI()

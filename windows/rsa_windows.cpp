@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/rsa_windows.h"
 
 #include "actions/rsa_actions.h"
@@ -9,6 +10,7 @@ RSAEncryptMenu::RSAEncryptMenu(QWidget *opener, int key_length_)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Encrypt"));
 }
 
 void RSAEncryptMenu::initUI()
@@ -59,6 +61,7 @@ RSADecryptMenu::RSADecryptMenu(QWidget *opener, int key_length_)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Decrypt"));
 }
 
 void RSADecryptMenu::initUI()

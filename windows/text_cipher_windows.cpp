@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/text_cipher_windows.h"
 
 #include "actions/text_actions.h"
@@ -38,6 +39,7 @@ void TextCipherWindow::initUI()
     result_label = ui::add_result_box(layout);
     connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
             &TextCipherWindow::close_and_show_parent);
+    steps_entry = new ui::StepsEntry(this, result_label, texts_.action);
 }
 
 void TextCipherWindow::add_settings(QVBoxLayout *)

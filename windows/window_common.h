@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Habits shared by every window: the two colours, building labelled boxes and
 // buttons into a column, child-window slots and the Back behaviour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Support for the window tests: a main that selects Qt's offscreen platform when no
 // platform is set, and ways to find and press the real widgets of a window.

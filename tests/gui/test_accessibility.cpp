@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walks every window that the main window and its menus open, pressing every button from
 // the keyboard, and checks each window for what keyboard and screen-reader users need.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AES windows through their real buttons: layout, every message and the order of the
 // checks, key and IV texts, round trips between the two windows, and the menus' entries.
 

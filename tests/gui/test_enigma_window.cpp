@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/decrypt_menu.h"
 #include "app/encrypt_menu.h"
 #include "app/menu_window.h"

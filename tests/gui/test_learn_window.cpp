@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/menu_window.h"
 #include "ciphers/learn_texts.h"
 #include "gui_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RSA windows through their real buttons: layout, key generation and replacement, the
 // 190-byte limit, every message in the order of the checks, and the menus' entries. Key
 // generation is slow, so one encryption window with its pair serves most tests.

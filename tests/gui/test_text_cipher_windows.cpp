@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Caesar, Morse and binary windows through their real buttons: layout, messages,
 // keys, results shown as plain text, pasting one window's result into the other, Back.
 

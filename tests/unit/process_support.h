@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a built program as a user would from a shell: arguments, standard input from
 // bytes, standard output and standard error captured, exit status returned.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The aes and rsa commands: results without the windows' prefixes, the windows' messages
 // on standard error, usage errors, key files, and the private key file's permissions.
 
@@ -173,7 +174,11 @@ TEST(CliAes, UsageErrors)
         const auto result = run_cli(args);
         EXPECT_EQ(result.status, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(result.out.isEmpty());
-        EXPECT_TRUE(result.err.contains("Usage: cipherdesk-cli aes")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.startsWith("cipherdesk-cli: ")) << result.err.toStdString();
+        EXPECT_TRUE(
+            result.err.endsWith("\nTry 'cipherdesk-cli aes --help' for more information.\n"))
+            << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 2) << result.err.toStdString();
     }
     for (const QStringList &args :
          {QStringList{"aes", "--help"}, QStringList{"aes", "decrypt", "--help"}}) {
@@ -265,7 +270,10 @@ TEST(CliRsa, UsageErrors)
     for (const QStringList &args : cases) {
         const auto result = run_cli(args);
         EXPECT_EQ(result.status, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(result.err.contains("Usage: cipherdesk-cli rsa"));
+        EXPECT_TRUE(
+            result.err.endsWith("\nTry 'cipherdesk-cli rsa --help' for more information.\n"))
+            << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 2) << result.err.toStdString();
     }
     const auto help = run_cli({"rsa", "keygen", "--help"});
     EXPECT_EQ(help.status, 0);

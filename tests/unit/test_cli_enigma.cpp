@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/enigma_settings.h"
 #include "cli_support.h"
 #include "process_support.h"
@@ -96,23 +97,48 @@ TEST(CliFrame, UsageErrorsAndHelp)
     struct Case {
         QStringList args;
         int status;
-        const char *err_mentions;
+        const char *err;
     };
+    // A usage error is two lines: what is wrong, then where to read more.
     const Case cases[] = {
-        {{}, 2, "no method"},
-        {{"rot13"}, 2, "unknown method"},
-        {{"enigma", "--rotors", "I II III", "--reflector", "B"}, 2, "--offsets"},
-        {{"enigma", "--bogus"}, 2, "unknown option"},
-        {{"enigma", "stray"}, 2, "unexpected argument"},
-        {{"enigma", "--rotors"}, 2, "needs a value"},
-        {{"enigma", "--rotors", "I", "--rotors", "II"}, 2, "more than once"},
+        {{},
+         2,
+         "cipherdesk-cli: no method given\n"
+         "Try 'cipherdesk-cli --help' for more information.\n"},
+        {{"rot13"},
+         2,
+         "cipherdesk-cli: unknown method \"rot13\"\n"
+         "Try 'cipherdesk-cli --help' for more information.\n"},
+        {{"enigma", "--rotors", "I II III", "--reflector", "B"},
+         2,
+         "cipherdesk-cli: missing required option --offsets\n"
+         "Try 'cipherdesk-cli enigma --help' for more information.\n"},
+        {{"enigma", "--bogus"},
+         2,
+         "cipherdesk-cli: unknown option \"--bogus\"\n"
+         "Try 'cipherdesk-cli enigma --help' for more information.\n"},
+        {{"enigma", "stray"},
+         2,
+         "cipherdesk-cli: unexpected argument \"stray\"\n"
+         "Try 'cipherdesk-cli enigma --help' for more information.\n"},
+        {{"enigma", "--rotors"},
+         2,
+         "cipherdesk-cli: option --rotors needs a value\n"
+         "Try 'cipherdesk-cli enigma --help' for more information.\n"},
+        {{"enigma", "--rotors", "I", "--rotors", "II"},
+         2,
+         "cipherdesk-cli: option --rotors given more than once\n"
+         "Try 'cipherdesk-cli enigma --help' for more information.\n"},
+        {{"caesar", "shift"},
+         2,
+         "cipherdesk-cli: caesar: unknown action \"shift\"\n"
+         "Try 'cipherdesk-cli caesar --help' for more information.\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const auto r = run_cli(c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_TRUE(r.err.contains(c.err_mentions)) << r.err.constData();
-        EXPECT_TRUE(r.err.contains("Usage:"));
+        EXPECT_EQ(r.err, QByteArray(c.err));
         EXPECT_TRUE(r.out.isEmpty());
     }
     for (const QStringList &args : {QStringList{"--help"}, QStringList{"enigma", "--help"},
@@ -156,4 +182,81 @@ TEST(CliBinary, RunsAsAProgram)
 
     const auto usage = run_program(cli, {"nothing"});
     EXPECT_EQ(usage.status, 2);
+}
+
+namespace {
+
+// Every help the tool has: the top one, each method's and each action's.
+std::vector<QStringList> every_help()
+{
+    std::vector<QStringList> helps{{"--help"}};
+    for (const cli::Command &command : cli::commands()) {
+        helps.push_back({command.method, "--help"});
+        for (const QString &action : command.actions)
+            helps.push_back({command.method, action, "--help"});
+    }
+    return helps;
+}
+
+}  // namespace
+
+TEST(CliFrame, HelpFitsEightyColumnsWithOptionsAligned)
+{
+    for (const QStringList &args : every_help()) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const auto r = run_cli(args);
+        ASSERT_EQ(r.status, 0);
+        const QList<QByteArray> lines = r.out.split('\n');
+        int column = -1;
+        bool in_options = false;
+        for (const QByteArray &line : lines) {
+            EXPECT_LE(line.size(), 80) << line.constData();
+            if (line == "Options:") {
+                in_options = true;
+                continue;
+            }
+            if (!in_options || line.isEmpty())
+                continue;
+            // "  --head VALUE   description" or a continuation at the description's column.
+            const int at = line.startsWith("  -") ? line.indexOf("  ", 2) : 0;
+            int start = at;
+            while (start < line.size() && line.at(start) == ' ')
+                ++start;
+            if (column < 0)
+                column = start;
+            EXPECT_EQ(start, column) << "not aligned: " << line.constData();
+        }
+        EXPECT_TRUE(in_options);
+    }
+}
+
+TEST(CliFrame, HelpWrapsToTheWidthGiven)
+{
+    // Worked by hand: words move to the next line when they would pass column 40; a
+    // word longer than the line stands alone; continuation lines keep their indent.
+    cli::set_help_width(40);
+    const auto narrow = run_cli({"learn", "--help"});
+    cli::set_help_width(10);  // too narrow to read: treated as 40
+    const auto narrower = run_cli({"learn", "--help"});
+    cli::set_help_width(80);
+    EXPECT_EQ(narrow.out, QByteArray("Usage: cipherdesk-cli learn\n"
+                                     "                      app|binary|morse|caesars|enigma|aes\n"
+                                     "                      [-n]\n"
+                                     "Prints one of the Learn window's texts,\n"
+                                     "exactly as the window shows it.\n"
+                                     "\n"
+                                     "Options:\n"
+                                     "  -n      do not write a newline after\n"
+                                     "          the text\n"
+                                     "  --help  show this help\n"));
+    EXPECT_EQ(narrower.out, narrow.out);
+    // At 80 columns the same help keeps each part on one line.
+    EXPECT_EQ(run_cli({"learn", "--help"}).out,
+              QByteArray("Usage: cipherdesk-cli learn app|binary|morse|caesars|enigma|aes [-n]\n"
+                         "Prints one of the Learn window's texts, exactly as the window shows "
+                         "it.\n"
+                         "\n"
+                         "Options:\n"
+                         "  -n      do not write a newline after the text\n"
+                         "  --help  show this help\n"));
 }

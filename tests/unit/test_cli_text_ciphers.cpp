@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/binary.h"
 #include "ciphers/caesar.h"
 #include "ciphers/morse.h"
@@ -126,7 +127,10 @@ TEST(CliTextCiphers, UsageErrorsAndHelp)
         const auto result = run_cli(args);
         EXPECT_EQ(result.status, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(result.out.isEmpty());
-        EXPECT_TRUE(result.err.contains("Usage: cipherdesk-cli " + args.first().toUtf8()));
+        EXPECT_TRUE(result.err.endsWith("\nTry 'cipherdesk-cli " + args.first().toUtf8() +
+                                        " --help' for more information.\n"))
+            << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 2) << result.err.toStdString();
     }
     for (const QString method : {"caesar", "morse", "binary"}) {
         for (const QStringList &args :

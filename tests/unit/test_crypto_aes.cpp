@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AES-CBC on bytes and the AES windows' text operations that the CLI shares.
 
 #include "actions/aes_actions.h"

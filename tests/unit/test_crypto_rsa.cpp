@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RSA key pairs as PEM text, reading keys back (and refusing what is not a usable RSA
 // private key), and RSA-OAEP with SHA-256.
 

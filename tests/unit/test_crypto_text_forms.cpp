@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hexadecimal and Base64 text forms: exact reading rules, failures, and round trips.
 
 #include "crypto/text_forms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interoperability with an independent implementation: the openssl command-line tool
 // decrypts what we encrypt and we decrypt what it encrypts, for AES-CBC and RSA-OAEP, and
 // it accepts our PEM files in the forms they claim to be.

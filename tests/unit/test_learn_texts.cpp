@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/caesar.h"
 #include "ciphers/learn_texts.h"
 #include "ciphers/morse.h"
@@ -315,7 +316,9 @@ TEST(LearnCli, RefusesUnknownTopicsAndStrayArguments)
         const cipherdesk::testing::CliResult result = cipherdesk::testing::run_cli(args);
         EXPECT_EQ(result.status, cli::kUsage);
         EXPECT_TRUE(result.out.isEmpty());
-        EXPECT_TRUE(result.err.contains("Usage: cipherdesk-cli learn")) << result.err.toStdString();
+        EXPECT_TRUE(
+            result.err.endsWith("\nTry 'cipherdesk-cli learn --help' for more information.\n"))
+            << result.err.toStdString();
     }
     const cipherdesk::testing::CliResult help =
         cipherdesk::testing::run_cli({QStringLiteral("learn"), QStringLiteral("--help")});

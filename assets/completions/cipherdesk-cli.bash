@@ -1,0 +1,113 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# bash completion for cipherdesk-cli: methods, actions, the options of each action, and
+# file names after the options that take a file.
+
+# The options each method and action take, beside --help.
+_cipherdesk_cli_options()
+{
+    local method="$1" action="$2"
+    case "$method $action" in
+        "enigma ") printf "%s\n" "--rotors --reflector --offsets --plugs --text -n" ;;
+        "caesar "*) printf "%s\n" "--key --text -n" ;;
+        "morse "* | "binary "*) printf "%s\n" "--text -n" ;;
+        "aes keygen") printf "%s\n" "" ;;
+        "aes "*) printf "%s\n" "--key --key-file --iv --text -n" ;;
+        "rsa keygen") printf "%s\n" "--private-out --public-out" ;;
+        "rsa encrypt") printf "%s\n" "--public-key --text -n" ;;
+        "rsa decrypt") printf "%s\n" "--private-key --text -n" ;;
+        "learn "*) printf "%s\n" "-n" ;;
+    esac
+}
+
+_cipherdesk_cli_actions()
+{
+    case "$1" in
+        caesar) echo "encrypt decrypt" ;;
+        morse | binary) echo "encode decode" ;;
+        aes) echo "encrypt decrypt keygen" ;;
+        rsa) echo "keygen encrypt decrypt" ;;
+        learn) echo "app binary morse caesars enigma aes" ;;
+    esac
+}
+
+_cipherdesk_cli()
+{
+    local cur="${COMP_WORDS[COMP_CWORD]}" prev="" i word
+    local methods="enigma learn aes rsa caesar morse binary"
+    local file_options="--key-file --public-key --private-key --private-out --public-out"
+    local value_options="--rotors --reflector --offsets --plugs --text --key --iv $file_options"
+    COMPREPLY=()
+    [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD - 1]}"
+
+    # --option=value: bash splits the words at '=' (COMP_WORDBREAKS), or cur holds it all.
+    if [ "$cur" = "=" ]; then
+        cur=""
+    elif [ "$prev" = "=" ] && [ "$COMP_CWORD" -gt 1 ]; then
+        prev="${COMP_WORDS[COMP_CWORD - 2]}"
+    elif [[ "$cur" == --*=* ]]; then
+        prev="${cur%%=*}"
+        cur="${cur#*=}"
+    fi
+
+    # The value of an option: file names where it names a file, else what it may be.
+    case " $file_options " in
+        *" $prev "*)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return 0
+            ;;
+    esac
+    case "$prev" in
+        --reflector)
+            mapfile -t COMPREPLY < <(compgen -W "A B C" -- "$cur")
+            return 0
+            ;;
+        --rotors | --offsets | --plugs | --text | --key | --iv) return 0 ;;
+    esac
+
+    # The method and action typed so far, skipping options and their values.
+    local method="" action=""
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word="${COMP_WORDS[i]}"
+        case "$word" in
+            =) continue ;;
+            -*)
+                if [[ "$word" != *=* && " $value_options " == *" $word "* && \
+                      "${COMP_WORDS[i + 1]}" != "=" ]]; then
+                    ((i++))
+                fi
+                continue
+                ;;
+        esac
+        if [ -z "$method" ]; then
+            method="$word"
+        elif [ -z "$action" ] && [ -n "$(_cipherdesk_cli_actions "$method")" ]; then
+            action="$word"
+        fi
+    done
+
+    if [ -z "$method" ]; then
+        if [[ "$cur" == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W "$methods" -- "$cur")
+        fi
+        return 0
+    fi
+    local actions
+    actions="$(_cipherdesk_cli_actions "$method")"
+    if [ -n "$actions" ] && [ -z "$action" ]; then
+        if [[ "$cur" == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "--help" -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W "$actions" -- "$cur")
+        fi
+        return 0
+    fi
+    if [[ "$cur" == -* || -z "$cur" ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$(_cipherdesk_cli_options "$method" "$action") --help" -- "$cur")
+    fi
+    return 0
+}
+
+complete -F _cipherdesk_cli cipherdesk-cli

@@ -1,0 +1,61 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# fish completion for cipherdesk-cli: methods, actions, the options of each action, and
+# file names after the options that take a file.
+
+set -l methods enigma learn aes rsa caesar morse binary
+
+# True when the command line so far names METHOD and, if given, one of the ACTIONS.
+function __cipherdesk_cli_at
+    set -l tokens (commandline -opc)
+    set -e tokens[1]
+    set -l words
+    for t in $tokens
+        string match -q -- '-*' $t; or set -a words $t
+    end
+    test (count $words) -ge 1; and test "$words[1]" = $argv[1]; or return 1
+    test (count $argv) -eq 1; and return 0
+    test (count $words) -ge 2; and contains -- $words[2] $argv[2..-1]
+end
+
+# True while the method's action is still to come.
+function __cipherdesk_cli_needs_action
+    set -l tokens (commandline -opc)
+    set -e tokens[1]
+    set -l words
+    for t in $tokens
+        string match -q -- '-*' $t; or set -a words $t
+    end
+    test (count $words) -eq 1; and contains -- $words[1] $argv
+end
+
+complete -c cipherdesk-cli -f
+complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -a "$methods"
+complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -l version -d 'show the version'
+complete -c cipherdesk-cli -l help -s h -d 'show the help'
+
+complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action caesar' -a 'encrypt decrypt'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action morse binary' -a 'encode decode'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action aes' -a 'encrypt decrypt keygen'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action rsa' -a 'keygen encrypt decrypt'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action learn' -a 'app binary morse caesars enigma aes'
+
+# Options that take a text, on every action that reads one.
+set -l texts '__cipherdesk_cli_at enigma; or __cipherdesk_cli_at caesar encrypt decrypt; or __cipherdesk_cli_at morse encode decode; or __cipherdesk_cli_at binary encode decode; or __cipherdesk_cli_at aes encrypt decrypt; or __cipherdesk_cli_at rsa encrypt decrypt'
+complete -c cipherdesk-cli -n $texts -l text -x -d 'the text to work on (repeatable)'
+complete -c cipherdesk-cli -n "$texts; or __cipherdesk_cli_at learn" -s n -d 'no newline after the result'
+
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l rotors -x -d 'three rotor numerals, I to V'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l reflector -x -a 'A B C' -d 'the reflector letter'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l offsets -x -d 'three whole numbers'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l plugs -x -d 'plug pairs'
+
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar encrypt decrypt' -l key -x -d 'the key, a whole number'
+
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at aes encrypt decrypt' -l key -x -d 'the key text'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at aes encrypt decrypt' -l key-file -r -F -d 'read the key text from a file'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at aes encrypt decrypt' -l iv -x -d 'the IV, 32 hexadecimal digits'
+
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa keygen' -l private-out -r -F -d 'write the private key here'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa keygen' -l public-out -r -F -d 'write the public key here'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa encrypt' -l public-key -r -F -d 'the public key PEM file'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa decrypt' -l private-key -r -F -d 'the private key PEM file'

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The bash completion of cipherdesk-cli, driven as bash-completion's own tests drive one:
+# set COMP_WORDS and COMP_CWORD, call the function, read COMPREPLY. Then every option that
+# cipherdesk-cli's own --help lists must be offered by the bash completion and named in the
+# zsh and fish ones, so that a new option fails here until the completions know it.
+#   script_completion.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+src="$1"
+build="$2"
+cli="$build/cipherdesk-cli"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/cli_help_lists.sh
+source "$src/tests/cli_help_lists.sh"
+# shellcheck source=assets/completions/cipherdesk-cli.bash
+source "$src/assets/completions/cipherdesk-cli.bash"
+complete -p cipherdesk-cli | grep -q -- '-F _cipherdesk_cli' || fail "no completion registered"
+
+# complete_line WORD...: completes the last word of "cipherdesk-cli WORD..." and prints
+# the candidates, sorted, one line.
+complete_line() {
+  COMP_WORDS=(cipherdesk-cli "$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE="${COMP_WORDS[*]}"
+  COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  _cipherdesk_cli cipherdesk-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+expect() {
+  local want="$1"; shift
+  local got
+  got="$(complete_line "$@")"
+  [ "$got" = "$want" ] || fail "completing 'cipherdesk-cli $*': got '$got', want '$want'"
+}
+
+files="$(mktemp -d)"
+trap 'rm -rf "$files"' EXIT
+touch "$files/key.bin" "$files/keyring.pem" "$files/other"
+
+expect "aes binary caesar enigma learn morse rsa" ""
+expect "aes" a
+expect "--help --version" --
+expect "decrypt encrypt" caesar ""
+expect "decode encode" morse ""
+expect "app" learn ap
+expect "--help --iv --key --key-file --text -n" aes encrypt -
+expect "--key --key-file" aes decrypt --key
+expect "--help" aes keygen -
+expect "--help --private-out --public-out" rsa keygen -
+expect "--public-out" rsa keygen --private-out x.pem --pub
+expect "--private-key" rsa decrypt --pri
+expect "--help --key --text -n" caesar encrypt --key 3 -
+expect "--help --offsets --plugs --reflector --rotors --text -n" enigma --rotors "I II III" -
+expect "A B C" enigma --reflector ""
+# A value is never taken for an action: "decrypt" here is the text to work on.
+expect "--help --key --text -n" caesar encrypt --text decrypt -
+# File names after the options that name a file, in both --opt FILE and --opt=FILE forms.
+expect "$files/key.bin $files/keyring.pem" aes encrypt --key-file "$files/key"
+expect "$files/key.bin $files/keyring.pem" aes encrypt --key-file = "$files/key"
+expect "$files/keyring.pem" rsa encrypt --public-key "$files/keyr"
+expect "$files/keyring.pem" rsa keygen --private-out "$files/keyr"
+expect "$files/other" rsa decrypt --private-key "$files/o"
+# Free values are left to the user.
+expect "" aes encrypt --iv ""
+expect "" caesar decrypt --key ""
+
+zsh_file="$src/assets/completions/_cipherdesk-cli"
+fish_file="$src/assets/completions/cipherdesk-cli.fish"
+checked=0
+while read -r method actions; do
+  offered=""
+  for action in ${actions:-""}; do
+    # shellcheck disable=SC2086
+    offered+=" $(complete_line $method $action -) "
+  done
+  for action in ${actions:-""}; do
+    # shellcheck disable=SC2086
+    for option in $(cli_options "$cli" $method $action); do
+      [[ " $offered " == *" $option "* ]] ||
+        fail "bash completion offers $option for no action of $method"
+      grep -q -- "'[^']*$option[=[]" "$zsh_file" || fail "the zsh completion lacks $option"
+      case "$option" in
+        --*) grep -Eq -- "-l ${option#--}( |$)" "$fish_file" || fail "the fish completion lacks $option" ;;
+        -*) grep -Eq -- "-s ${option#-}( |$)" "$fish_file" || fail "the fish completion lacks $option" ;;
+      esac
+      checked=$((checked + 1))
+    done
+  done
+  for action in $actions; do
+    grep -qw -- "$action" "$zsh_file" || fail "the zsh completion lacks $method $action"
+    grep -qw -- "$action" "$fish_file" || fail "the fish completion lacks $method $action"
+  done
+done < <(cli_methods "$cli")
+
+if command -v zsh >/dev/null; then zsh -n "$zsh_file" || fail "the zsh completion does not parse"; fi
+if command -v fish >/dev/null; then fish -n "$fish_file" || fail "the fish completion does not parse"; fi
+echo "bash completion behaves; all three completions know the $checked options of the help"
