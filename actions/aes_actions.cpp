@@ -42,14 +42,30 @@ void note_key(steps::AesSteps &steps, const QByteArray &key)
     }
 }
 
+// A bad key, IV, ciphertext or padding gives the decryption window's one message.
+Message report_decrypt_error(const DecryptError &error)
+{
+    return error.kind == DecryptFailure::BadInput ? Message{kBadInputMessage}
+                                                  : error_message(error.description);
+}
+
+steps::AesSteps &or_unused(steps::AesSteps *steps, steps::AesSteps &unused)
+{
+    return steps ? *steps : unused;
+}
+
 }  // namespace
 
-Outcome encrypt_aes_text(const QString &plaintext, const QString &key_text, const QString &iv_text,
-                         steps::AesSteps *steps)
+Message aes_encryption_failure(const crypto::Error &error)
+{
+    return error_message(error.description);
+}
+
+Result<AesCbc, Message> aes_encryption_cipher(const QString &key_text, const QString &iv_text,
+                                              steps::AesSteps *steps)
 {
     steps::AesSteps unused;
-    steps::AesSteps &trace = steps ? *steps : unused;
-    trace.encrypt = true;
+    steps::AesSteps &trace = or_unused(steps, unused);
     const auto refuse = [&trace](const QString &why, Message message) {
         trace.refused_by = why;
         return message;
@@ -71,38 +87,17 @@ Outcome encrypt_aes_text(const QString &plaintext, const QString &key_text, cons
     if (iv.value().size() != kAesBlockSize)
         return refuse(QStringLiteral("the IV is %1 bytes long, not 16").arg(iv.value().size()),
                       error_message(QStringLiteral("IV must be exactly 16 bytes long")));
-    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
+    Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
     if (!cipher)
         return refuse(cipher.error().description, error_message(cipher.error().description));
-    const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
-    if (!bytes)
-        return refuse(bytes.error().description, error_message(bytes.error().description));
-    const Result<QByteArray> ciphertext = cipher.value().encrypt(bytes.value());
-    if (!ciphertext)
-        return refuse(ciphertext.error().description,
-                      error_message(ciphertext.error().description));
-    QString base64 = crypto::write_base64(ciphertext.value());
-    if (steps) {
-        trace.plaintext = bytes.value();
-        trace.padding = kAesBlockSize - bytes.value().size() % kAesBlockSize;
-        trace.ciphertext = ciphertext.value();
-        const QByteArray padded =
-            bytes.value() + QByteArray(trace.padding, static_cast<char>(trace.padding));
-        const Result<qsizetype> chained =
-            crypto::trace_cbc_chain(key.value(), iv.value(), padded, true, trace.blocks);
-        if (!chained)
-            return refuse(chained.error().description, error_message(chained.error().description));
-        trace.base64_text = base64;
-    }
-    return base64;
+    return std::move(cipher).value();
 }
 
-Outcome decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
-                         const QString &iv_text, steps::AesSteps *steps)
+Result<AesCbc, Message> aes_decryption_cipher(const QString &key_text, const QString &iv_text,
+                                              steps::AesSteps *steps)
 {
     steps::AesSteps unused;
-    steps::AesSteps &trace = steps ? *steps : unused;
-    trace.encrypt = false;
+    steps::AesSteps &trace = or_unused(steps, unused);
     const auto refuse = [&trace](const QString &why, Message message) {
         trace.refused_by = why;
         return message;
@@ -121,26 +116,77 @@ Outcome decrypt_aes_text(const QString &ciphertext_text, const QString &key_text
     if (!iv)
         return refuse(iv.error().description, bad_input);
     trace.iv = iv.value();
-    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
+    Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
     if (!cipher)
         return refuse(cipher.error().description, bad_input);
+    return std::move(cipher).value();
+}
+
+Outcome encrypt_aes_text(const QString &plaintext, const QString &key_text, const QString &iv_text,
+                         steps::AesSteps *steps)
+{
+    if (steps)
+        steps->encrypt = true;
+    const Result<AesCbc, Message> cipher = aes_encryption_cipher(key_text, iv_text, steps);
+    if (!cipher)
+        return cipher.error();
+    steps::AesSteps unused;
+    steps::AesSteps &trace = or_unused(steps, unused);
+    const auto refuse = [&trace](const QString &why, Message message) {
+        trace.refused_by = why;
+        return message;
+    };
+    const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
+    if (!bytes)
+        return refuse(bytes.error().description, error_message(bytes.error().description));
+    const Result<QByteArray> ciphertext = cipher.value().encrypt(bytes.value());
+    if (!ciphertext)
+        return refuse(ciphertext.error().description, aes_encryption_failure(ciphertext.error()));
+    QString base64 = crypto::write_base64(ciphertext.value());
+    if (steps) {
+        trace.plaintext = bytes.value();
+        trace.padding = kAesBlockSize - bytes.value().size() % kAesBlockSize;
+        trace.ciphertext = ciphertext.value();
+        const QByteArray padded =
+            bytes.value() + QByteArray(trace.padding, static_cast<char>(trace.padding));
+        const Result<qsizetype> chained =
+            crypto::trace_cbc_chain(trace.key_bytes, trace.iv, padded, true, trace.blocks);
+        if (!chained)
+            return refuse(chained.error().description, error_message(chained.error().description));
+        trace.base64_text = base64;
+    }
+    return base64;
+}
+
+Outcome decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
+                         const QString &iv_text, steps::AesSteps *steps)
+{
+    if (steps)
+        steps->encrypt = false;
+    const Result<AesCbc, Message> cipher = aes_decryption_cipher(key_text, iv_text, steps);
+    if (!cipher)
+        return cipher.error();
+    steps::AesSteps unused;
+    steps::AesSteps &trace = or_unused(steps, unused);
+    const auto refuse = [&trace](const QString &why, Message message) {
+        trace.refused_by = why;
+        return message;
+    };
     Result<QByteArray> ciphertext =
         crypto::read_base64_lenient(ciphertext_text, steps ? &trace.base64 : nullptr);
     if (!ciphertext)
-        return refuse(ciphertext.error().description, bad_input);
+        return refuse(ciphertext.error().description, Message{kBadInputMessage});
     if (steps)
         trace.ciphertext = ciphertext.value();
     const auto report = [&refuse](const DecryptError &error) {
-        return refuse(error.description, error.kind == DecryptFailure::BadInput
-                                             ? Message{kBadInputMessage}
-                                             : error_message(error.description));
+        return refuse(error.description, report_decrypt_error(error));
     };
     Result<QByteArray, DecryptError> padded = cipher.value().decrypt_padded(ciphertext.value());
     if (!padded)
         return report(padded.error());
     if (steps) {
         const Result<qsizetype> chained = crypto::trace_cbc_chain(
-            key.value(), iv.value(), ciphertext.value(), false, trace.blocks);
+            trace.key_bytes, trace.iv, ciphertext.value(), false, trace.blocks);
         if (!chained)
             return refuse(chained.error().description, error_message(chained.error().description));
         const QByteArray &bytes = padded.value();
@@ -164,8 +210,18 @@ Outcome decrypt_aes_text(const QString &ciphertext_text, const QString &key_text
     }
     std::optional<QString> text = decode_utf8_strict(bytes.value());
     if (!text)
-        return refuse(QStringLiteral("the plaintext bytes are not well-formed UTF-8"), bad_input);
+        return refuse(QStringLiteral("the plaintext bytes are not well-formed UTF-8"),
+                      Message{kBadInputMessage});
     return std::move(*text);
+}
+
+Result<QByteArray, Message> decrypt_aes_bytes(QByteArray ciphertext_text, const AesCbc &cipher)
+{
+    Result<QByteArray, DecryptError> bytes =
+        crypto::decrypt_aes_bytes(std::move(ciphertext_text), cipher);
+    if (!bytes)
+        return report_decrypt_error(bytes.error());
+    return std::move(bytes).value();
 }
 
 Result<crypto::KeyAndIvText, Message> create_aes_key_and_iv(steps::AesSteps *steps)

@@ -5,6 +5,8 @@
 
 #include <QChar>
 
+#include <utility>
+
 namespace cipherdesk {
 
 namespace {
@@ -45,16 +47,33 @@ inline int reduce_key(int n)
     return r < 0 ? r + kAlphabet : r;
 }
 
+// What one code point becomes under a shift of `shift` places (0 to 25): a letter one
+// unit of A to Z or a to z, anything else 0 (it is copied as it is). The whole-text forms
+// and the streaming form both ask this.
+inline char16_t shifted_letter(char32_t cp, int shift)
+{
+    const LetterKind kind = letter_kind(cp);
+    if (kind == LetterKind::None)
+        return 0;
+    const char32_t base = kind == LetterKind::Upper ? kUpperBase : kOtherBase;
+    // Letters lie at or above their base (every letter below 'a' is A to Z), but the
+    // floored form keeps this right for any code point.
+    const long long offset = static_cast<long long>(cp) - base + shift;
+    long long r = offset % kAlphabet;
+    if (r < 0)
+        r += kAlphabet;
+    return static_cast<char16_t>(base + r);
+}
+
 // What the untraced shift records: nothing.
 struct NoTrace {
     void other(const QChar *, qsizetype) {}
-    void letter(char32_t, LetterKind, char32_t, long long, long long) {}
+    void letter(char32_t, char16_t) {}
 };
 
 // Moves every letter `shift` places forward (0 to 25). Each letter becomes one unit of
 // A to Z or a to z; other code points, lone surrogates included, are copied as they are.
-// `trace` hears of every code point: other(units, count) or letter(cp, kind, base,
-// offset, moved).
+// `trace` hears of every code point: other(units, count) or letter(cp, what it became).
 template <class Trace> QString shift_letters(QStringView text, int shift, Trace &trace)
 {
     QString out(text.size(), Qt::Uninitialized);
@@ -70,21 +89,14 @@ template <class Trace> QString shift_letters(QStringView text, int shift, Trace 
             cp = QChar::surrogateToUcs4(u, p[i + 1].unicode());
             units = 2;
         }
-        const LetterKind kind = letter_kind(cp);
-        if (kind == LetterKind::None) {
+        const char16_t letter = shifted_letter(cp, shift);
+        if (letter == 0) {
             for (qsizetype k = 0; k < units; ++k)
                 *w++ = p[i + k];
             trace.other(p + i, units);
         } else {
-            const char32_t base = kind == LetterKind::Upper ? kUpperBase : kOtherBase;
-            // Letters lie at or above their base (every letter below 'a' is A to Z), but
-            // the floored form keeps this right for any code point.
-            const long long offset = static_cast<long long>(cp) - base + shift;
-            long long r = offset % kAlphabet;
-            if (r < 0)
-                r += kAlphabet;
-            *w++ = QChar(static_cast<char16_t>(base + r));
-            trace.letter(cp, kind, base, offset - shift, r);
+            *w++ = QChar(letter);
+            trace.letter(cp, letter);
         }
         i += units;
     }
@@ -110,9 +122,11 @@ public:
         ++run_.run_length;
     }
 
-    void letter(char32_t cp, LetterKind kind, char32_t base, long long offset, long long moved)
+    void letter(char32_t cp, char16_t became)
     {
         flush();
+        const LetterKind kind = letter_kind(cp);
+        const char32_t base = kind == LetterKind::Upper ? kUpperBase : kOtherBase;
         steps::CaesarRow row;
         row.position = ++steps_.characters;
         const bool ascii = cp < 0x80;
@@ -120,10 +134,10 @@ public:
                        ? (ascii ? steps::CaesarClass::UpperAZ : steps::CaesarClass::OtherUpper)
                        : (ascii ? steps::CaesarClass::LowerAZ : steps::CaesarClass::OtherLetter);
         row.input = cp;
-        row.output = static_cast<char32_t>(base + moved);
+        row.output = became;
         row.base = static_cast<int>(base);
-        row.offset = offset;
-        row.moved = static_cast<int>(moved);
+        row.offset = static_cast<long long>(cp) - static_cast<long long>(base);
+        row.moved = static_cast<int>(became - base);
         steps_.rows.add(std::move(row));
     }
 
@@ -142,28 +156,42 @@ private:
 
 }  // namespace
 
+// The shift forward that a key n gives in each direction.
+inline int forward_shift(CaesarDirection direction, int n)
+{
+    return direction == CaesarDirection::Encrypt ? reduce_key(n)
+                                                 : (kAlphabet - reduce_key(n)) % kAlphabet;
+}
+
 QString cesar(const QString &plaintext, int n)
 {
     NoTrace trace;
-    return shift_letters(plaintext, reduce_key(n), trace);
+    return shift_letters(plaintext, forward_shift(CaesarDirection::Encrypt, n), trace);
 }
 
 QString caesar_decrypt(const QString &ciphertext, int n)
 {
     NoTrace trace;
-    return shift_letters(ciphertext, (kAlphabet - reduce_key(n)) % kAlphabet, trace);
+    return shift_letters(ciphertext, forward_shift(CaesarDirection::Decrypt, n), trace);
 }
 
 QString caesar_shift_traced(QStringView text, int n, CaesarDirection direction,
                             steps::CaesarSteps &steps)
 {
-    const bool encrypt = direction == CaesarDirection::Encrypt;
-    steps.direction =
-        encrypt ? steps::CaesarDirectionStep::Encrypt : steps::CaesarDirectionStep::Decrypt;
+    steps.direction = direction == CaesarDirection::Encrypt ? steps::CaesarDirectionStep::Encrypt
+                                                            : steps::CaesarDirectionStep::Decrypt;
     steps.shift = reduce_key(n);
     Tracer trace(steps);
-    return shift_letters(text, encrypt ? steps.shift : (kAlphabet - steps.shift) % kAlphabet,
-                         trace);
+    return shift_letters(text, forward_shift(direction, n), trace);
+}
+
+std::optional<int> read_caesar_key(QStringView key_text)
+{
+    const std::optional<WholeNumber> number =
+        read_whole_number(key_text, NumberBase::Decimal, kAlphabet);
+    if (!number)
+        return std::nullopt;
+    return static_cast<int>(number->remainder);
 }
 
 std::optional<int> read_caesar_key(QStringView key_text, steps::CaesarKeyReading &reading)
@@ -186,13 +214,44 @@ std::optional<int> read_caesar_key(QStringView key_text, steps::CaesarKeyReading
     return reading.remainder;
 }
 
-std::optional<int> read_caesar_key(QStringView key_text)
+}  // namespace cipherdesk
+
+namespace cipherdesk {
+
+CaesarStream::CaesarStream(CaesarDirection direction, int n) : shift_(forward_shift(direction, n))
 {
-    const std::optional<WholeNumber> number =
-        read_whole_number(key_text, NumberBase::Decimal, kAlphabet);
-    if (!number)
-        return std::nullopt;
-    return static_cast<int>(number->remainder);
+    for (char32_t c = 0; c < 0x80; ++c) {
+        const char16_t letter = shifted_letter(c, shift_);
+        ascii_[c] = static_cast<char>(letter == 0 ? c : letter);
+    }
+}
+
+void CaesarStream::feed(std::string_view piece, QByteArray &out)
+{
+    // A letter becomes one byte and anything else stays as it is, so the result is never
+    // longer than the piece.
+    const auto *s = reinterpret_cast<const unsigned char *>(piece.data());
+    const std::size_t n = piece.size();
+    const int at = out.size();
+    out.resize(at + static_cast<int>(n));
+    char *const begin = out.data() + at;
+    char *w = begin;
+    std::size_t i = 0;
+    while (i < n) {
+        while (i < n && s[i] < 0x80)
+            *w++ = ascii_[s[i++]];
+        if (i >= n)
+            break;
+        const std::size_t start = i;
+        const char16_t letter = shifted_letter(next_utf8_code_point(s, i), shift_);
+        if (letter != 0) {
+            *w++ = static_cast<char>(letter);
+        } else {
+            std::memcpy(w, s + start, i - start);
+            w += i - start;
+        }
+    }
+    out.truncate(at + static_cast<int>(w - begin));
 }
 
 }  // namespace cipherdesk

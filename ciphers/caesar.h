@@ -3,10 +3,12 @@
 // The Caesar shift: letters move along a 26-letter alphabet, everything else passes.
 
 #include "ciphers/steps.h"
+#include "ciphers/utf8_stream.h"
 
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 namespace cipherdesk {
@@ -32,5 +34,18 @@ std::optional<int> read_caesar_key(QStringView key_text, steps::CaesarKeyReading
 // earlier calls with the same steps have seen, so a long text may come in pieces.
 QString caesar_shift_traced(QStringView text, int n, CaesarDirection direction,
                             steps::CaesarSteps &steps);
+
+// The shift by a key n on UTF-8 text fed piece by piece: its result is the UTF-8 form of
+// cesar (Encrypt) or caesar_decrypt (Decrypt). ASCII goes through a table made by the
+// same rule that decides every other code point.
+class CaesarStream final : public Utf8Stream {
+public:
+    CaesarStream(CaesarDirection direction, int n);
+    void feed(std::string_view piece, QByteArray &out) override;
+
+private:
+    int shift_;
+    std::array<char, 128> ascii_{};
+};
 
 }  // namespace cipherdesk

@@ -19,6 +19,10 @@ int run_caesar(Invocation &call)
     if (!key)
         return call.fail(key.error().text);
 
+    if (call.reads_standard_input()) {
+        CaesarStream stream(direction, key.value());
+        return call.stream_input(stream);
+    }
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;

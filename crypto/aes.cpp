@@ -2,14 +2,28 @@
 #include "crypto/aes.h"
 
 #include "ciphers/text.h"
+#include "ciphers/utf8_stream.h"
 #include "crypto/ossl.h"
 #include "crypto/text_forms.h"
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace cipherdesk::crypto {
+
+namespace {
+
+QByteArray xor_blocks(const QByteArray &a, const QByteArray &b)
+{
+    QByteArray out(kAesBlockSize, Qt::Uninitialized);
+    for (int k = 0; k < kAesBlockSize; ++k)
+        out[k] = static_cast<char>(a.at(k) ^ b.at(k));
+    return out;
+}
+
+}  // namespace
 
 Result<QByteArray> random_bytes(int count)
 {
@@ -74,18 +88,6 @@ Result<QByteArray> AesBlockFunction::apply(const QByteArray &block)
         return Error{take_openssl_error(QStringLiteral("the AES block function failed"))};
     return out;
 }
-
-namespace {
-
-QByteArray xor_blocks(const QByteArray &a, const QByteArray &b)
-{
-    QByteArray out(kAesBlockSize, Qt::Uninitialized);
-    for (int k = 0; k < kAesBlockSize; ++k)
-        out[k] = static_cast<char>(a.at(k) ^ b.at(k));
-    return out;
-}
-
-}  // namespace
 
 Result<qsizetype> trace_cbc_chain(const QByteArray &key, const QByteArray &iv,
                                   const QByteArray &input, bool encrypt,
@@ -218,6 +220,121 @@ Result<KeyAndIvText> make_random_key_and_iv()
     if (!iv)
         return iv.error();
     return KeyAndIvText{write_hex(key.value()), write_hex(iv.value())};
+}
+
+Result<AesBase64EncryptStream> AesBase64EncryptStream::start(const AesCbc &cipher)
+{
+    const ErrorQueueScope scope;
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_EncryptInit_ex2(
+                    ctx.get(), cipher.cipher_,
+                    reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
+                    reinterpret_cast<const unsigned char *>(cipher.iv_.constData()), nullptr) != 1)
+        return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
+    return AesBase64EncryptStream(std::move(ctx));
+}
+
+AesBase64EncryptStream::AesBase64EncryptStream(CipherCtx ctx) : ctx_(std::move(ctx))
+{
+}
+
+void AesBase64EncryptStream::write_base64_triples(bool all, QByteArray &out)
+{
+    // Base64 of whole groups of three bytes; the rest waits unless this is the end.
+    const int size = pending_.size();
+    const int take = all ? size : size - size % 3;
+    if (take == 0)
+        return;
+    const int at = out.size();
+    out.resize(at + (take + 2) / 3 * 4 + 1);  // EVP_EncodeBlock writes a final NUL
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data() + at),
+                        reinterpret_cast<const unsigned char *>(pending_.constData()), take);
+    out.truncate(at + written);
+    pending_.remove(0, take);
+}
+
+std::optional<Error> AesBase64EncryptStream::feed(std::string_view plaintext, QByteArray &out)
+{
+    const ErrorQueueScope scope;
+    // Pieces of at most 1 MiB, so that lengths fit OpenSSL's int.
+    constexpr std::size_t kStep = std::size_t(1) << 20;
+    for (std::size_t from = 0; from < plaintext.size(); from += kStep) {
+        const int length = static_cast<int>(std::min(kStep, plaintext.size() - from));
+        const int at = pending_.size();
+        pending_.resize(at + length + kAesBlockSize);
+        int written = 0;
+        if (EVP_EncryptUpdate(
+                ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at), &written,
+                reinterpret_cast<const unsigned char *>(plaintext.data() + from), length) != 1)
+            return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
+        pending_.truncate(at + written);
+        write_base64_triples(false, out);
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> AesBase64EncryptStream::finish(QByteArray &out)
+{
+    const ErrorQueueScope scope;
+    const int at = pending_.size();
+    pending_.resize(at + kAesBlockSize);
+    int written = 0;
+    if (EVP_EncryptFinal_ex(ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at),
+                            &written) != 1)
+        return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
+    pending_.truncate(at + written);
+    write_base64_triples(true, out);
+    return std::nullopt;
+}
+
+Result<QByteArray, DecryptError> decrypt_aes_bytes(QByteArray ciphertext_text, const AesCbc &cipher)
+{
+    const ErrorQueueScope scope;
+    QByteArray &bytes = ciphertext_text;
+    if (!read_base64_lenient_in_place(bytes))
+        return DecryptError{DecryptFailure::BadInput, QStringLiteral("the text is not Base64")};
+    const int size = bytes.size();
+    if (size % kAesBlockSize != 0 || size == 0) {
+        // The whole-text path's own reports for these two.
+        const Result<QByteArray, DecryptError> none = cipher.decrypt_padded(bytes);
+        if (!none)
+            return none.error();
+        const Result<QByteArray, DecryptError> unpadded = unpad(QByteArray());
+        return unpadded.error();
+    }
+    // Decrypted where it stands, OpenSSL's padding removal off as in decrypt_padded.
+    const CipherCtx ctx(EVP_CIPHER_CTX_new());
+    auto *data = reinterpret_cast<unsigned char *>(bytes.data());
+    bool ok = ctx &&
+              EVP_DecryptInit_ex2(ctx.get(), cipher.cipher_,
+                                  reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
+                                  reinterpret_cast<const unsigned char *>(cipher.iv_.constData()),
+                                  nullptr) == 1 &&
+              EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1;
+    constexpr int kStep = 1 << 20;  // a multiple of the block size
+    for (int from = 0; ok && from < size; from += kStep) {
+        const int length = std::min(kStep, size - from);
+        int written = 0;
+        ok = EVP_DecryptUpdate(ctx.get(), data + from, &written, data + from, length) == 1 &&
+             written == length;
+    }
+    int final_written = 0;
+    ok = ok && EVP_DecryptFinal_ex(ctx.get(), data + size, &final_written) == 1 &&
+         final_written == 0;
+    if (!ok)
+        return DecryptError{DecryptFailure::Other,
+                            take_openssl_error(QStringLiteral("AES decryption failed"))};
+    // The padding lies in the last block, so unpad sees only that.
+    const Result<QByteArray, DecryptError> last = unpad(bytes.right(kAesBlockSize));
+    if (!last)
+        return last.error();
+    bytes.truncate(size - kAesBlockSize + last.value().size());
+    if (scan_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+            .whole != static_cast<std::size_t>(bytes.size()))
+        return DecryptError{DecryptFailure::BadInput,
+                            QStringLiteral("the plaintext bytes are not well-formed UTF-8")};
+    return std::move(bytes);
 }
 
 }  // namespace cipherdesk::crypto

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// AES in CBC mode with PKCS#7 padding, the bare block function, and the random source.
+// AES in CBC mode with PKCS#7 padding, the bare block function, streaming forms, and the
+// random source.
 
 #include "ciphers/steps.h"
 #include "crypto/ossl.h"
@@ -11,6 +12,8 @@
 
 #include <openssl/evp.h>
 
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace cipherdesk::crypto {
@@ -74,6 +77,8 @@ public:
     int key_bits() const { return key_.size() * 8; }
 
 private:
+    friend class AesBase64EncryptStream;
+    friend Result<QByteArray, DecryptError> decrypt_aes_bytes(QByteArray, const AesCbc &);
     AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv);
     const EVP_CIPHER *cipher_;
     QByteArray key_;
@@ -87,5 +92,32 @@ struct KeyAndIvText {
     QString iv;
 };
 Result<KeyAndIvText> make_random_key_and_iv();
+
+// Encryption of a plaintext handed over as UTF-8 in pieces, written as one line of
+// Base64 as it goes: the pieces' results put together are the Base64 of
+// AesCbc::encrypt's result.
+class AesBase64EncryptStream {
+public:
+    static Result<AesBase64EncryptStream> start(const AesCbc &cipher);
+
+    // Appends the Base64 of the ciphertext so far, or tells what failed.
+    std::optional<Error> feed(std::string_view plaintext, QByteArray &out);
+    // Pads, encrypts the last block and appends the rest of the Base64.
+    std::optional<Error> finish(QByteArray &out);
+
+private:
+    explicit AesBase64EncryptStream(CipherCtx ctx);
+    void write_base64_triples(bool all, QByteArray &out);
+
+    CipherCtx ctx_;
+    QByteArray pending_;  // ciphertext bytes not yet written as Base64 (fewer than three)
+};
+
+// Lenient Base64 reading, decryption, unpadding and the UTF-8 check of a ciphertext text
+// given as valid UTF-8: the plaintext's UTF-8 bytes, or what failed (BadInput for a text
+// that is not Base64, a bad padding or bytes that are not UTF-8). The work is done in the
+// text's own buffer, so a long text needs no second copy.
+Result<QByteArray, DecryptError> decrypt_aes_bytes(QByteArray ciphertext_text,
+                                                   const AesCbc &cipher);
 
 }  // namespace cipherdesk::crypto

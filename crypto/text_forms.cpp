@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace cipherdesk::crypto {
 
@@ -118,18 +119,23 @@ QString write_base64(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *reading)
+namespace {
+
+// The lenient reading on UTF-16 units or bytes alike: writes the bytes at w and gives
+// their number. Each group of four characters read gives at most three bytes, so w may
+// be the text's own bytes.
+// With `reading`, also tells what was kept and what was skipped.
+template <class Unit>
+Result<qsizetype> read_base64_into(const Unit *p, qsizetype n, char *w,
+                                   steps::Base64Reading *reading = nullptr)
 {
-    const char16_t *p = text.utf16();
-    const qsizetype n = text.size();
-    QByteArray out(n / 4 * 3 + 3, Qt::Uninitialized);
-    char *w = out.data();
+    char *const begin = w;
     std::uint32_t group = 0;  // the current group's data bits
     int held = 0;             // data characters in the current group, 0 to 3
     int pads = 0;             // = signs since the group's last data character
     qsizetype i = 0;
     for (; i < n; ++i) {
-        const char16_t c = p[i];
+        const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(p[i]));
         if (c >= 128)
             return Error{QStringLiteral("Base64 text: character %1 is outside ASCII").arg(i + 1)};
         const int v = kBase64[c];
@@ -152,9 +158,12 @@ Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *r
         // Counted apart from the reading itself, which keeps its loop as it is.
         const qsizetype end = i < n ? i + 1 : n;
         *reading = steps::Base64Reading{};
-        for (qsizetype k = 0; k < end; ++k)
-            if (p[k] < 128 && kBase64[p[k]] < 64)
+        for (qsizetype k = 0; k < end; ++k) {
+            const auto c =
+                static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(p[k]));
+            if (c < 128 && kBase64[c] < 64)
                 ++reading->kept;
+        }
         reading->padding = i < n ? pads : 0;
         reading->skipped = end - reading->kept - reading->padding;
         reading->ignored = n - end;
@@ -169,7 +178,7 @@ Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *r
             *w++ = static_cast<char>(group >> 2);
         }
         for (++i; i < n; ++i)
-            if (p[i] >= 128)
+            if (static_cast<std::make_unsigned_t<Unit>>(p[i]) >= 128)
                 return Error{
                     QStringLiteral("Base64 text: character %1 is outside ASCII").arg(i + 1)};
     } else if (held != 0) {
@@ -178,8 +187,30 @@ Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *r
                          .arg(held)
                          .arg(held == 1 ? QString() : QStringLiteral("s"))};
     }
-    out.truncate(static_cast<int>(w - out.constData()));
+    return static_cast<qsizetype>(w - begin);
+}
+
+}  // namespace
+
+Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *reading)
+{
+    QByteArray out(static_cast<int>(text.size() / 4 * 3 + 3), Qt::Uninitialized);
+    const Result<qsizetype> written =
+        read_base64_into(text.utf16(), text.size(), out.data(), reading);
+    if (!written)
+        return written.error();
+    out.truncate(static_cast<int>(written.value()));
     return out;
+}
+
+Result<qsizetype> read_base64_lenient_in_place(QByteArray &text)
+{
+    char *const bytes = text.data();
+    const Result<qsizetype> written =
+        read_base64_into(static_cast<const char *>(bytes), text.size(), bytes);
+    if (written)
+        text.truncate(static_cast<int>(written.value()));
+    return written;
 }
 
 }  // namespace cipherdesk::crypto

@@ -34,4 +34,8 @@ QString write_base64(const QByteArray &bytes);
 // With `reading`, also tells what was kept and what was skipped.
 Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *reading = nullptr);
 
+// The same reading on the text's bytes (UTF-8: any byte outside ASCII fails), done in
+// the text's own buffer, which ends holding the bytes read; gives their number.
+Result<qsizetype> read_base64_lenient_in_place(QByteArray &text);
+
 }  // namespace cipherdesk::crypto
