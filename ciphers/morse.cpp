@@ -411,27 +411,44 @@ void MorseEncodeStream::feed(std::string_view piece, QByteArray &out)
     out.truncate(at + static_cast<int>(w - begin));
 }
 
-inline void MorseDecodeStream::add(unsigned char c)
+namespace {
+
+// The reader's state is worked on in a local copy, which the compiler can keep in
+// registers while the result is written byte by byte.
+using MorseState = MorseDecodeStream::State;
+
+inline void add_to_piece(MorseState &state, unsigned char c)
 {
     const bool dash = c == '-';
-    index_ = index_ * 2 + static_cast<unsigned>(dash);
-    other_ |= !dash & (c != '.');
-    if (length_ <= kMaxCodeLength)
-        ++length_;
+    state.index = state.index * 2 + static_cast<unsigned>(dash);
+    state.other |= !dash & (c != '.');
+    if (state.length <= kMaxCodeLength)
+        ++state.length;
 }
 
-inline char *MorseDecodeStream::end_piece(char *w)
+inline char *end_piece(MorseState &state, char *w)
 {
     char16_t symbol = u' ';
-    if (length_ != 0)
-        symbol = length_ > kMaxCodeLength || other_ ? 0 : kReverse[index_ & 63];
+    if (state.length != 0)
+        symbol = state.length > kMaxCodeLength || state.other ? 0 : kReverse[state.index & 63];
     if (symbol != 0)
         *w++ = static_cast<char>(symbol);
-    length_ = 0;
-    index_ = 1;
-    other_ = false;
+    state.length = 0;
+    state.index = 1;
+    state.other = false;
     return w;
 }
+
+// A "[" or "[-" that did not become a marker joins the piece.
+inline void give_up_marker(MorseState &state)
+{
+    add_to_piece(state, '[');
+    if (state.marker == 2)
+        add_to_piece(state, '-');
+    state.marker = 0;
+}
+
+}  // namespace
 
 void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
 {
@@ -442,48 +459,44 @@ void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
     out.resize(at + static_cast<int>(2 * n));
     char *const begin = out.data() + at;
     char *w = begin;
+    MorseState state = state_;
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char c = s[i];
-        if (marker_ != 0) {
+        if (state.marker != 0) {
             // Inside a possible "[-]": it either completes or its bytes join the piece.
-            if (marker_ == 1 && c == '-') {
-                marker_ = 2;
+            if (state.marker == 1 && c == '-') {
+                state.marker = 2;
                 continue;
             }
-            if (marker_ == 2 && c == ']') {
-                marker_ = 0;
-                w = end_piece(w);
+            if (state.marker == 2 && c == ']') {
+                state.marker = 0;
+                w = end_piece(state, w);
                 continue;
             }
-            add('[');
-            if (marker_ == 2)
-                add('-');
-            marker_ = 0;
+            give_up_marker(state);
         }
         if (c == ' ') {
-            w = end_piece(w);
+            w = end_piece(state, w);
             *w++ = ' ';
         } else if (c == '[') {
-            marker_ = 1;
+            state.marker = 1;
         } else {
-            add(c);
+            add_to_piece(state, c);
         }
     }
+    state_ = state;
     out.truncate(at + static_cast<int>(w - begin));
 }
 
 void MorseDecodeStream::finish(QByteArray &out)
 {
-    if (marker_ != 0) {
-        add('[');
-        if (marker_ == 2)
-            add('-');
-        marker_ = 0;
-    }
+    if (state_.marker != 0)
+        give_up_marker(state_);
     char buffer[2];
-    char *w = end_piece(buffer);
+    char *w = end_piece(state_, buffer);
     *w++ = ' ';
     out.append(buffer, static_cast<int>(w - buffer));
+    state_ = MorseState();
 }
 
 }  // namespace cipherdesk

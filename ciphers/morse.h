@@ -42,17 +42,18 @@ public:
     void feed(std::string_view piece, QByteArray &out) override;
     void finish(QByteArray &out) override;
 
-private:
-    void add(unsigned char c);
-    char *end_piece(char *w);
-
     // The current piece: its length (counted up to one past the longest code), its
-    // signs as a table index, and whether it holds anything but dots and dashes.
-    unsigned length_ = 0;
-    unsigned index_ = 1;
-    bool other_ = false;
-    // How much of a "[-]" has been seen: 0, 1 ("[") or 2 ("[-").
-    int marker_ = 0;
+    // signs as a table index, and whether it holds anything but dots and dashes; and how
+    // much of a "[-]" has been seen: 0, 1 ("[") or 2 ("[-").
+    struct State {
+        unsigned length = 0;
+        unsigned index = 1;
+        bool other = false;
+        int marker = 0;
+    };
+
+private:
+    State state_;
 };
 
 }  // namespace cipherdesk
