@@ -107,7 +107,7 @@ int run_aes(Invocation &call)
         return kFailure;
     const QString iv = call.value(kIv);
     const bool encrypt = call.action == QLatin1String("encrypt");
-    if (call.reads_standard_input())
+    if (call.streams_standard_input())
         return encrypt ? encrypt_standard_input(call, *key, iv)
                        : decrypt_standard_input(call, *key, iv);
     auto texts = call.input_texts();

@@ -13,7 +13,7 @@ namespace {
 int run_binary(Invocation &call)
 {
     const bool encode = call.action == QLatin1String("encode");
-    if (call.reads_standard_input()) {
+    if (call.streams_standard_input()) {
         if (encode) {
             BinaryEncodeStream stream;
             return call.stream_input(stream);

@@ -19,7 +19,7 @@ int run_caesar(Invocation &call)
     if (!key)
         return call.fail(key.error().text);
 
-    if (call.reads_standard_input()) {
+    if (call.streams_standard_input()) {
         CaesarStream stream(direction, key.value());
         return call.stream_input(stream);
     }

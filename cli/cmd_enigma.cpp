@@ -18,7 +18,7 @@ int run_enigma(Invocation &call)
         call.value(QStringLiteral("--offsets")), call.value(QStringLiteral("--plugs")));
     if (!set)
         return call.fail(set.error().text);
-    if (call.reads_standard_input()) {
+    if (call.streams_standard_input()) {
         // The whole text is checked before the machine moves; the result is then
         // written piece by piece.
         const std::optional<QByteArray> bytes = call.read_input_utf8();
@@ -27,7 +27,7 @@ int run_enigma(Invocation &call)
         const std::string_view text(bytes->constData(), static_cast<std::size_t>(bytes->size()));
         EnigmaUpperCaseStream stream(machine);
         if (!stream.can_encipher(text))
-            return call.fail(QStringLiteral("ERROR"));
+            return call.fail(actions::enigma_refusal().text);
         return call.stream_text(text, stream);
     }
     auto texts = call.input_texts();

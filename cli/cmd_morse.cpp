@@ -28,7 +28,7 @@ int run_morse(Invocation &call)
     if (wants_morse_wav(call))
         return run_morse_wav(call);
     const bool encode = call.action == QLatin1String("encode");
-    if (call.reads_standard_input()) {
+    if (call.streams_standard_input()) {
         if (encode) {
             MorseEncodeStream stream;
             return call.stream_input(stream);
