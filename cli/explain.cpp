@@ -320,7 +320,7 @@ QString enigma_setup_text(const steps::EnigmaSetup &setup)
 
 QString enigma_rows_text(const std::vector<steps::EnigmaRow> &rows, qsizetype total)
 {
-    const Table table({4, 4, 6, 9, 8, 5, 3, 3, 3, 5, 3, 3, 3, 5, 4});
+    const Table table({3, 4, 6, 9, 8, 5, 3, 3, 3, 5, 3, 3, 3, 5, 4});
     QString text = table.row({QStringLiteral("#"), QStringLiteral("in"), QStringLiteral("count"),
                               QStringLiteral("steps"), QStringLiteral("wirings"),
                               QStringLiteral("plug"), QStringLiteral("R1"), QStringLiteral("R2"),
@@ -412,8 +412,8 @@ QString caesar_key_text(const steps::CaesarSteps &steps)
             .arg(key.digits == 1 ? QString() : QStringLiteral("s"))
             .arg(key.remainder);
     const bool encrypt = steps.direction == steps::CaesarDirectionStep::Encrypt;
-    text += QStringLiteral("Each letter moves %1 place%2 %3 along A to Z (upper-case letters, base "
-                           "65) or a to z (every other letter, base 97).\n")
+    text += QStringLiteral("Letters move %1 place%2 %3: upper-case along A to Z (base 65), the "
+                           "others along a to z (base 97).\n")
                 .arg(steps.shift)
                 .arg(steps.shift == 1 ? QString() : QStringLiteral("s"))
                 .arg(encrypt ? QStringLiteral("forward") : QStringLiteral("back"));
@@ -424,7 +424,7 @@ QString caesar_rows_text(const steps::CaesarSteps &steps, const std::vector<step
 {
     const QChar sign = steps.direction == steps::CaesarDirectionStep::Encrypt ? QLatin1Char('+')
                                                                               : QLatin1Char('-');
-    const Table table({6, 10, 8, 24, 4, 30});
+    const Table table({4, 10, 8, 24, 5, 30});
     QString text = table.row({QStringLiteral("#"), QStringLiteral("char"), QStringLiteral("code"),
                               QStringLiteral("class"), QStringLiteral("base"),
                               QStringLiteral("(c - base %1 %2) mod 26").arg(sign).arg(steps.shift),
@@ -816,7 +816,7 @@ int explain_morse(Invocation &call, ExplainFormat format, bool encode, QStringLi
         const QString result = run();
         QString shown;
         if (encode) {
-            const Table table({6, 6, 8, 8, 5});
+            const Table table({4, 6, 8, 8, 5});
             shown += table.row({QStringLiteral("#"), QStringLiteral("char"), QStringLiteral("code"),
                                 QStringLiteral("gives"), QStringLiteral("units"),
                                 QStringLiteral("note")});
@@ -828,7 +828,7 @@ int explain_morse(Invocation &call, ExplainFormat format, bool encode, QStringLi
                                morse_note(row.kind)});
             shown += more_rows(steps.encoded.count(), QStringLiteral("characters"));
         } else {
-            const Table table({6, 20, 6, 5});
+            const Table table({4, 20, 6, 5});
             shown +=
                 table.row({QStringLiteral("#"), QStringLiteral("piece"), QStringLiteral("gives"),
                            QStringLiteral("units"), QStringLiteral("note")});
@@ -896,7 +896,7 @@ int explain_binary(Invocation &call, ExplainFormat format, bool encode, QStringL
         const QString result = run();
         QString shown;
         if (encode) {
-            const Table table({6, 6, 8, 8});
+            const Table table({4, 6, 8, 8});
             shown += table.row({QStringLiteral("#"), QStringLiteral("char"), QStringLiteral("code"),
                                 QStringLiteral("decimal"), QStringLiteral("gives")});
             for (const steps::BinaryEncodeRow &row : encoded)
