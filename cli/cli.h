@@ -39,6 +39,8 @@ struct OptionSpec {
     QString help;
     bool required = false;
     bool repeatable = false;
+    // The value may follow only after "=" and may be left out (--explain, --explain=json).
+    bool optional_value = false;
 };
 
 class Invocation;
@@ -71,9 +73,8 @@ public:
     // Standard input read whole as bytes, for commands that read files or raw data.
     QByteArray read_input_bytes();
 
-    // Whether the text comes from standard input (no --text) to be streamed: a run
-    // that explains its steps works on the whole text instead.
-    bool streams_standard_input() const;
+    // Whether the text comes from standard input (no --text).
+    bool reads_standard_input() const;
     // Standard input read whole and checked as UTF-8, or nothing after reporting that it
     // is not (as input_texts does).
     std::optional<QByteArray> read_input_utf8();

@@ -2,6 +2,7 @@
 #include "actions/enigma_actions.h"
 #include "ciphers/enigma_stream.h"
 #include "cli/commands.h"
+#include "cli/explain.h"
 
 #include <utility>
 
@@ -16,9 +17,16 @@ int run_enigma(Invocation &call)
     const actions::Outcome set = actions::set_enigma_settings(
         machine, call.value(QStringLiteral("--rotors")), call.value(QStringLiteral("--reflector")),
         call.value(QStringLiteral("--offsets")), call.value(QStringLiteral("--plugs")));
+    const std::optional<ExplainFormat> explain = explain_format(call);
     if (!set)
-        return call.fail(set.error().text);
-    if (call.streams_standard_input()) {
+        return explain ? explain_failure(call, *explain, QStringLiteral("enigma"),
+                                         QStringLiteral("encrypt"), set.error().text)
+                       : call.fail(set.error().text);
+    if (explain) {
+        auto texts = call.input_texts();
+        return texts ? explain_enigma(call, *explain, machine, std::move(*texts)) : kFailure;
+    }
+    if (call.reads_standard_input()) {
         // The whole text is checked before the machine moves; the result is then
         // written piece by piece.
         const std::optional<QByteArray> bytes = call.read_input_utf8();

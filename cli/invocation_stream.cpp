@@ -37,9 +37,9 @@ QString write_error_message(const ByteOutput &output)
            QLatin1Char('\n');
 }
 
-bool Invocation::streams_standard_input() const
+bool Invocation::reads_standard_input() const
 {
-    return !has(QStringLiteral("--text")) && !has(QStringLiteral("--explain"));
+    return !has(QStringLiteral("--text"));
 }
 
 int Invocation::output_failure()
