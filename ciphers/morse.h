@@ -7,6 +7,7 @@
 // gives lower-case letters and digits spread out by spaces.
 
 #include "ciphers/text.h"
+#include "ciphers/steps.h"
 #include "ciphers/utf8_stream.h"
 
 #include <QString>
@@ -35,6 +36,12 @@ QString decrypt_morse(QStringView morse_code);
 std::optional<qsizetype> decrypt_morse_length(QStringView morse_code,
                                               qsizetype limit = kMaxTextLength);
 
+// The same two, recording each character's code (encode) or each piece's reading
+// (decode) and the message's length in units in `steps`. Positions and the message's
+// length carry on over calls with the same steps, so a long text may come in pieces.
+QString morse_traced(QStringView plaintext, steps::MorseSteps &steps);
+QString decrypt_morse_traced(QStringView morse_code, steps::MorseSteps &steps);
+
 // The writer on UTF-8 text fed piece by piece: its result is the UTF-8 form of morse.
 class MorseEncodeStream final : public Utf8Stream {
 public:
@@ -48,17 +55,18 @@ public:
     void feed(std::string_view piece, QByteArray &out) override;
     void finish(QByteArray &out) override;
 
-private:
-    void add(unsigned char c);
-    char *end_piece(char *w);
-
     // The current piece: its length (counted up to one past the longest code), its
-    // signs as a table index, and whether it holds anything but dots and dashes.
-    unsigned length_ = 0;
-    unsigned index_ = 1;
-    bool other_ = false;
-    // How much of a "[-]" has been seen: 0, 1 ("[") or 2 ("[-").
-    int marker_ = 0;
+    // signs as a table index, and whether it holds anything but dots and dashes; and how
+    // much of a "[-]" has been seen: 0, 1 ("[") or 2 ("[-").
+    struct State {
+        unsigned length = 0;
+        unsigned index = 1;
+        bool other = false;
+        int marker = 0;
+    };
+
+private:
+    State state_;
 };
 
 }  // namespace cipherdesk

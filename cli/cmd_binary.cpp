@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/text_actions.h"
 #include "ciphers/binary.h"
 #include "cli/commands.h"
+#include "cli/explain.h"
 #include "cli/piecewise.h"
 
 #include <utility>
@@ -11,6 +13,12 @@ namespace {
 
 int run_binary(Invocation &call)
 {
+    if (const std::optional<ExplainFormat> explain = explain_format(call)) {
+        auto texts = call.input_texts();
+        return texts ? explain_binary(call, *explain, call.action == QLatin1String("encode"),
+                                      std::move(*texts))
+                     : kFailure;
+    }
     const bool encode = call.action == QLatin1String("encode");
     if (call.reads_standard_input()) {
         if (encode) {
@@ -26,11 +34,13 @@ int run_binary(Invocation &call)
     for (QString &text : *texts) {
         const QString input = std::exchange(text, QString());
         if (encode) {
-            write_piecewise(call, input, binary, cut_between_code_points);
+            write_piecewise(
+                call, input, [](QStringView piece) { return actions::encode_binary_text(piece); },
+                cut_between_code_points);
         } else {
             // Decoding never lengthens a text, so it is done whole: two groups on
             // different lines may still make one surrogate pair.
-            call.write_result(decrypt_binary(input));
+            call.write_result(actions::decode_binary_text(input));
         }
     }
     return kSuccess;

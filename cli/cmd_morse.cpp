@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/text_actions.h"
 #include "ciphers/morse.h"
 #include "cli/commands.h"
+#include "cli/explain.h"
 #include "cli/morse_wav.h"
 #include "cli/piecewise.h"
 
@@ -26,6 +28,12 @@ int run_morse(Invocation &call)
 {
     if (wants_morse_wav(call))
         return run_morse_wav(call);
+    if (const std::optional<ExplainFormat> explain = explain_format(call)) {
+        auto texts = call.input_texts();
+        return texts ? explain_morse(call, *explain, call.action == QLatin1String("encode"),
+                                     std::move(*texts))
+                     : kFailure;
+    }
     const bool encode = call.action == QLatin1String("encode");
     if (call.reads_standard_input()) {
         if (encode) {
@@ -41,9 +49,13 @@ int run_morse(Invocation &call)
     for (QString &text : *texts) {
         const QString input = std::exchange(text, QString());
         if (encode)
-            write_piecewise(call, input, morse, cut_between_code_points);
+            write_piecewise(
+                call, input, [](QStringView piece) { return actions::encode_morse_text(piece); },
+                cut_between_code_points);
         else
-            write_piecewise(call, input, decrypt_morse, cut_at_space);
+            write_piecewise(
+                call, input, [](QStringView piece) { return actions::decode_morse_text(piece); },
+                cut_at_space);
     }
     return kSuccess;
 }
