@@ -2,6 +2,7 @@
 #include "windows/text_cipher_windows.h"
 
 #include "actions/text_actions.h"
+#include "ciphers/text.h"
 
 #include <optional>
 #include <utility>
