@@ -35,7 +35,7 @@ int run_enigma(Invocation &call)
         const std::string_view text(bytes->constData(), static_cast<std::size_t>(bytes->size()));
         EnigmaUpperCaseStream stream(machine);
         if (!stream.can_encipher(text))
-            return call.fail(QStringLiteral("ERROR"));
+            return call.fail(actions::enigma_refusal().text);
         return call.stream_text(text, stream);
     }
     auto texts = call.input_texts();
