@@ -23,7 +23,9 @@ debs=("$tmp"/out/cipherdesk_*.deb)
 deb="${debs[0]}"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt5widgets5 libssl3 fonts-symbola; do
+qt="$(sed -n 's/^CIPHERDESK_QT_MAJOR:[A-Z]*=//p' "$build/CMakeCache.txt")"
+qt="${qt:-5}"
+for needed in "libqt${qt}widgets${qt}" libssl3 fonts-symbola; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
