@@ -2,7 +2,7 @@
 #include "app/application.h"
 
 #include "app/menu_window.h"
-#include "app/qt_compat.h"
+#include "windows/qt_compat.h"
 
 #include <QApplication>
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/morse.h"
 #include "cli/commands.h"
+#include "cli/morse_wav.h"
 #include "cli/piecewise.h"
 
 #include <utility>
@@ -23,6 +24,8 @@ Cut cut_at_space(QStringView text, qsizetype from)
 
 int run_morse(Invocation &call)
 {
+    if (wants_morse_wav(call))
+        return run_morse_wav(call);
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;
@@ -49,6 +52,7 @@ Command morse_command()
         "space or a letter without a code, \"[-]\" for anything else. decode: each code "
         "between spaces back to its lower-case letter or digit, with a space after each. One "
         "result per text.");
+    command.options = morse_wav_options();
     command.run = run_morse;
     return command;
 }

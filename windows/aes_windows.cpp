@@ -9,6 +9,7 @@ AESEncryptMenu::AESEncryptMenu(QWidget *opener) : ui::BackWindow(opener)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Encrypt"));
 }
 
 void AESEncryptMenu::initUI()
@@ -60,6 +61,7 @@ AESDecryptMenu::AESDecryptMenu(QWidget *opener) : ui::BackWindow(opener)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Decrypt"));
 }
 
 void AESDecryptMenu::initUI()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "windows/steps_window.h"
 #include "windows/window_common.h"
 
 #include <QTextEdit>
@@ -21,6 +22,8 @@ public:
     QTextEdit *key_input = nullptr;
     QTextEdit *IV_input = nullptr;
     QTextEdit *result_label = nullptr;
+    // Show Steps for the action button: the result box's context menu and Ctrl+T.
+    ui::StepsEntry *steps_entry = nullptr;
 };
 
 // Deciphers a Base64 ciphertext with the same key text and IV text.
@@ -35,6 +38,8 @@ public:
     QTextEdit *key_input = nullptr;
     QTextEdit *IV_input = nullptr;
     QTextEdit *result_label = nullptr;
+    // Show Steps for the action button: the result box's context menu and Ctrl+T.
+    ui::StepsEntry *steps_entry = nullptr;
 };
 
 }  // namespace cipherdesk

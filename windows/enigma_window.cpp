@@ -26,6 +26,7 @@ EnigmaApp::EnigmaApp(QWidget *opener) : ui::ChildWindow(opener)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, output_text, QStringLiteral("Encrypt"));
 }
 
 void EnigmaApp::initUI()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ciphers/enigma.h"
+#include "windows/steps_window.h"
 #include "windows/window_common.h"
 
 #include <QLineEdit>
@@ -34,6 +35,8 @@ public:
     QLineEdit *input_text = nullptr;
     QPushButton *button_encrypt = nullptr;
     QTextEdit *output_text = nullptr;
+    // Show Steps for "Encrypt": the result box's context menu and Ctrl+T.
+    ui::StepsEntry *steps_entry = nullptr;
 
 private:
     void show_messages(const QString &first, const std::optional<QString> &second = std::nullopt);

@@ -10,6 +10,7 @@ RSAEncryptMenu::RSAEncryptMenu(QWidget *opener, int key_length_)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Encrypt"));
 }
 
 void RSAEncryptMenu::initUI()
@@ -61,6 +62,7 @@ RSADecryptMenu::RSADecryptMenu(QWidget *opener, int key_length_)
 {
     initUI();
     ui::apply_window_colour(this);
+    steps_entry = new ui::StepsEntry(this, result_label, QStringLiteral("Decrypt"));
 }
 
 void RSADecryptMenu::initUI()

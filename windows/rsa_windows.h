@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "windows/steps_window.h"
 #include "windows/window_common.h"
 
 #include <QLabel>
@@ -32,6 +33,8 @@ public:
     QLabel *public_key_label = nullptr;
     QTextEdit *public_key_output = nullptr;
     QTextEdit *result_label = nullptr;
+    // Show Steps for the action button: the result box's context menu and Ctrl+T.
+    ui::StepsEntry *steps_entry = nullptr;
 };
 
 // Decrypts a hexadecimal RSA-OAEP ciphertext with whatever private key stands in its key
@@ -52,6 +55,8 @@ public:
     QLabel *private_key_label = nullptr;
     QTextEdit *private_key_output = nullptr;
     QTextEdit *result_label = nullptr;
+    // Show Steps for the action button: the result box's context menu and Ctrl+T.
+    ui::StepsEntry *steps_entry = nullptr;
 };
 
 }  // namespace cipherdesk

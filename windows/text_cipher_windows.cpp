@@ -41,6 +41,7 @@ void TextCipherWindow::initUI()
     result_label = ui::add_result_box(layout);
     connect(ui::add_button(layout, QStringLiteral("Back")), &QPushButton::clicked, this,
             &TextCipherWindow::close_and_show_parent);
+    steps_entry = new ui::StepsEntry(this, result_label, texts_.action);
 }
 
 void TextCipherWindow::add_settings(QVBoxLayout *)

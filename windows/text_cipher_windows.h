@@ -5,6 +5,7 @@
 // Back. They differ only in their texts and in the engine that the action calls.
 
 #include "ciphers/caesar.h"
+#include "windows/steps_window.h"
 #include "windows/window_common.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ public:
 
     QTextEdit *plaintext_input = nullptr;
     QTextEdit *result_label = nullptr;
+    // Show Steps for the action button: the result box's context menu and Ctrl+T.
+    ui::StepsEntry *steps_entry = nullptr;
 
 protected:
     TextCipherWindow(QWidget *opener, TextCipherTexts texts);
