@@ -94,3 +94,145 @@ QString decrypt_binary(QStringView binary_text)
 }
 
 }  // namespace cipherdesk
+
+namespace cipherdesk {
+
+namespace {
+
+// The writer's bytes for each ASCII character, "[" + at most seven digits + "]".
+struct AsciiGroups {
+    std::array<std::array<char, 16>, 128> bytes{};
+    std::array<unsigned char, 128> length{};
+};
+
+AsciiGroups ascii_groups()
+{
+    AsciiGroups table;
+    for (char32_t c = 0; c < 0x80; ++c) {
+        const QByteArray group = binary(QString(QChar(static_cast<char16_t>(c)))).toLatin1();
+        std::memcpy(table.bytes[c].data(), group.constData(),
+                    static_cast<std::size_t>(group.size()));
+        table.length[c] = static_cast<unsigned char>(group.size());
+    }
+    return table;
+}
+
+// Whether an ASCII byte can stand in a group that reads as a number: white space, a
+// sign, the digits 0 and 1, an underscore or the b of a prefix. Others outside ASCII can
+// (digits and white space of other scripts).
+inline bool may_stand_in_number(unsigned char c)
+{
+    return c >= 0x80 || c == '0' || c == '1' || c == '_' || c == '+' || c == '-' || c == 'b' ||
+           c == 'B' || c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
+
+}  // namespace
+
+void BinaryEncodeStream::feed(std::string_view piece, QByteArray &out)
+{
+    static const AsciiGroups kAscii = ascii_groups();
+    // At most nine bytes for an ASCII byte, and fewer per byte for longer sequences
+    // (23 for four bytes); each ASCII copy writes a whole slot.
+    const auto *s = reinterpret_cast<const unsigned char *>(piece.data());
+    const std::size_t n = piece.size();
+    const int at = out.size();
+    out.resize(at + static_cast<int>(9 * n + 16));
+    char *const begin = out.data() + at;
+    char *w = begin;
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            std::memcpy(w, kAscii.bytes[b].data(), 16);
+            w += kAscii.length[b];
+            ++i;
+            continue;
+        }
+        const char32_t cp = next_utf8_code_point(s, i);
+        *w++ = '[';
+        for (int bit = digit_count(cp) - 1; bit >= 0; --bit)
+            *w++ = ((cp >> bit) & 1u) != 0 ? '1' : '0';
+        *w++ = ']';
+    }
+    out.truncate(at + static_cast<int>(w - begin));
+}
+
+void BinaryDecodeStream::read_group(std::string_view content, QByteArray &out)
+{
+    if (content.size() == 1 && content[0] == ' ') {
+        encoder_.put(U' ', out);
+        return;
+    }
+    // Plain digits 0 and 1 are read here; anything else goes through the number reader.
+    std::uint64_t value = 0;
+    bool plain = !content.empty() && content.size() <= 64;
+    for (std::size_t k = 0; plain && k < content.size(); ++k) {
+        const unsigned digit = static_cast<unsigned char>(content[k]) - unsigned('0');
+        plain = digit <= 1;
+        value = value * 2 + digit;
+    }
+    if (!plain) {
+        const std::optional<WholeNumber> number =
+            read_whole_number(decode_valid_utf8(content), NumberBase::Binary);
+        if (!number || number->negative || number->saturated)
+            return;
+        value = number->magnitude;
+    }
+    if (value <= kLastCodePoint)
+        encoder_.put(static_cast<char32_t>(value), out);
+}
+
+void BinaryDecodeStream::feed(std::string_view piece, QByteArray &out)
+{
+    const char *p = piece.data();
+    const std::size_t n = piece.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (!in_group_) {
+            const void *open = std::memchr(p + i, '[', n - i);
+            if (!open)
+                return;
+            i = static_cast<std::size_t>(static_cast<const char *>(open) - p) + 1;
+            in_group_ = true;
+            hopeless_ = false;
+            content_.clear();
+            continue;
+        }
+        // The first "]" or line feed decides the group.
+        std::size_t j = i;
+        while (j < n && p[j] != ']' && p[j] != '\n')
+            ++j;
+        if (j >= n) {
+            for (std::size_t k = i; !hopeless_ && k < n; ++k)
+                hopeless_ = !may_stand_in_number(static_cast<unsigned char>(p[k]));
+            if (hopeless_)
+                content_.clear();
+            else
+                content_.append(p + i, static_cast<int>(n - i));
+            return;
+        }
+        in_group_ = false;
+        if (p[j] == ']') {
+            if (content_.isEmpty() && !hopeless_) {
+                read_group(piece.substr(i, j - i), out);
+            } else if (!hopeless_) {
+                content_.append(p + i, static_cast<int>(j - i));
+                read_group(std::string_view(content_.constData(),
+                                            static_cast<std::size_t>(content_.size())),
+                           out);
+            }
+            content_.clear();
+        }
+        i = j + 1;
+    }
+}
+
+void BinaryDecodeStream::finish(QByteArray &out)
+{
+    // A group still open at the end gives nothing.
+    in_group_ = false;
+    content_.clear();
+    encoder_.finish(out);
+}
+
+}  // namespace cipherdesk

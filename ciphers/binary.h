@@ -4,6 +4,8 @@
 // brackets, the space U+0020 written bare. Reading written text gives the text back
 // without its spaces.
 
+#include "ciphers/utf8_stream.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -18,5 +20,29 @@ QString binary(QStringView plaintext);
 // 0 to 0x10FFFF gives that code point (a surrogate value as a lone unit); any other
 // group, and everything outside groups, gives nothing.
 QString decrypt_binary(QStringView binary_text);
+
+// The writer on UTF-8 text fed piece by piece: its result is the UTF-8 form of binary.
+class BinaryEncodeStream final : public Utf8Stream {
+public:
+    void feed(std::string_view piece, QByteArray &out) override;
+};
+
+// The reader on UTF-8 text fed piece by piece: its result is decrypt_binary's, written
+// as encode_utf8_lossy writes it (two groups giving the halves of a surrogate pair make
+// one character even across pieces). A group cut between two pieces is carried over.
+class BinaryDecodeStream final : public Utf8Stream {
+public:
+    void feed(std::string_view piece, QByteArray &out) override;
+    void finish(QByteArray &out) override;
+
+private:
+    void read_group(std::string_view content, QByteArray &out);
+
+    bool in_group_ = false;
+    // The unfinished group's content so far, unless it can no longer be a number.
+    QByteArray content_;
+    bool hopeless_ = false;
+    Utf8Encoder encoder_;
+};
 
 }  // namespace cipherdesk

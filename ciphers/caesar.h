@@ -2,9 +2,12 @@
 #pragma once
 // The Caesar shift: letters move along a 26-letter alphabet, everything else passes.
 
+#include "ciphers/utf8_stream.h"
+
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 namespace cipherdesk {
@@ -27,5 +30,18 @@ struct CaesarKeyMessages {
     QString not_a_number;  // the text is not a whole number
 };
 const CaesarKeyMessages &caesar_key_messages(CaesarDirection direction);
+
+// The shift by a key n on UTF-8 text fed piece by piece: its result is the UTF-8 form of
+// cesar (Encrypt) or caesar_decrypt (Decrypt). ASCII goes through a table made by the
+// same rule that decides every other code point.
+class CaesarStream final : public Utf8Stream {
+public:
+    CaesarStream(CaesarDirection direction, int n);
+    void feed(std::string_view piece, QByteArray &out) override;
+
+private:
+    int shift_;
+    std::array<char, 128> ascii_{};
+};
 
 }  // namespace cipherdesk

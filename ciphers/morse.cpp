@@ -253,3 +253,131 @@ QString decrypt_morse(QStringView morse_code)
 }
 
 }  // namespace cipherdesk
+
+namespace cipherdesk {
+
+namespace {
+
+// The writer's bytes for each ASCII character, in fixed slots as in kPieces.
+struct AsciiPieces {
+    std::array<std::array<char, kPieceSlot>, 128> bytes{};
+    std::array<unsigned char, 128> length{};
+};
+
+AsciiPieces ascii_pieces()
+{
+    AsciiPieces table;
+    for (char32_t c = 0; c < 0x80; ++c) {
+        const Piece &piece = kPieces[classify(c) + kPieceOffset];
+        for (int k = 0; k < piece.length; ++k)
+            table.bytes[c][k] = static_cast<char>(piece.units[k]);
+        table.length[c] = static_cast<unsigned char>(piece.length);
+    }
+    return table;
+}
+
+const AsciiPieces kAsciiPieces = ascii_pieces();
+
+}  // namespace
+
+void MorseEncodeStream::feed(std::string_view piece, QByteArray &out)
+{
+    // At most five signs and a space for one byte; each copy writes a whole slot.
+    const auto *s = reinterpret_cast<const unsigned char *>(piece.data());
+    const std::size_t n = piece.size();
+    const int at = out.size();
+    out.resize(at + static_cast<int>(6 * n + kPieceSlot));
+    char *const begin = out.data() + at;
+    char *w = begin;
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            std::memcpy(w, kAsciiPieces.bytes[b].data(), kPieceSlot);
+            w += kAsciiPieces.length[b];
+            ++i;
+            continue;
+        }
+        const Piece &code = kPieces[classify(next_utf8_code_point(s, i)) + kPieceOffset];
+        for (int k = 0; k < code.length; ++k)
+            *w++ = static_cast<char>(code.units[k]);
+    }
+    out.truncate(at + static_cast<int>(w - begin));
+}
+
+inline void MorseDecodeStream::add(unsigned char c)
+{
+    const bool dash = c == '-';
+    index_ = index_ * 2 + static_cast<unsigned>(dash);
+    other_ |= !dash & (c != '.');
+    if (length_ <= kMaxCodeLength)
+        ++length_;
+}
+
+inline char *MorseDecodeStream::end_piece(char *w)
+{
+    char16_t symbol = u' ';
+    if (length_ != 0)
+        symbol = length_ > kMaxCodeLength || other_ ? 0 : kReverse[index_ & 63];
+    if (symbol != 0)
+        *w++ = static_cast<char>(symbol);
+    length_ = 0;
+    index_ = 1;
+    other_ = false;
+    return w;
+}
+
+void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
+{
+    // Every byte writes at most two characters (a piece's symbol and a token's space).
+    const auto *s = reinterpret_cast<const unsigned char *>(piece.data());
+    const std::size_t n = piece.size();
+    const int at = out.size();
+    out.resize(at + static_cast<int>(2 * n));
+    char *const begin = out.data() + at;
+    char *w = begin;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = s[i];
+        if (marker_ != 0) {
+            // Inside a possible "[-]": it either completes or its bytes join the piece.
+            if (marker_ == 1 && c == '-') {
+                marker_ = 2;
+                continue;
+            }
+            if (marker_ == 2 && c == ']') {
+                marker_ = 0;
+                w = end_piece(w);
+                continue;
+            }
+            add('[');
+            if (marker_ == 2)
+                add('-');
+            marker_ = 0;
+        }
+        if (c == ' ') {
+            w = end_piece(w);
+            *w++ = ' ';
+        } else if (c == '[') {
+            marker_ = 1;
+        } else {
+            add(c);
+        }
+    }
+    out.truncate(at + static_cast<int>(w - begin));
+}
+
+void MorseDecodeStream::finish(QByteArray &out)
+{
+    if (marker_ != 0) {
+        add('[');
+        if (marker_ == 2)
+            add('-');
+        marker_ = 0;
+    }
+    char buffer[2];
+    char *w = end_piece(buffer);
+    *w++ = ' ';
+    out.append(buffer, static_cast<int>(w - buffer));
+}
+
+}  // namespace cipherdesk

@@ -6,6 +6,8 @@
 // separator and ends every token with a space of its own, so reading written text
 // gives lower-case letters and digits spread out by spaces.
 
+#include "ciphers/utf8_stream.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -19,5 +21,31 @@ QString morse(QStringView plaintext);
 // piece gives a space, a piece that is a code gives its letter or digit, any other piece
 // gives nothing, and every token ends with a space. Writes only a-z, 0-9 and spaces.
 QString decrypt_morse(QStringView morse_code);
+
+// The writer on UTF-8 text fed piece by piece: its result is the UTF-8 form of morse.
+class MorseEncodeStream final : public Utf8Stream {
+public:
+    void feed(std::string_view piece, QByteArray &out) override;
+};
+
+// The reader on UTF-8 text fed piece by piece: its result is the UTF-8 form of
+// decrypt_morse. A code, a token or a "[-]" cut between two pieces is carried over.
+class MorseDecodeStream final : public Utf8Stream {
+public:
+    void feed(std::string_view piece, QByteArray &out) override;
+    void finish(QByteArray &out) override;
+
+private:
+    void add(unsigned char c);
+    char *end_piece(char *w);
+
+    // The current piece: its length (counted up to one past the longest code), its
+    // signs as a table index, and whether it holds anything but dots and dashes.
+    unsigned length_ = 0;
+    unsigned index_ = 1;
+    bool other_ = false;
+    // How much of a "[-]" has been seen: 0, 1 ("[") or 2 ("[-").
+    int marker_ = 0;
+};
 
 }  // namespace cipherdesk

@@ -180,9 +180,10 @@ void set_help_width(int columns)
     help_width = std::max(columns, kMinWidth);
 }
 
-Invocation::Invocation(const Command &command_, QString action_, std::istream &in,
-                       std::ostream &out_, std::ostream &err_)
-    : command(command_), action(std::move(action_)), out(out_), err(err_), in_(in)
+Invocation::Invocation(const Command &command_, QString action_, ByteInput &input,
+                       ByteOutput &output, std::ostream &out_, std::ostream &err_)
+    : command(command_), action(std::move(action_)), out(out_), err(err_), input_(input),
+      output_(output)
 {
 }
 
@@ -203,32 +204,15 @@ QStringList Invocation::values(const QString &option) const
     return it == values_.end() ? QStringList() : it->second;
 }
 
-QByteArray Invocation::read_input_bytes()
-{
-    QByteArray bytes;
-    constexpr qsizetype kChunk = 1 << 16;
-    while (in_) {
-        const qsizetype at = bytes.size();
-        bytes.resize(at + kChunk);
-        in_.read(bytes.data() + at, kChunk);
-        bytes.resize(at + static_cast<qsizetype>(in_.gcount()));
-    }
-    bytes.squeeze();
-    return bytes;
-}
-
 std::optional<QStringList> Invocation::input_texts()
 {
     if (has(kText.name))
         return values(kText.name);
-    qsizetype offset = 0;
-    auto text = decode_utf8_strict(read_input_bytes(), &offset);
-    if (!text) {
-        fail(QStringLiteral("cipherdesk-cli: standard input is not valid UTF-8 (byte %1)")
-                 .arg(offset));
+    const std::optional<QByteArray> bytes = read_input_utf8();
+    if (!bytes)
         return std::nullopt;
-    }
-    return QStringList{std::move(*text)};
+    return QStringList{decode_valid_utf8(
+        std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())))};
 }
 
 void Invocation::write_result(const QString &result)
@@ -266,6 +250,28 @@ int Invocation::usage_error(const QString &message)
 // their dashes; "--" ending the options; "-nn" read as two -n; a repeated option accepted
 // silently), and its help cannot show methods and actions.
 int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err)
+{
+    IstreamInput input(in);
+    OstreamOutput output(out);
+    return run(args, input, output, err);
+}
+
+int run(const QStringList &args, ByteInput &input, ByteOutput &output, std::ostream &err)
+{
+    OutputBuffer buffer(output);
+    std::ostream out(&buffer);
+    const int status = run_command(args, input, output, out, err);
+    out.flush();
+    if (output.failed() && !output.reported()) {
+        write_utf8(err, write_error_message(output));
+        err.flush();
+        return kFailure;
+    }
+    return status;
+}
+
+int run_command(const QStringList &args, ByteInput &input, ByteOutput &output, std::ostream &out,
+                std::ostream &err)
 {
     auto usage_failure = [&err](const QString &message, const QString &hint) {
         write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') + hint);
@@ -308,7 +314,7 @@ int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostre
                 try_help(command->method));
     }
 
-    Invocation invocation(*command, action, in, out, err);
+    Invocation invocation(*command, action, input, output, out, err);
     const std::vector<OptionSpec> options = all_options(*command);
     for (; next < args.size(); ++next) {
         QString name = args.at(next);

@@ -3,12 +3,17 @@
 // cipherdesk-cli: METHOD ACTION [OPTIONS], on the same engines and checks as the
 // windows. Built as a library so that tests drive it in process with their own streams.
 
+#include "ciphers/utf8_stream.h"
+#include "cli/stream_io.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace cipherdesk::cli {
@@ -21,6 +26,12 @@ constexpr int kUsage = 2;    // unknown method, action or option, missing requir
 // Runs one command line (without the program name). Input comes from --text or, without
 // it, from `in` read whole as UTF-8; results go to `out`, messages to `err`.
 int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err);
+// The same on byte streams: the tool itself reads and writes its file descriptors. A
+// write error ends the command with a message and the failure status.
+int run(const QStringList &args, ByteInput &in, ByteOutput &out, std::ostream &err);
+// run's work once the output streams are set up.
+int run_command(const QStringList &args, ByteInput &in, ByteOutput &output, std::ostream &out,
+                std::ostream &err);
 
 struct OptionSpec {
     QString name;        // "--key", or a short flag such as "-n"
@@ -44,8 +55,8 @@ struct Command {
 // What a command sees: its action, its options, and the streams.
 class Invocation {
 public:
-    Invocation(const Command &command, QString action, std::istream &in, std::ostream &out,
-               std::ostream &err);
+    Invocation(const Command &command, QString action, ByteInput &input, ByteOutput &output,
+               std::ostream &out, std::ostream &err);
 
     const Command &command;
     const QString action;
@@ -60,6 +71,29 @@ public:
     // Standard input read whole as bytes, for commands that read files or raw data.
     QByteArray read_input_bytes();
 
+    // Whether the text comes from standard input (no --text).
+    bool reads_standard_input() const;
+    // Standard input read whole and checked as UTF-8, or nothing after reporting that it
+    // is not (as input_texts does).
+    std::optional<QByteArray> read_input_utf8();
+
+    // What a streamed command does with each piece of its text and at the end: appends
+    // its result, or gives the message of a failure.
+    struct PieceWork {
+        std::function<std::optional<QString>(std::string_view, QByteArray &)> feed;
+        std::function<std::optional<QString>(QByteArray &)> finish;
+    };
+    // Reads standard input in pieces cut between code points, the first one at least
+    // kInputPiece bytes, and writes each piece's result as it comes, then a newline
+    // unless -n was given. Input that is not UTF-8 is reported with the byte offset of
+    // the fault, after the results of the pieces before it.
+    int stream_input(const PieceWork &work);
+    int stream_input(Utf8Stream &stream);
+    // The same on a text read whole already (valid UTF-8).
+    int stream_text(std::string_view text, Utf8Stream &stream);
+    // Writes a result already in UTF-8, followed by a newline unless -n was given.
+    int write_result_bytes(const QByteArray &result);
+
     // Writes a result as UTF-8, followed by a newline unless -n was given.
     void write_result(const QString &result);
     void write_raw(const QByteArray &bytes);
@@ -72,11 +106,21 @@ public:
     std::ostream &out;
     std::ostream &err;
 
+    // Reports a write error on standard output and returns the failure status.
+    int output_failure();
+
 private:
-    friend int run(const QStringList &, std::istream &, std::ostream &, std::ostream &);
-    std::istream &in_;
+    friend int run_command(const QStringList &, ByteInput &, ByteOutput &, std::ostream &,
+                           std::ostream &);
+    bool write_piece(const QByteArray &bytes);
+    ByteInput &input_;
+    bool read_failed_ = false;
+    ByteOutput &output_;
     std::map<QString, QStringList> values_;
 };
+
+// The message for a write error on standard output, with its newline.
+QString write_error_message(const ByteOutput &output);
 
 // Usage text of a command, for --help.
 QString command_usage(const Command &command);

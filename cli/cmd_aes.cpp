@@ -46,6 +46,47 @@ int run_keygen(Invocation &call)
     return kSuccess;
 }
 
+// Standard input encrypted as it is read: Base64 written piece by piece.
+int encrypt_standard_input(Invocation &call, const QString &key, const QString &iv)
+{
+    auto started = [&]() -> crypto::Result<crypto::AesBase64EncryptStream, crypto::Message> {
+        const auto cipher = crypto::aes_encryption_cipher(key, iv);
+        if (!cipher)
+            return cipher.error();
+        return crypto::AesBase64EncryptStream::start(cipher.value());
+    }();
+    if (!started) {
+        // An input that is not UTF-8 is reported first, as for a text read whole.
+        if (!call.read_input_utf8())
+            return kFailure;
+        return call.fail(started.error().text);
+    }
+    crypto::AesBase64EncryptStream &stream = started.value();
+    auto text_of = [](std::optional<crypto::Message> message) -> std::optional<QString> {
+        if (message)
+            return message->text;
+        return std::nullopt;
+    };
+    return call.stream_input(Invocation::PieceWork{
+        [&](std::string_view piece, QByteArray &out) { return text_of(stream.feed(piece, out)); },
+        [&](QByteArray &out) { return text_of(stream.finish(out)); }});
+}
+
+// Standard input decrypted whole (the padding is checked at the end), in its own buffer.
+int decrypt_standard_input(Invocation &call, const QString &key, const QString &iv)
+{
+    std::optional<QByteArray> bytes = call.read_input_utf8();
+    if (!bytes)
+        return kFailure;
+    const auto cipher = crypto::aes_decryption_cipher(key, iv);
+    if (!cipher)
+        return call.fail(cipher.error().text);
+    const auto plaintext = crypto::decrypt_aes_bytes(std::move(*bytes), cipher.value());
+    if (!plaintext)
+        return call.fail(plaintext.error().text);
+    return call.write_result_bytes(plaintext.value());
+}
+
 int run_aes(Invocation &call)
 {
     if (call.action == QLatin1String("keygen"))
@@ -58,10 +99,13 @@ int run_aes(Invocation &call)
     if (!key)
         return kFailure;
     const QString iv = call.value(kIv);
+    const bool encrypt = call.action == QLatin1String("encrypt");
+    if (call.reads_standard_input())
+        return encrypt ? encrypt_standard_input(call, *key, iv)
+                       : decrypt_standard_input(call, *key, iv);
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;
-    const bool encrypt = call.action == QLatin1String("encrypt");
     for (const QString &text : *texts) {
         const auto outcome = encrypt ? crypto::encrypt_aes_text(text, *key, iv)
                                      : crypto::decrypt_aes_text(text, *key, iv);

@@ -11,10 +11,18 @@ namespace {
 
 int run_binary(Invocation &call)
 {
+    const bool encode = call.action == QLatin1String("encode");
+    if (call.reads_standard_input()) {
+        if (encode) {
+            BinaryEncodeStream stream;
+            return call.stream_input(stream);
+        }
+        BinaryDecodeStream stream;
+        return call.stream_input(stream);
+    }
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;
-    const bool encode = call.action == QLatin1String("encode");
     for (QString &text : *texts) {
         const QString input = std::exchange(text, QString());
         if (encode) {

@@ -23,6 +23,10 @@ int run_caesar(Invocation &call)
     if (!key)
         return call.fail(messages.not_a_number);
 
+    if (call.reads_standard_input()) {
+        CaesarStream stream(direction, *key);
+        return call.stream_input(stream);
+    }
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;

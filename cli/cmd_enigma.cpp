@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/enigma_settings.h"
+#include "ciphers/enigma_stream.h"
 #include "cli/commands.h"
 
 #include <utility>
@@ -16,13 +17,25 @@ int run_enigma(Invocation &call)
         call.value(QStringLiteral("--offsets")), call.value(QStringLiteral("--plugs")));
     if (const auto *error = std::get_if<QString>(&settings))
         return call.fail(QStringLiteral("ERROR: ") + *error);
-    auto texts = call.input_texts();
-    if (!texts)
-        return kFailure;
 
     // One machine for every text, as one window keeps its machine between presses.
     EnigmaEncryptMenu machine;
     apply_enigma_settings(machine, std::get<EnigmaSettings>(settings));
+    if (call.reads_standard_input()) {
+        // The whole text is checked before the machine moves; the result is then
+        // written piece by piece.
+        const std::optional<QByteArray> bytes = call.read_input_utf8();
+        if (!bytes)
+            return kFailure;
+        const std::string_view text(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+        EnigmaUpperCaseStream stream(machine);
+        if (!stream.can_encipher(text))
+            return call.fail(QStringLiteral("ERROR"));
+        return call.stream_text(text, stream);
+    }
+    auto texts = call.input_texts();
+    if (!texts)
+        return kFailure;
     for (QString &text : *texts) {
         // Each text is released as soon as it is read, which keeps the peak memory of
         // a large standard input low.

@@ -26,10 +26,18 @@ int run_morse(Invocation &call)
 {
     if (wants_morse_wav(call))
         return run_morse_wav(call);
+    const bool encode = call.action == QLatin1String("encode");
+    if (call.reads_standard_input()) {
+        if (encode) {
+            MorseEncodeStream stream;
+            return call.stream_input(stream);
+        }
+        MorseDecodeStream stream;
+        return call.stream_input(stream);
+    }
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;
-    const bool encode = call.action == QLatin1String("encode");
     for (QString &text : *texts) {
         const QString input = std::exchange(text, QString());
         if (encode)

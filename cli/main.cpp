@@ -23,5 +23,8 @@ int main(int argc, char **argv)
         }
         args.append(*arg);
     }
-    return cipherdesk::cli::run(args, std::cin, std::cout, std::cerr);
+    // Standard input and output are read and written directly in large pieces.
+    cipherdesk::cli::FdInput input(STDIN_FILENO);
+    cipherdesk::cli::FdOutput output(STDOUT_FILENO);
+    return cipherdesk::cli::run(args, input, output, std::cerr);
 }

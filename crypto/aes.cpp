@@ -2,11 +2,13 @@
 #include "crypto/aes.h"
 
 #include "ciphers/text.h"
+#include "ciphers/utf8_stream.h"
 #include "crypto/ossl.h"
 #include "crypto/text_forms.h"
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace cipherdesk::crypto {
@@ -19,6 +21,13 @@ const QString kBadInputMessage =
 Message error_message(const QString &description)
 {
     return Message{QStringLiteral("ERROR: ") + description};
+}
+
+// A bad key, IV, ciphertext or padding gives the decryption window's one message.
+Message report_decrypt_error(const DecryptError &error)
+{
+    return error.kind == DecryptFailure::BadInput ? Message{kBadInputMessage}
+                                                  : error_message(error.description);
 }
 
 Result<QByteArray> encode_text(const QString &text, const QString &what)
@@ -154,8 +163,7 @@ Result<KeyAndIvText> make_random_key_and_iv()
     return KeyAndIvText{write_hex(key.value()), write_hex(iv.value())};
 }
 
-Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QString &key_text,
-                                          const QString &iv_text)
+Result<AesCbc, Message> aes_encryption_cipher(const QString &key_text, const QString &iv_text)
 {
     if (key_text.isEmpty() || iv_text.isEmpty())
         return Message{QStringLiteral("Please enter both a key and an IV for AES encryption.")};
@@ -168,9 +176,18 @@ Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QStrin
     // The window's own IV test comes before the cipher looks at the key's length.
     if (iv.value().size() != kAesBlockSize)
         return error_message(QStringLiteral("IV must be exactly 16 bytes long"));
-    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
+    Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
     if (!cipher)
         return error_message(cipher.error().description);
+    return std::move(cipher).value();
+}
+
+Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QString &key_text,
+                                          const QString &iv_text)
+{
+    const Result<AesCbc, Message> cipher = aes_encryption_cipher(key_text, iv_text);
+    if (!cipher)
+        return cipher.error();
     const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
     if (!bytes)
         return error_message(bytes.error().description);
@@ -180,8 +197,7 @@ Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QStrin
     return write_base64(ciphertext.value());
 }
 
-Result<QString, Message> decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
-                                          const QString &iv_text)
+Result<AesCbc, Message> aes_decryption_cipher(const QString &key_text, const QString &iv_text)
 {
     if (key_text.isEmpty() || iv_text.isEmpty())
         return Message{QStringLiteral("Please enter both a key and an IV for AES decryption.")};
@@ -191,26 +207,145 @@ Result<QString, Message> decrypt_aes_text(const QString &ciphertext_text, const 
     const Result<QByteArray> iv = read_hex(iv_text);
     if (!iv)
         return Message{kBadInputMessage};
-    const Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
+    Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
     if (!cipher)
         return Message{kBadInputMessage};
+    return std::move(cipher).value();
+}
+
+Result<QString, Message> decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
+                                          const QString &iv_text)
+{
+    const Result<AesCbc, Message> cipher = aes_decryption_cipher(key_text, iv_text);
+    if (!cipher)
+        return cipher.error();
     Result<QByteArray> ciphertext = read_base64_lenient(ciphertext_text);
     if (!ciphertext)
         return Message{kBadInputMessage};
-    const auto report = [](const DecryptError &error) {
-        return error.kind == DecryptFailure::BadInput ? Message{kBadInputMessage}
-                                                      : error_message(error.description);
-    };
     Result<QByteArray, DecryptError> padded = cipher.value().decrypt_padded(ciphertext.value());
     if (!padded)
-        return report(padded.error());
+        return report_decrypt_error(padded.error());
     const Result<QByteArray, DecryptError> bytes = unpad(std::move(padded).value());
     if (!bytes)
-        return report(bytes.error());
+        return report_decrypt_error(bytes.error());
     std::optional<QString> text = decode_utf8_strict(bytes.value());
     if (!text)
         return Message{kBadInputMessage};
     return std::move(*text);
+}
+
+Result<AesBase64EncryptStream, Message> AesBase64EncryptStream::start(const AesCbc &cipher)
+{
+    const ErrorQueueScope scope;
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_EncryptInit_ex2(
+                    ctx.get(), cipher.cipher_,
+                    reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
+                    reinterpret_cast<const unsigned char *>(cipher.iv_.constData()), nullptr) != 1)
+        return error_message(take_openssl_error(QStringLiteral("AES encryption failed")));
+    return AesBase64EncryptStream(std::move(ctx));
+}
+
+AesBase64EncryptStream::AesBase64EncryptStream(CipherCtx ctx) : ctx_(std::move(ctx))
+{
+}
+
+void AesBase64EncryptStream::write_base64_triples(bool all, QByteArray &out)
+{
+    // Base64 of whole groups of three bytes; the rest waits unless this is the end.
+    const int size = pending_.size();
+    const int take = all ? size : size - size % 3;
+    if (take == 0)
+        return;
+    const int at = out.size();
+    out.resize(at + (take + 2) / 3 * 4 + 1);  // EVP_EncodeBlock writes a final NUL
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data() + at),
+                        reinterpret_cast<const unsigned char *>(pending_.constData()), take);
+    out.truncate(at + written);
+    pending_.remove(0, take);
+}
+
+std::optional<Message> AesBase64EncryptStream::feed(std::string_view plaintext, QByteArray &out)
+{
+    const ErrorQueueScope scope;
+    // Pieces of at most 1 MiB, so that lengths fit OpenSSL's int.
+    constexpr std::size_t kStep = std::size_t(1) << 20;
+    for (std::size_t from = 0; from < plaintext.size(); from += kStep) {
+        const int length = static_cast<int>(std::min(kStep, plaintext.size() - from));
+        const int at = pending_.size();
+        pending_.resize(at + length + kAesBlockSize);
+        int written = 0;
+        if (EVP_EncryptUpdate(
+                ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at), &written,
+                reinterpret_cast<const unsigned char *>(plaintext.data() + from), length) != 1)
+            return error_message(take_openssl_error(QStringLiteral("AES encryption failed")));
+        pending_.truncate(at + written);
+        write_base64_triples(false, out);
+    }
+    return std::nullopt;
+}
+
+std::optional<Message> AesBase64EncryptStream::finish(QByteArray &out)
+{
+    const ErrorQueueScope scope;
+    const int at = pending_.size();
+    pending_.resize(at + kAesBlockSize);
+    int written = 0;
+    if (EVP_EncryptFinal_ex(ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at),
+                            &written) != 1)
+        return error_message(take_openssl_error(QStringLiteral("AES encryption failed")));
+    pending_.truncate(at + written);
+    write_base64_triples(true, out);
+    return std::nullopt;
+}
+
+Result<QByteArray, Message> decrypt_aes_bytes(QByteArray ciphertext_text, const AesCbc &cipher)
+{
+    const ErrorQueueScope scope;
+    QByteArray &bytes = ciphertext_text;
+    if (!read_base64_lenient_in_place(bytes))
+        return Message{kBadInputMessage};
+    const int size = bytes.size();
+    if (size % kAesBlockSize != 0 || size == 0) {
+        // The whole-text path's own reports for these two.
+        const Result<QByteArray, DecryptError> none = cipher.decrypt_padded(bytes);
+        if (!none)
+            return report_decrypt_error(none.error());
+        const Result<QByteArray, DecryptError> unpadded = unpad(QByteArray());
+        return report_decrypt_error(unpadded.error());
+    }
+    // Decrypted where it stands, OpenSSL's padding removal off as in decrypt_padded.
+    const CipherCtx ctx(EVP_CIPHER_CTX_new());
+    auto *data = reinterpret_cast<unsigned char *>(bytes.data());
+    bool ok = ctx &&
+              EVP_DecryptInit_ex2(ctx.get(), cipher.cipher_,
+                                  reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
+                                  reinterpret_cast<const unsigned char *>(cipher.iv_.constData()),
+                                  nullptr) == 1 &&
+              EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1;
+    constexpr int kStep = 1 << 20;  // a multiple of the block size
+    for (int from = 0; ok && from < size; from += kStep) {
+        const int length = std::min(kStep, size - from);
+        int written = 0;
+        ok = EVP_DecryptUpdate(ctx.get(), data + from, &written, data + from, length) == 1 &&
+             written == length;
+    }
+    int final_written = 0;
+    ok = ok && EVP_DecryptFinal_ex(ctx.get(), data + size, &final_written) == 1 &&
+         final_written == 0;
+    if (!ok)
+        return report_decrypt_error(DecryptError{
+            DecryptFailure::Other, take_openssl_error(QStringLiteral("AES decryption failed"))});
+    // The padding lies in the last block, so unpad sees only that.
+    const Result<QByteArray, DecryptError> last = unpad(bytes.right(kAesBlockSize));
+    if (!last)
+        return report_decrypt_error(last.error());
+    bytes.truncate(size - kAesBlockSize + last.value().size());
+    if (scan_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+            .whole != static_cast<std::size_t>(bytes.size()))
+        return Message{kBadInputMessage};
+    return std::move(bytes);
 }
 
 }  // namespace cipherdesk::crypto

@@ -3,12 +3,16 @@
 // AES in CBC mode with PKCS#7 padding, the random source, and the two AES windows'
 // whole operations on texts (shared with the command-line tool).
 
+#include "crypto/ossl.h"
 #include "crypto/result.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <openssl/evp.h>
+
+#include <optional>
+#include <string_view>
 
 namespace cipherdesk::crypto {
 
@@ -50,6 +54,8 @@ public:
     int key_bits() const { return key_.size() * 8; }
 
 private:
+    friend class AesBase64EncryptStream;
+    friend Result<QByteArray, Message> decrypt_aes_bytes(QByteArray, const AesCbc &);
     AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv);
     const EVP_CIPHER *cipher_;
     QByteArray key_;
@@ -75,5 +81,34 @@ Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QStrin
 // padding."; a ciphertext of no bytes and any other failure "ERROR: " and a description.
 Result<QString, Message> decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
                                           const QString &iv_text);
+
+// The checks that encrypt_aes_text and decrypt_aes_text make of the key text and IV text
+// before they look at the text: the cipher, or the same message.
+Result<AesCbc, Message> aes_encryption_cipher(const QString &key_text, const QString &iv_text);
+Result<AesCbc, Message> aes_decryption_cipher(const QString &key_text, const QString &iv_text);
+
+// Encryption of a plaintext handed over as UTF-8 in pieces, written as one line of
+// Base64 as it goes: the pieces' results put together are encrypt_aes_text's result.
+class AesBase64EncryptStream {
+public:
+    static Result<AesBase64EncryptStream, Message> start(const AesCbc &cipher);
+
+    // Appends the Base64 of the ciphertext so far, or gives the message of a failure.
+    std::optional<Message> feed(std::string_view plaintext, QByteArray &out);
+    // Pads, encrypts the last block and appends the rest of the Base64.
+    std::optional<Message> finish(QByteArray &out);
+
+private:
+    explicit AesBase64EncryptStream(CipherCtx ctx);
+    void write_base64_triples(bool all, QByteArray &out);
+
+    CipherCtx ctx_;
+    QByteArray pending_;  // ciphertext bytes not yet written as Base64 (fewer than three)
+};
+
+// decrypt_aes_text on a ciphertext text given as valid UTF-8, with the cipher from
+// aes_decryption_cipher: the plaintext's UTF-8 bytes, or the same message. The work is
+// done in the text's own buffer, so a long text needs no second copy.
+Result<QByteArray, Message> decrypt_aes_bytes(QByteArray ciphertext_text, const AesCbc &cipher);
 
 }  // namespace cipherdesk::crypto

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace cipherdesk::crypto {
 
@@ -118,18 +119,20 @@ QString write_base64(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-Result<QByteArray> read_base64_lenient(QStringView text)
+namespace {
+
+// The lenient reading on UTF-16 units or bytes alike: writes the bytes at w and gives
+// their number. Each group of four characters read gives at most three bytes, so w may
+// be the text's own bytes.
+template <class Unit> Result<qsizetype> read_base64_into(const Unit *p, qsizetype n, char *w)
 {
-    const char16_t *p = text.utf16();
-    const qsizetype n = text.size();
-    QByteArray out(n / 4 * 3 + 3, Qt::Uninitialized);
-    char *w = out.data();
+    char *const begin = w;
     std::uint32_t group = 0;  // the current group's data bits
     int held = 0;             // data characters in the current group, 0 to 3
     int pads = 0;             // = signs since the group's last data character
     qsizetype i = 0;
     for (; i < n; ++i) {
-        const char16_t c = p[i];
+        const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(p[i]));
         if (c >= 128)
             return Error{QStringLiteral("Base64 text: character %1 is outside ASCII").arg(i + 1)};
         const int v = kBase64[c];
@@ -158,7 +161,7 @@ Result<QByteArray> read_base64_lenient(QStringView text)
             *w++ = static_cast<char>(group >> 2);
         }
         for (++i; i < n; ++i)
-            if (p[i] >= 128)
+            if (static_cast<std::make_unsigned_t<Unit>>(p[i]) >= 128)
                 return Error{
                     QStringLiteral("Base64 text: character %1 is outside ASCII").arg(i + 1)};
     } else if (held != 0) {
@@ -167,8 +170,29 @@ Result<QByteArray> read_base64_lenient(QStringView text)
                          .arg(held)
                          .arg(held == 1 ? QString() : QStringLiteral("s"))};
     }
-    out.truncate(static_cast<int>(w - out.constData()));
+    return static_cast<qsizetype>(w - begin);
+}
+
+}  // namespace
+
+Result<QByteArray> read_base64_lenient(QStringView text)
+{
+    QByteArray out(static_cast<int>(text.size() / 4 * 3 + 3), Qt::Uninitialized);
+    const Result<qsizetype> written = read_base64_into(text.utf16(), text.size(), out.data());
+    if (!written)
+        return written.error();
+    out.truncate(static_cast<int>(written.value()));
     return out;
+}
+
+Result<qsizetype> read_base64_lenient_in_place(QByteArray &text)
+{
+    char *const bytes = text.data();
+    const Result<qsizetype> written =
+        read_base64_into(static_cast<const char *>(bytes), text.size(), bytes);
+    if (written)
+        text.truncate(static_cast<int>(written.value()));
+    return written;
 }
 
 }  // namespace cipherdesk::crypto

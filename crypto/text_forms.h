@@ -32,4 +32,8 @@ QString write_base64(const QByteArray &bytes);
 //   completing = signs) fails.
 Result<QByteArray> read_base64_lenient(QStringView text);
 
+// The same reading on the text's bytes (UTF-8: any byte outside ASCII fails), done in
+// the text's own buffer, which ends holding the bytes read; gives their number.
+Result<qsizetype> read_base64_lenient_in_place(QByteArray &text);
+
 }  // namespace cipherdesk::crypto

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bracketed binary writer and reader on any text: reading written text gives the text
 // back without its spaces; the writer writes one group per code point but the space, with
-// digits only; the reader never gives more units than it was given.
+// digits only; the reader never gives more units than it was given. The streaming forms
+// give the same results in any pieces.
 #include "ciphers/binary.h"
 #include "ciphers/text.h"
+#include "stream_invariant.h"
 #include "text_cipher_input.h"
 
 using namespace cipherdesk;
@@ -26,5 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(read.size() <= text.size());
     // Reading is idempotent on what it wrote once written again.
     check(decrypt_binary(binary(read)) == QString(read).remove(QLatin1Char(' ')));
+
+    // The streaming forms in pieces give the whole-text results.
+    const std::uint32_t seed = fuzzing::cut_seed(data, size);
+    BinaryEncodeStream writer;
+    fuzzing::check_stream_matches(writer, text, seed, [](const QString &t) { return binary(t); });
+    BinaryDecodeStream reader;
+    fuzzing::check_stream_matches(reader, text, seed,
+                                  [](const QString &t) { return decrypt_binary(t); });
     return 0;
 }

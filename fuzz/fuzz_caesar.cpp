@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Caesar shift on any text and any key: the code point count is kept, every letter of
 // the result lies in A to Z or a to z, keys act modulo 26 with a negative key shifting the
-// other way, and decryption undoes encryption on texts whose letters are A to Z and a to z.
+// other way, and decryption undoes encryption on texts whose letters are A to Z and a to z;
+// the streaming form gives the same result in any pieces.
 #include "ciphers/caesar.h"
 #include "ciphers/text.h"
+#include "stream_invariant.h"
 #include "text_cipher_input.h"
 
 #include <QChar>
@@ -82,5 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString classical = without_other_letters(text);
     check(caesar_decrypt(cesar(classical, key), key) == classical);
     check(cesar(caesar_decrypt(classical, key), key) == classical);
+
+    // The streaming form in pieces gives the whole-text result.
+    const std::uint32_t seed = fuzzing::cut_seed(data, size);
+    CaesarStream forward(CaesarDirection::Encrypt, key);
+    fuzzing::check_stream_matches(forward, text, seed,
+                                  [key](const QString &t) { return cesar(t, key); });
+    CaesarStream back(CaesarDirection::Decrypt, key);
+    fuzzing::check_stream_matches(back, text, seed,
+                                  [key](const QString &t) { return caesar_decrypt(t, key); });
     return 0;
 }

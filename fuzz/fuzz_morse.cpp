@@ -2,9 +2,11 @@
 // The Morse writer and reader on any text. The writer gives one space or one marker per
 // code point and nothing but signs, spaces and markers; the reader writes only a to z,
 // 0 to 9 and spaces, at least two characters; and reading written text gives back the
-// text's letters and digits that have a code, lower-cased, in order.
+// text's letters and digits that have a code, lower-cased, in order. The streaming forms
+// give the same results in any pieces.
 #include "ciphers/morse.h"
 #include "ciphers/text.h"
+#include "stream_invariant.h"
 #include "text_cipher_input.h"
 
 using namespace cipherdesk;
@@ -58,5 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString round = decrypt_morse(written);
     check(only_reader_alphabet(round));
     check(QString(round).remove(QLatin1Char(' ')) == coded_symbols(text));
+
+    // The streaming forms in pieces give the whole-text results.
+    const std::uint32_t seed = fuzzing::cut_seed(data, size);
+    MorseEncodeStream writer;
+    fuzzing::check_stream_matches(writer, text, seed, [](const QString &t) { return morse(t); });
+    MorseDecodeStream reader;
+    fuzzing::check_stream_matches(reader, text, seed,
+                                  [](const QString &t) { return decrypt_morse(t); });
     return 0;
 }

@@ -9,7 +9,8 @@ _cipherdesk_cli_options()
     case "$method $action" in
         "enigma ") printf "%s\n" "--rotors --reflector --offsets --plugs --text -n" ;;
         "caesar "*) printf "%s\n" "--key --text -n" ;;
-        "morse "* | "binary "*) printf "%s\n" "--text -n" ;;
+        "morse "*) printf "%s\n" "--wav --wpm --tone --text -n" ;;
+        "binary "*) printf "%s\n" "--text -n" ;;
         "aes keygen") printf "%s\n" "" ;;
         "aes "*) printf "%s\n" "--key --key-file --iv --text -n" ;;
         "rsa keygen") printf "%s\n" "--private-out --public-out" ;;
@@ -34,8 +35,9 @@ _cipherdesk_cli()
 {
     local cur="${COMP_WORDS[COMP_CWORD]}" prev="" i word
     local methods="enigma learn aes rsa caesar morse binary"
-    local file_options="--key-file --public-key --private-key --private-out --public-out"
-    local value_options="--rotors --reflector --offsets --plugs --text --key --iv $file_options"
+    local file_options="--key-file --public-key --private-key --private-out --public-out --wav"
+    local value_options="--rotors --reflector --offsets --plugs --text --key --iv --wpm --tone"
+    value_options="$value_options $file_options"
     COMPREPLY=()
     [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD - 1]}"
 
@@ -62,7 +64,7 @@ _cipherdesk_cli()
             mapfile -t COMPREPLY < <(compgen -W "A B C" -- "$cur")
             return 0
             ;;
-        --rotors | --offsets | --plugs | --text | --key | --iv) return 0 ;;
+        --rotors | --offsets | --plugs | --text | --key | --iv | --wpm | --tone) return 0 ;;
     esac
 
     # The method and action typed so far, skipping options and their values.

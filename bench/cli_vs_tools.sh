@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The command-line tool against the standard tools, each as a whole process on the same
+# 16 MiB of generated mixed ASCII text (words of letters, digits and punctuation): the
+# Caesar shift against tr, AES-256-CBC to and from Base64 against openssl enc, and Morse,
+# binary and the rotor machine in MB/s of input. Then the peak memory (GNU time's maximum
+# resident set) with 2 GiB streamed from a generator through a pipe, and for the two
+# commands that must hold their input, on the 16 MiB file. A benchmark, not a test: on a
+# shared machine compare the ratios of one run, not times across runs.
+#   bench/cli_vs_tools.sh [BUILD_DIR]     (default build/release)
+#   RUNS=5 STREAM_BYTES=2147483648 bench/cli_vs_tools.sh
+# No pipefail: the generators end on SIGPIPE when head has had enough.
+set -eu
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:-$root/build/release}" && pwd)"
+cli="$build/cipherdesk-cli"
+runs="${RUNS:-5}"
+stream_bytes="${STREAM_BYTES:-2147483648}"
+[ -x "$cli" ] || { echo "no $cli: build first" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time) is needed" >&2; exit 1; }
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+size=$((16 * 1024 * 1024))
+# Words of 1 to 10 characters from letters, digits and punctuation, a line feed now and
+# then; the same text on every run.
+awk -v size="$size" 'BEGIN {
+  srand(1); chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:!?()-";
+  n = length(chars); total = 0; line = "";
+  while (total < size) {
+    len = 1 + int(rand() * 10); word = "";
+    for (i = 0; i < len; i++) word = word substr(chars, 1 + int(rand() * n), 1);
+    line = line word (rand() < 0.1 ? "\n" : " ");
+    if (length(line) > 4096) { printf "%s", line; total += length(line); line = "" }
+  }
+}' | head -c "$size" >"$tmp/text"
+# The machine's alphabet: the same text in capitals, everything else a space.
+tr 'a-z' 'A-Z' <"$tmp/text" | tr -c 'A-Z' ' ' >"$tmp/capitals"
+key_text="0123456789abcdef0123456789abcdef"
+key_hex="$(printf %s "$key_text" | od -An -v -tx1 | tr -d ' \n')"
+iv=000102030405060708090a0b0c0d0e0f
+"$cli" morse encode -n <"$tmp/text" >"$tmp/morse"
+"$cli" binary encode -n <"$tmp/text" >"$tmp/binary"
+"$cli" aes encrypt --key "$key_text" --iv "$iv" -n <"$tmp/text" >"$tmp/aes"
+openssl enc -aes-256-cbc -base64 -A -K "$key_hex" -iv "$iv" <"$tmp/text" >"$tmp/aes_openssl"
+cmp -s "$tmp/aes" "$tmp/aes_openssl" || echo "warning: the Base64 ciphertexts differ" >&2
+
+# best_time INPUT COMMAND...: the shortest wall time in seconds of RUNS runs.
+best_time() {
+  local input="$1"; shift
+  local best="" t
+  for _ in $(seq "$runs"); do
+    local start end
+    start=$(date +%s%N)
+    "$@" <"$input" >/dev/null
+    end=$(date +%s%N)
+    t=$(( end - start ))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+}
+mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)   runs per figure: $runs (best taken)"
+echo
+printf '%-34s %9s %9s %7s\n' "job (16 MiB of mixed ASCII)" "ours s" "tool s" "ratio"
+pair() {
+  local name="$1" input="$2" ours tool
+  shift 2
+  local -a ours_cmd tool_cmd
+  while [ "$1" != "--" ]; do ours_cmd+=("$1"); shift; done
+  shift
+  tool_cmd=("$@")
+  ours=$(best_time "$input" "${ours_cmd[@]}")
+  tool=$(best_time "$input" "${tool_cmd[@]}")
+  printf '%-34s %9s %9s %7s\n' "$name" "$ours" "$tool" "$(awk -v a="$ours" -v b="$tool" 'BEGIN { printf "%.2f", a / b }')"
+}
+pair "caesar encrypt --key 3 / tr" "$tmp/text" "$cli" caesar encrypt --key 3 -- tr 'A-Za-z' 'D-ZA-Cd-za-c'
+pair "aes encrypt / openssl enc -base64" "$tmp/text" "$cli" aes encrypt --key "$key_text" --iv "$iv" \
+  -- openssl enc -aes-256-cbc -base64 -A -K "$key_hex" -iv "$iv"
+pair "aes decrypt / openssl enc -d" "$tmp/aes" "$cli" aes decrypt --key "$key_text" --iv "$iv" \
+  -- openssl enc -d -aes-256-cbc -base64 -A -K "$key_hex" -iv "$iv"
+
+echo
+printf '%-34s %9s %9s %9s\n' "job" "input MiB" "s" "MB/s"
+rate() {
+  local name="$1" input="$2" t
+  shift 2
+  t=$(best_time "$input" "$@")
+  printf '%-34s %9s %9s %9s\n' "$name" "$(mb "$input")" "$t" \
+    "$(awk -v b="$(stat -c %s "$input")" -v t="$t" 'BEGIN { printf "%.0f", b / 1e6 / t }')"
+}
+rate "morse encode" "$tmp/text" "$cli" morse encode
+rate "morse decode (its output)" "$tmp/morse" "$cli" morse decode
+rate "binary encode" "$tmp/text" "$cli" binary encode
+rate "binary decode (its output)" "$tmp/binary" "$cli" binary decode
+rate "enigma (capitals)" "$tmp/capitals" "$cli" enigma --rotors "I II III" --reflector B --offsets "0 0 0"
+
+echo
+echo "peak memory, $(awk -v b="$stream_bytes" 'BEGIN { printf "%.1f", b / 1073741824 }') GiB streamed from a generator through a pipe:"
+line="$(head -c 4000 "$tmp/text" | tr '\n' ' ')"
+peak() {
+  local name="$1" unit="$2"
+  shift 2
+  local kb
+  kb=$( { yes "$unit" | head -c "$stream_bytes" | /usr/bin/time -f %M "$@" >/dev/null; } 2>&1 | tail -n 1)
+  printf '  %-32s %8.1f MiB\n' "$name" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')"
+}
+peak "caesar encrypt" "$line" "$cli" caesar encrypt --key 3
+peak "aes encrypt" "$line" "$cli" aes encrypt --key "$key_text" --iv "$iv"
+peak "morse encode" "$line" "$cli" morse encode
+peak "morse decode" ".... . .-.. .-.. --- .-- --- .-. .-.. -.." "$cli" morse decode
+peak "binary encode" "$line" "$cli" binary encode
+peak "binary decode" "[1001000][1101001][100000][1110111]" "$cli" binary decode
+
+echo "peak memory of the commands that hold their input, on 16 MiB:"
+held() {
+  local name="$1" input="$2" kb
+  shift 2
+  kb=$( { /usr/bin/time -f %M "$@" <"$input" >/dev/null; } 2>&1 | tail -n 1)
+  printf '  %-32s %8.1f MiB (input %s MiB)\n' "$name" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(mb "$input")"
+}
+held "aes decrypt" "$tmp/aes" "$cli" aes decrypt --key "$key_text" --iv "$iv"
+held "enigma" "$tmp/capitals" "$cli" enigma --rotors "I II III" --reflector B --offsets "0 0 0"
+echo
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

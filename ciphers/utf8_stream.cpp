@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ciphers/utf8_stream.h"
+
+#include <QChar>
+
+namespace cipherdesk {
+
+Utf8Scan scan_utf8(std::string_view bytes)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (;;) {
+        i += ascii_prefix(bytes.substr(i));
+        if (i >= n)
+            return {n, false};
+        const unsigned char b = s[i];
+        std::size_t len = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            cp = b & 0x07;
+            min = 0x10000;
+        } else {
+            return {i, true};
+        }
+        const std::size_t present = n - i < len ? n - i : len;
+        for (std::size_t k = 1; k < present; ++k) {
+            const unsigned char c = s[i + k];
+            if ((c & 0xC0) != 0x80)
+                return {i, true};
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        // An unfinished sequence at the end: the next piece decides.
+        if (present < len)
+            return {i, false};
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return {i, true};
+        i += len;
+    }
+}
+
+QString decode_valid_utf8(std::string_view bytes)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    QString out(static_cast<int>(n), Qt::Uninitialized);  // never more units than bytes
+    char16_t *w = reinterpret_cast<char16_t *>(out.data());
+    char16_t *const begin = w;
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t ascii = ascii_prefix(bytes.substr(i));
+        for (std::size_t k = 0; k < ascii; ++k)
+            *w++ = s[i + k];
+        i += ascii;
+        if (i >= n)
+            break;
+        const char32_t cp = next_utf8_code_point(s, i);
+        if (cp > 0xFFFF) {
+            *w++ = QChar::highSurrogate(cp);
+            *w++ = QChar::lowSurrogate(cp);
+        } else {
+            *w++ = static_cast<char16_t>(cp);
+        }
+    }
+    out.truncate(static_cast<int>(w - begin));
+    return out;
+}
+
+void Utf8Encoder::put(char32_t unit, QByteArray &out)
+{
+    char buffer[8];
+    char *w = buffer;
+    if (pending_high_ != 0) {
+        if (QChar::isLowSurrogate(unit)) {
+            w = put_utf8(w, QChar::surrogateToUcs4(pending_high_, static_cast<char16_t>(unit)));
+            pending_high_ = 0;
+            out.append(buffer, static_cast<int>(w - buffer));
+            return;
+        }
+        w = put_utf8(w, 0xFFFD);
+        pending_high_ = 0;
+    }
+    if (QChar::isHighSurrogate(unit))
+        pending_high_ = static_cast<char16_t>(unit);
+    else
+        w = put_utf8(w, QChar::isLowSurrogate(unit) ? char32_t(0xFFFD) : unit);
+    out.append(buffer, static_cast<int>(w - buffer));
+}
+
+void Utf8Encoder::encode(QStringView units, QByteArray &out)
+{
+    const char16_t *p = units.utf16();
+    const qsizetype n = units.size();
+    qsizetype i = 0;
+    while (pending_high_ != 0 && i < n)
+        put(p[i++], out);
+    const int at = out.size();
+    out.resize(at + static_cast<int>(3 * (n - i)));
+    char *const begin = out.data() + at;
+    char *w = begin;
+    while (i < n) {
+        const char16_t u = p[i];
+        if (u < 0x80) {
+            *w++ = static_cast<char>(u);
+            ++i;
+            continue;
+        }
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 >= n) {
+                pending_high_ = u;
+                ++i;
+                break;
+            }
+            if (QChar::isLowSurrogate(p[i + 1])) {
+                w = put_utf8(w, QChar::surrogateToUcs4(u, p[i + 1]));
+                i += 2;
+                continue;
+            }
+        }
+        w = put_utf8(w, QChar::isSurrogate(u) ? char32_t(0xFFFD) : char32_t(u));
+        ++i;
+    }
+    out.truncate(at + static_cast<int>(w - begin));
+}
+
+void Utf8Encoder::finish(QByteArray &out)
+{
+    if (pending_high_ != 0) {
+        char buffer[4];
+        out.append(buffer, static_cast<int>(put_utf8(buffer, 0xFFFD) - buffer));
+        pending_high_ = 0;
+    }
+}
+
+void Utf8Stream::finish(QByteArray &)
+{
+}
+
+QByteArray run_utf8_stream(Utf8Stream &stream, std::string_view text)
+{
+    QByteArray out;
+    stream.feed(text, out);
+    stream.finish(out);
+    return out;
+}
+
+}  // namespace cipherdesk

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Invocation's streaming of standard input: pieces read, checked as UTF-8, handed to
+// the command and their results written as they come.
+#include "cli/cli.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace cipherdesk::cli {
+
+namespace {
+
+QString not_utf8_message(std::size_t offset)
+{
+    return QStringLiteral("cipherdesk-cli: standard input is not valid UTF-8 (byte %1)")
+        .arg(static_cast<qulonglong>(offset));
+}
+
+// Where a piece of valid UTF-8 may end at or after `at`: the start of the next code point.
+std::size_t cut_between_code_points(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return text.size();
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        ++at;
+    return at;
+}
+
+}  // namespace
+
+QString write_error_message(const ByteOutput &output)
+{
+    return QStringLiteral("cipherdesk-cli: cannot write to standard output: ") + output.error() +
+           QLatin1Char('\n');
+}
+
+bool Invocation::reads_standard_input() const
+{
+    return !has(QStringLiteral("--text"));
+}
+
+int Invocation::output_failure()
+{
+    out.flush();
+    output_.mark_reported();
+    write_utf8(err, write_error_message(output_));
+    err.flush();
+    return kFailure;
+}
+
+bool Invocation::write_piece(const QByteArray &bytes)
+{
+    out.flush();
+    return !output_.failed() &&
+           output_.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QByteArray Invocation::read_input_bytes()
+{
+    QByteArray bytes;
+    for (;;) {
+        const int at = bytes.size();
+        bytes.resize(at + static_cast<int>(kInputPiece));
+        const std::optional<std::size_t> got = input_.read_full(bytes.data() + at, kInputPiece);
+        bytes.resize(at + static_cast<int>(got.value_or(0)));
+        if (!got) {
+            read_failed_ = true;
+            break;
+        }
+        if (*got < kInputPiece)
+            break;
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> Invocation::read_input_utf8()
+{
+    QByteArray bytes = read_input_bytes();
+    if (read_failed_) {
+        fail(QStringLiteral("cipherdesk-cli: cannot read standard input: ") + input_.error());
+        return std::nullopt;
+    }
+    const Utf8Scan scan =
+        scan_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (scan.whole != static_cast<std::size_t>(bytes.size())) {
+        fail(not_utf8_message(scan.whole));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+int Invocation::write_result_bytes(const QByteArray &result)
+{
+    if (!write_piece(result) ||
+        (!has(QStringLiteral("-n")) && !write_piece(QByteArrayLiteral("\n"))))
+        return output_failure();
+    return kSuccess;
+}
+
+int Invocation::stream_input(const PieceWork &work)
+{
+    // The buffer holds what is carried from the last piece (the start of an unfinished
+    // code point, at most three bytes) and then one piece.
+    QByteArray buffer(static_cast<int>(kInputPiece + 4), Qt::Uninitialized);
+    QByteArray result;
+    std::size_t carried = 0;
+    std::size_t consumed = 0;  // input bytes before the buffer's first
+    for (;;) {
+        const std::optional<std::size_t> got =
+            input_.read_full(buffer.data() + carried, kInputPiece);
+        if (!got)
+            return fail(QStringLiteral("cipherdesk-cli: cannot read standard input: ") +
+                        input_.error());
+        const bool at_end = *got < kInputPiece;
+        const std::string_view bytes(buffer.constData(), carried + *got);
+        const Utf8Scan scan = scan_utf8(bytes);
+        if (scan.fault || (at_end && scan.whole != bytes.size()))
+            return fail(not_utf8_message(consumed + scan.whole));
+        result.clear();
+        if (std::optional<QString> message = work.feed(bytes.substr(0, scan.whole), result))
+            return fail(*message);
+        if (at_end) {
+            if (std::optional<QString> message = work.finish(result))
+                return fail(*message);
+            if (!has(QStringLiteral("-n")))
+                result.append('\n');
+        }
+        if (!write_piece(result))
+            return output_failure();
+        if (at_end)
+            return kSuccess;
+        carried = bytes.size() - scan.whole;
+        std::memmove(buffer.data(), buffer.constData() + scan.whole, carried);
+        consumed += scan.whole;
+    }
+}
+
+int Invocation::stream_input(Utf8Stream &stream)
+{
+    return stream_input(
+        PieceWork{[&stream](std::string_view piece, QByteArray &result) -> std::optional<QString> {
+                      stream.feed(piece, result);
+                      return std::nullopt;
+                  },
+                  [&stream](QByteArray &result) -> std::optional<QString> {
+                      stream.finish(result);
+                      return std::nullopt;
+                  }});
+}
+
+int Invocation::stream_text(std::string_view text, Utf8Stream &stream)
+{
+    QByteArray result;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t to = cut_between_code_points(text, from + kInputPiece);
+        result.clear();
+        stream.feed(text.substr(from, to - from), result);
+        if (!write_piece(result))
+            return output_failure();
+        from = to;
+    }
+    result.clear();
+    stream.finish(result);
+    return write_result_bytes(result);
+}
+
+}  // namespace cipherdesk::cli

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/stream_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <unistd.h>
+
+namespace cipherdesk::cli {
+
+std::optional<std::size_t> ByteInput::read_full(char *buffer, std::size_t size)
+{
+    std::size_t filled = 0;
+    while (filled < size) {
+        const std::optional<std::size_t> got = read(buffer + filled, size - filled);
+        if (!got)
+            return std::nullopt;
+        if (*got == 0)
+            break;
+        filled += *got;
+    }
+    return filled;
+}
+
+std::optional<std::size_t> FdInput::read(char *buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR) {
+            errno_ = errno;
+            return std::nullopt;
+        }
+    }
+}
+
+QString FdInput::error() const
+{
+    return QString::fromLocal8Bit(std::strerror(errno_));
+}
+
+bool FdOutput::write(const char *data, std::size_t size)
+{
+    // A closed pipe ends the tool here through SIGPIPE, silently, unless SIGPIPE is
+    // ignored; then the write fails with EPIPE like any other write error.
+    while (!failed_ && size > 0) {
+        const ssize_t put = ::write(fd_, data, size);
+        if (put > 0) {
+            data += put;
+            size -= static_cast<std::size_t>(put);
+        } else if (put < 0 && errno == EINTR) {
+            continue;
+        } else {
+            errno_ = put < 0 ? errno : EIO;
+            failed_ = true;
+        }
+    }
+    return !failed_;
+}
+
+QString FdOutput::error() const
+{
+    return QString::fromLocal8Bit(std::strerror(errno_));
+}
+
+std::optional<std::size_t> IstreamInput::read(char *buffer, std::size_t size)
+{
+    if (!in_)
+        return 0;
+    in_.read(buffer, static_cast<std::streamsize>(size));
+    return static_cast<std::size_t>(in_.gcount());
+}
+
+bool OstreamOutput::write(const char *data, std::size_t size)
+{
+    if (!failed_) {
+        out_.write(data, static_cast<std::streamsize>(size));
+        failed_ = !out_;
+    }
+    return !failed_;
+}
+
+QString OstreamOutput::error() const
+{
+    return QStringLiteral("the output stream failed");
+}
+
+OutputBuffer::OutputBuffer(ByteOutput &output) : output_(output)
+{
+    setp(buffer_, buffer_ + sizeof buffer_);
+}
+
+OutputBuffer::~OutputBuffer()
+{
+    drain();
+}
+
+bool OutputBuffer::drain()
+{
+    const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return size == 0 || output_.write(buffer_, size);
+}
+
+OutputBuffer::int_type OutputBuffer::overflow(int_type c)
+{
+    if (!drain())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+        return sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+}
+
+std::streamsize OutputBuffer::xsputn(const char *data, std::streamsize size)
+{
+    // Large writes go straight through rather than through the buffer.
+    if (size >= static_cast<std::streamsize>(sizeof buffer_)) {
+        if (!drain() || !output_.write(data, static_cast<std::size_t>(size)))
+            return 0;
+        return size;
+    }
+    return std::streambuf::xsputn(data, size);
+}
+
+int OutputBuffer::sync()
+{
+    return drain() ? 0 : -1;
+}
+
+}  // namespace cipherdesk::cli

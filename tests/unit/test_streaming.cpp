@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The streaming forms of the engines against their whole-text forms: on the worked
+// examples, and on random texts cut into random pieces between code points.
+#include "ciphers/binary.h"
+#include "ciphers/caesar.h"
+#include "ciphers/enigma.h"
+#include "ciphers/enigma_stream.h"
+#include "ciphers/morse.h"
+#include "ciphers/text.h"
+#include "ciphers/utf8_stream.h"
+#include "crypto/aes.h"
+#include "crypto/text_forms.h"
+#include "stream_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+using namespace cipherdesk;
+using namespace cipherdesk::testing;
+
+namespace {
+
+// A streaming engine and the whole-text engine it must agree with.
+struct Engine {
+    const char *name;
+    std::function<std::unique_ptr<Utf8Stream>()> make;
+    std::function<QString(const QString &)> whole;
+};
+
+std::vector<Engine> engines()
+{
+    std::vector<Engine> all;
+    for (const int key : {0, 3, 25, -1, 1000003}) {
+        all.push_back(
+            {"caesar encrypt",
+             [key] { return std::make_unique<CaesarStream>(CaesarDirection::Encrypt, key); },
+             [key](const QString &t) { return cesar(t, key); }});
+        all.push_back(
+            {"caesar decrypt",
+             [key] { return std::make_unique<CaesarStream>(CaesarDirection::Decrypt, key); },
+             [key](const QString &t) { return caesar_decrypt(t, key); }});
+    }
+    all.push_back({"morse encode", [] { return std::make_unique<MorseEncodeStream>(); },
+                   [](const QString &t) { return morse(t); }});
+    all.push_back({"morse decode", [] { return std::make_unique<MorseDecodeStream>(); },
+                   [](const QString &t) { return decrypt_morse(t); }});
+    all.push_back({"binary encode", [] { return std::make_unique<BinaryEncodeStream>(); },
+                   [](const QString &t) { return binary(t); }});
+    all.push_back({"binary decode", [] { return std::make_unique<BinaryDecodeStream>(); },
+                   [](const QString &t) { return decrypt_binary(t); }});
+    return all;
+}
+
+// The streaming engine's result for text fed in the given pieces, and what the whole-text
+// engine writes for it (as the tool writes it: UTF-8, a lone surrogate as U+FFFD).
+void expect_same(const Engine &engine, const QString &text, const std::vector<std::size_t> &cuts)
+{
+    const QByteArray utf8 = encode_utf8_lossy(text);
+    const auto stream = engine.make();
+    const QByteArray streamed = feed_in_pieces(*stream, utf8, cuts);
+    const QByteArray whole = encode_utf8_lossy(engine.whole(text));
+    EXPECT_TRUE(streamed == whole) << engine.name << " on \"" << utf8.toStdString() << "\"";
+}
+
+}  // namespace
+
+TEST(Utf8Stream, ScanFindsTheFaultWhereTheWholeDecoderDoes)
+{
+    struct Case {
+        QByteArray bytes;
+        std::size_t whole;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"", 0, false},
+        {"plain ASCII text, longer than eight bytes", 41, false},
+        {"caf\xC3\xA9", 5, false},
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", 7, false},
+        {"ab\xC3", 2, false},             // unfinished two-byte character
+        {"ab\xE2\x82", 2, false},         // unfinished three-byte character
+        {"ab\xF0\x9F\x98", 2, false},     // unfinished four-byte character
+        {"ab\xFF", 2, true},              // never a lead byte
+        {"ab\x80", 2, true},              // continuation without a lead
+        {"ab\xC0\xAF", 2, true},          // overlong
+        {"ab\xC3x", 2, true},             // lead without its continuation
+        {"ab\xE2x", 2, true},             // unfinished but already broken
+        {"ab\xE0\x80\x80", 2, true},      // overlong three-byte form
+        {"ab\xED\xA0\x80", 2, true},      // a surrogate
+        {"ab\xF4\x90\x80\x80", 2, true},  // above U+10FFFF
+        {"abcdefghij\xF5", 10, true},     // a fault after a run of ASCII
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        const Utf8Scan scan = scan_utf8(view(c.bytes));
+        EXPECT_EQ(scan.whole, c.whole);
+        EXPECT_EQ(scan.fault, c.fault);
+        qsizetype offset = -1;
+        const bool decoded = decode_utf8_strict(c.bytes, &offset).has_value();
+        EXPECT_EQ(decoded, c.whole == static_cast<std::size_t>(c.bytes.size()));
+        if (!decoded) {
+            EXPECT_EQ(static_cast<std::size_t>(offset), c.whole);
+        }
+    }
+
+    // Random bytes, mostly ASCII with lead and continuation bytes mixed in.
+    std::mt19937 random(7);
+    const unsigned char pool[] = {'a',  ' ',  0x7F, 0x80, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0, 0xE2,
+                                  0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xA0, 0x9F, 0x90, 0x8F};
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        const int length = static_cast<int>(random() % 14);
+        for (int k = 0; k < length; ++k)
+            bytes.append(static_cast<char>(pool[random() % sizeof pool]));
+        qsizetype offset = -1;
+        const std::optional<QString> decoded = decode_utf8_strict(bytes, &offset);
+        const Utf8Scan scan = scan_utf8(view(bytes));
+        if (decoded) {
+            ASSERT_EQ(scan.whole, static_cast<std::size_t>(bytes.size())) << bytes.toHex().data();
+            ASSERT_EQ(decode_valid_utf8(view(bytes)), *decoded);
+        } else {
+            ASSERT_EQ(scan.whole, static_cast<std::size_t>(offset)) << bytes.toHex().data();
+        }
+    }
+}
+
+TEST(Utf8Stream, EncoderInPiecesWritesWhatTheLossyEncoderWrites)
+{
+    // Pairs, lone halves in every order, and pairs cut between two pieces.
+    const QString units[] = {
+        QStringLiteral("a\u00E9\u20AC\U0001F600z"),
+        QString(QChar(0xD83D)) + QChar(0xDE00),
+        QString(QChar(0xD83D)) + QChar(0xD83D) + QChar(0xDE00),
+        QString(QChar(0xDE00)) + QChar(0xD83D),
+        QString(QChar(0xD83D)) + QLatin1Char('x'),
+        QString(QChar(0xD83D)),
+        QString(QChar(0xDE00)),
+    };
+    for (const QString &text : units) {
+        for (int cut = 0; cut <= text.size(); ++cut) {
+            Utf8Encoder encoder;
+            QByteArray out;
+            encoder.encode(QStringView(text).left(cut), out);
+            encoder.encode(QStringView(text).mid(cut), out);
+            encoder.finish(out);
+            EXPECT_EQ(out, encode_utf8_lossy(text)) << cut;
+
+            Utf8Encoder by_unit;
+            QByteArray one_by_one;
+            for (const QChar c : text)
+                by_unit.put(c.unicode(), one_by_one);
+            by_unit.finish(one_by_one);
+            EXPECT_EQ(one_by_one, encode_utf8_lossy(text));
+        }
+    }
+}
+
+TEST(Streaming, WorkedExamplesGiveTheWholeTextResultCutAnywhere)
+{
+    // Texts from the engines' own tables, each cut at every place between code points.
+    const QString texts[] = {"Hello, World!",
+                             "Khoor, Zruog!",
+                             "abc",
+                             "\u00C9\u00E9 \U0001D400",
+                             "SOS sos 123",
+                             "\u212A\u0130\u00DF",
+                             "Hi!",
+                             ".... .. [-]",
+                             "... --- ...",
+                             ".-[-]-...",
+                             "[-[-]",
+                             "a  b",
+                             "  ",
+                             "-----.-",
+                             "[1001000][1101001]",
+                             "[ ][1000001]",
+                             "[1101100000111101][1101111000000000]",
+                             "[1101100000111101]\n[1101111000000000]",
+                             "[0b1000001] [ 1_0 ] [+1]",
+                             "[\u0661\u0660\u0660]",
+                             "[[1000001]",
+                             "[1000001\n]",
+                             "[11111111111111111111111]",
+                             "x[",
+                             "[",
+                             "]",
+                             QString()};
+    for (const Engine &engine : engines()) {
+        for (const QString &text : texts) {
+            const std::vector<std::size_t> boundaries =
+                code_point_boundaries(encode_utf8_lossy(text));
+            for (const std::size_t cut : boundaries)
+                expect_same(engine, text, {cut});
+            expect_same(engine, text, boundaries);  // one code point per piece
+        }
+    }
+}
+
+TEST(Streaming, RandomTextsInRandomPiecesGiveTheWholeTextResult)
+{
+    std::mt19937 random(2024);
+    const std::vector<Engine> all = engines();
+    for (int round = 0; round < 1500; ++round) {
+        const QString text = random_text(random, static_cast<int>(random() % 40));
+        const QByteArray utf8 = encode_utf8_lossy(text);
+        const std::vector<std::size_t> cuts = random_cuts(utf8, random);
+        for (const Engine &engine : all)
+            expect_same(engine, text, cuts);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+TEST(Streaming, RotorMachineChecksTheWholeTextThenStepsAsOneCall)
+{
+    auto machine_at = [](EnigmaEncryptMenu &machine) {
+        WholeNumber zero;
+        machine.set_enigma_settings({"I", "II", "III"}, "B", zero, zero, zero);
+        machine.set_plugboard_settings({"AB", "CD"});
+    };
+    std::mt19937 random(99);
+    const QStringList parts = {"A", "z",      "q",      " ",      "1",      "2",     "3",    "!",
+                               "?", "\u00DF", "\u017F", "\u0131", "\uFB00", "HELLO", "world"};
+    const QStringList refused = {"4", ".", "\u00F1", "\u212A", "\n", "\U0001F600", "\u00E9"};
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int length = static_cast<int>(random() % 700);  // past 676 letters: rotor 3 steps
+        for (int k = 0; k < length; ++k)
+            text += parts.at(static_cast<int>(random() % static_cast<unsigned>(parts.size())));
+        if (round % 4 == 3)
+            text.insert(static_cast<int>(random() % static_cast<unsigned>(text.size() + 1)),
+                        refused.at(round / 4 % refused.size()));
+        EnigmaEncryptMenu whole_machine, stream_machine;
+        machine_at(whole_machine);
+        machine_at(stream_machine);
+        whole_machine.encipher(QStringLiteral("PRIOR"));  // a machine that has moved
+        stream_machine.encipher(QStringLiteral("PRIOR"));
+
+        const std::optional<QString> whole = whole_machine.encipher(to_upper_full(text));
+        const QByteArray utf8 = encode_utf8_lossy(text);
+        EnigmaUpperCaseStream stream(stream_machine);
+        ASSERT_EQ(stream.can_encipher(view(utf8)), whole.has_value()) << utf8.toStdString();
+        if (!whole)
+            continue;
+        const QByteArray streamed = feed_in_pieces(stream, utf8, random_cuts(utf8, random));
+        ASSERT_EQ(streamed, encode_utf8_lossy(*whole)) << utf8.toStdString();
+        ASSERT_EQ(stream_machine.key_presses(), whole_machine.key_presses());
+        ASSERT_EQ(stream_machine.position_3(), whole_machine.position_3());
+    }
+
+    // A machine without a reflector takes spaces and pass-through characters only.
+    EnigmaEncryptMenu unset;
+    EnigmaUpperCaseStream stream(unset);
+    EXPECT_TRUE(stream.can_encipher(" 1!?"));
+    EXPECT_FALSE(stream.can_encipher("a"));
+}
+
+TEST(Streaming, AesEncryptionInPiecesAndDecryptionInPlaceMatchTheWindowsOperations)
+{
+    const QString key = QStringLiteral("my sixteen b key");
+    const QString iv = QStringLiteral("000102030405060708090a0b0c0d0e0f");
+    const auto encryption = crypto::aes_encryption_cipher(key, iv);
+    ASSERT_TRUE(encryption);
+    std::mt19937 random(5);
+    for (int round = 0; round < 200; ++round) {
+        const QString text = random_text(random, static_cast<int>(random() % 30));
+        const QByteArray utf8 = encode_utf8_lossy(text);
+        const QString plaintext = decode_valid_utf8(view(utf8));
+        auto stream = crypto::AesBase64EncryptStream::start(encryption.value());
+        ASSERT_TRUE(stream);
+        QByteArray out;
+        std::size_t from = 0;
+        for (const std::size_t cut : random_cuts(utf8, random)) {
+            ASSERT_FALSE(stream.value().feed(view(utf8).substr(from, cut - from), out));
+            from = cut;
+        }
+        ASSERT_FALSE(stream.value().feed(view(utf8).substr(from), out));
+        ASSERT_FALSE(stream.value().finish(out));
+        const auto whole = crypto::encrypt_aes_text(plaintext, key, iv);
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(QString::fromLatin1(out), whole.value());
+    }
+    // The worked example of the command-line tool's help.
+    auto example = crypto::AesBase64EncryptStream::start(encryption.value());
+    QByteArray out;
+    ASSERT_FALSE(example.value().feed("attack at", out));
+    ASSERT_FALSE(example.value().feed(" dawn", out));
+    ASSERT_FALSE(example.value().finish(out));
+    EXPECT_EQ(out, QByteArray("g9vdgZ7SCOvCJF0iwXbXIQ=="));
+
+    // Decryption: every outcome, good or bad, as the window's operation gives it.
+    const auto decryption = crypto::aes_decryption_cipher(key, iv);
+    ASSERT_TRUE(decryption);
+    const QString good =
+        crypto::encrypt_aes_text(QStringLiteral("caf\u00E9 \U0001F600"), key, iv).value();
+    const QString latin1 = crypto::encrypt_aes_text(QStringLiteral("x"), key, iv).value();
+    const QString ciphertexts[] = {good,
+                                   " " + good + "\n",
+                                   good.left(good.size() - 2),
+                                   good + "AAAA",
+                                   "",
+                                   "====",
+                                   "QUJD",
+                                   "g9vdgZ7SCOvCJF0iwXbXIQ==",
+                                   "g9vdgZ7SCOvCJF0iwXbXIQ== trailing",
+                                   "\u00E9" + good,
+                                   good.left(22) + "==",
+                                   QString(64, QLatin1Char('A')),
+                                   latin1};
+    for (const QString &ciphertext : ciphertexts) {
+        SCOPED_TRACE(ciphertext.toStdString());
+        const auto whole = crypto::decrypt_aes_text(ciphertext, key, iv);
+        const auto in_place = crypto::decrypt_aes_bytes(ciphertext.toUtf8(), decryption.value());
+        ASSERT_EQ(whole.ok(), in_place.ok());
+        if (whole)
+            EXPECT_EQ(in_place.value(), whole.value().toUtf8());
+        else
+            EXPECT_EQ(in_place.error().text, whole.error().text);
+    }
+}
+
+TEST(Streaming, Base64ReadInPlaceReadsAsTheTextReader)
+{
+    std::mt19937 random(11);
+    const char pool[] = "AQZaz09+/=  =\n-*";
+    for (int round = 0; round < 5000; ++round) {
+        QByteArray text;
+        const int length = static_cast<int>(random() % 24);
+        for (int k = 0; k < length; ++k)
+            text.append(pool[random() % (sizeof pool - 1)]);
+        if (round % 50 == 0)
+            text.append("\xC3\xA9");
+        const auto whole = crypto::read_base64_lenient(QString::fromUtf8(text));
+        QByteArray in_place = text;
+        const auto read = crypto::read_base64_lenient_in_place(in_place);
+        ASSERT_EQ(whole.ok(), read.ok()) << text.toStdString();
+        if (whole) {
+            ASSERT_EQ(in_place, whole.value()) << text.toStdString();
+        }
+    }
+}
