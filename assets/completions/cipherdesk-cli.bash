@@ -9,8 +9,8 @@ _cipherdesk_cli_options()
     case "$method $action" in
         "enigma ") printf "%s\n" "--rotors --reflector --offsets --plugs --text -n" ;;
         "caesar "*) printf "%s\n" "--key --text -n" ;;
-        "morse "*) printf "%s\n" "--wav --wpm --tone --text -n" ;;
-        "binary "*) printf "%s\n" "--text -n" ;;
+        "morse encode") printf "%s\n" "--wav --wpm --tone --text -n" ;;
+        "morse "* | "binary "*) printf "%s\n" "--text -n" ;;
         "aes keygen") printf "%s\n" "" ;;
         "aes "*) printf "%s\n" "--key --key-file --iv --text -n" ;;
         "rsa keygen") printf "%s\n" "--private-out --public-out" ;;
