@@ -14,6 +14,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-symbola
   desktop-file-utils appstream dpkg-dev file lintian man-db
+  zsh fish
   time
   sox
 )
