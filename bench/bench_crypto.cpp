@@ -3,6 +3,8 @@
 // the text-form readers, RSA-2048 key generation, and a press of the AES windows' buttons
 // on 100 KB of text.
 
+#include "actions/aes_actions.h"
+#include "actions/rsa_actions.h"
 #include "bench_support.h"
 #include "crypto/aes.h"
 #include "crypto/ossl.h"
@@ -111,7 +113,7 @@ void BM_AesEncryptText_1MB(benchmark::State &state)
     const QString key = QString::fromLatin1(kKey);
     const QString iv = QString::fromLatin1(kIv.toHex());
     for (auto _ : state) {
-        auto out = crypto::encrypt_aes_text(text, key, iv);
+        auto out = actions::encrypt_aes_text(text, key, iv);
         benchmark::DoNotOptimize(out.value().constData());
     }
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
@@ -180,9 +182,9 @@ BENCHMARK(BM_RsaKeygen2048)
 void BM_RsaOaepDecrypt(benchmark::State &state)
 {
     const auto pair = crypto::generate_rsa_key_pair(2048);
-    const auto hex = crypto::encrypt_rsa_text(QString(190, 'x'), pair.value().public_pem);
+    const auto hex = actions::encrypt_rsa_text(QString(190, 'x'), pair.value().public_pem);
     for (auto _ : state) {
-        auto text = crypto::decrypt_rsa_text(hex.value(), pair.value().private_pem);
+        auto text = actions::decrypt_rsa_text(hex.value(), pair.value().private_pem);
         benchmark::DoNotOptimize(text.value().constData());
     }
 }
@@ -227,7 +229,7 @@ void BM_AesWindowDecrypt_100KB(benchmark::State &state)
     const QString iv = QString::fromLatin1(kIv.toHex());
     AESDecryptMenu window(nullptr);
     window.ciphertext_input->setPlainText(
-        crypto::encrypt_aes_text(bench::mixed_text(100 * 1024), key, iv).value());
+        actions::encrypt_aes_text(bench::mixed_text(100 * 1024), key, iv).value());
     window.key_input->setPlainText(key);
     window.IV_input->setPlainText(iv);
     window.show();

@@ -4,6 +4,7 @@
 // brackets, the space U+0020 written bare. Reading written text gives the text back
 // without its spaces.
 
+#include "ciphers/steps.h"
 #include "ciphers/utf8_stream.h"
 
 #include <QString>
@@ -20,6 +21,11 @@ QString binary(QStringView plaintext);
 // 0 to 0x10FFFF gives that code point (a surrogate value as a lone unit); any other
 // group, and everything outside groups, gives nothing.
 QString decrypt_binary(QStringView binary_text);
+
+// The same two, recording each character's code (encode), or each group and each
+// stretch of skipped text with the reason (decode), in `steps`.
+QString binary_traced(QStringView plaintext, steps::BinarySteps &steps);
+QString decrypt_binary_traced(QStringView binary_text, steps::BinarySteps &steps);
 
 // The writer on UTF-8 text fed piece by piece: its result is the UTF-8 form of binary.
 class BinaryEncodeStream final : public Utf8Stream {

@@ -5,6 +5,8 @@
 
 #include <QChar>
 
+#include <utility>
+
 namespace cipherdesk {
 
 namespace {
@@ -63,9 +65,16 @@ inline char16_t shifted_letter(char32_t cp, int shift)
     return static_cast<char16_t>(base + r);
 }
 
+// What the untraced shift records: nothing.
+struct NoTrace {
+    void other(const QChar *, qsizetype) {}
+    void letter(char32_t, char16_t) {}
+};
+
 // Moves every letter `shift` places forward (0 to 25). Each letter becomes one unit of
 // A to Z or a to z; other code points, lone surrogates included, are copied as they are.
-QString shift_letters(QStringView text, int shift)
+// `trace` hears of every code point: other(units, count) or letter(cp, what it became).
+template <class Trace> QString shift_letters(QStringView text, int shift, Trace &trace)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar *const begin = out.data();
@@ -84,14 +93,66 @@ QString shift_letters(QStringView text, int shift)
         if (letter == 0) {
             for (qsizetype k = 0; k < units; ++k)
                 *w++ = p[i + k];
+            trace.other(p + i, units);
         } else {
             *w++ = QChar(letter);
+            trace.letter(cp, letter);
         }
         i += units;
     }
     out.resize(static_cast<int>(w - begin));
     return out;
 }
+
+// Records the rows of a traced shift; characters that are not letters gather into runs.
+class Tracer {
+public:
+    explicit Tracer(steps::CaesarSteps &steps) : steps_(steps) {}
+    ~Tracer() { flush(); }
+    Tracer(const Tracer &) = delete;
+    Tracer &operator=(const Tracer &) = delete;
+
+    void other(const QChar *units, qsizetype count)
+    {
+        if (run_.run_length == 0)
+            run_.position = ++steps_.characters;
+        else
+            ++steps_.characters;
+        run_.run.append(units, static_cast<int>(count));
+        ++run_.run_length;
+    }
+
+    void letter(char32_t cp, char16_t became)
+    {
+        flush();
+        const LetterKind kind = letter_kind(cp);
+        const char32_t base = kind == LetterKind::Upper ? kUpperBase : kOtherBase;
+        steps::CaesarRow row;
+        row.position = ++steps_.characters;
+        const bool ascii = cp < 0x80;
+        row.kind = kind == LetterKind::Upper
+                       ? (ascii ? steps::CaesarClass::UpperAZ : steps::CaesarClass::OtherUpper)
+                       : (ascii ? steps::CaesarClass::LowerAZ : steps::CaesarClass::OtherLetter);
+        row.input = cp;
+        row.output = became;
+        row.base = static_cast<int>(base);
+        row.offset = static_cast<long long>(cp) - static_cast<long long>(base);
+        row.moved = static_cast<int>(became - base);
+        steps_.rows.add(std::move(row));
+    }
+
+private:
+    void flush()
+    {
+        if (run_.run_length == 0)
+            return;
+        run_.kind = steps::CaesarClass::NotLetter;
+        steps_.rows.add(std::exchange(run_, steps::CaesarRow{}));
+    }
+
+    steps::CaesarSteps &steps_;
+    steps::CaesarRow run_;
+};
 
 }  // namespace
 
@@ -104,12 +165,24 @@ inline int forward_shift(CaesarDirection direction, int n)
 
 QString cesar(const QString &plaintext, int n)
 {
-    return shift_letters(plaintext, forward_shift(CaesarDirection::Encrypt, n));
+    NoTrace trace;
+    return shift_letters(plaintext, forward_shift(CaesarDirection::Encrypt, n), trace);
 }
 
 QString caesar_decrypt(const QString &ciphertext, int n)
 {
-    return shift_letters(ciphertext, forward_shift(CaesarDirection::Decrypt, n));
+    NoTrace trace;
+    return shift_letters(ciphertext, forward_shift(CaesarDirection::Decrypt, n), trace);
+}
+
+QString caesar_shift_traced(QStringView text, int n, CaesarDirection direction,
+                            steps::CaesarSteps &steps)
+{
+    steps.direction = direction == CaesarDirection::Encrypt ? steps::CaesarDirectionStep::Encrypt
+                                                            : steps::CaesarDirectionStep::Decrypt;
+    steps.shift = reduce_key(n);
+    Tracer trace(steps);
+    return shift_letters(text, forward_shift(direction, n), trace);
 }
 
 std::optional<int> read_caesar_key(QStringView key_text)
@@ -121,17 +194,24 @@ std::optional<int> read_caesar_key(QStringView key_text)
     return static_cast<int>(number->remainder);
 }
 
-const CaesarKeyMessages &caesar_key_messages(CaesarDirection direction)
+std::optional<int> read_caesar_key(QStringView key_text, steps::CaesarKeyReading &reading)
 {
-    // The two directions differ in case ("encryption" and "Decryption", "unable" and
-    // "Unable"), and only the first message carries a glyph.
-    static const CaesarKeyMessages encrypt{
-        QStringLiteral("Please enter a key for Caesar encryption. \U0001F5AE"),
-        QStringLiteral("ERROR: unable to encrypt")};
-    static const CaesarKeyMessages decrypt{
-        QStringLiteral("Please enter a key for Caesar Decryption."),
-        QStringLiteral("ERROR: Unable to decrypt plaintext")};
-    return direction == CaesarDirection::Encrypt ? encrypt : decrypt;
+    constexpr int kShown = 64;
+    reading = steps::CaesarKeyReading{};
+    reading.empty = key_text.isEmpty();
+    reading.shown = key_text.size() <= kShown
+                        ? key_text.toString()
+                        : key_text.left(kShown).toString() +
+                              QStringLiteral("... (%1 characters)").arg(key_text.size());
+    const std::optional<WholeNumber> number =
+        read_whole_number(key_text, NumberBase::Decimal, kAlphabet);
+    if (!number)
+        return std::nullopt;
+    reading.read = true;
+    reading.negative = number->negative;
+    reading.digits = number->digits;
+    reading.remainder = static_cast<int>(number->remainder);
+    return reading.remainder;
 }
 
 }  // namespace cipherdesk

@@ -2,6 +2,7 @@
 #pragma once
 // The Caesar shift: letters move along a 26-letter alphabet, everything else passes.
 
+#include "ciphers/steps.h"
 #include "ciphers/utf8_stream.h"
 
 #include <QString>
@@ -24,12 +25,15 @@ std::optional<int> read_caesar_key(QStringView key_text);
 
 enum class CaesarDirection { Encrypt, Decrypt };
 
-// What the Caesar windows and the command-line tool say about a key text that gives no key.
-struct CaesarKeyMessages {
-    QString empty_key;     // the text has no characters at all
-    QString not_a_number;  // the text is not a whole number
-};
-const CaesarKeyMessages &caesar_key_messages(CaesarDirection direction);
+// read_caesar_key, telling in `reading` how the text was read.
+std::optional<int> read_caesar_key(QStringView key_text, steps::CaesarKeyReading &reading);
+
+// cesar (Encrypt) or caesar_decrypt (Decrypt) of text with the key n, recording in `steps`
+// the direction, the shift and each letter's class and arithmetic; runs of characters
+// that are not letters make one row each. Positions carry on from the characters that
+// earlier calls with the same steps have seen, so a long text may come in pieces.
+QString caesar_shift_traced(QStringView text, int n, CaesarDirection direction,
+                            steps::CaesarSteps &steps);
 
 // The shift by a key n on UTF-8 text fed piece by piece: its result is the UTF-8 form of
 // cesar (Encrypt) or caesar_decrypt (Decrypt). ASCII goes through a table made by the

@@ -151,24 +151,70 @@ QString EnigmaEncryptMenu::encrypt_text(const QString &text)
 
 std::optional<QString> EnigmaEncryptMenu::encipher(const QString &text)
 {
+    return run<false>(text, nullptr);
+}
+
+std::optional<QString> EnigmaEncryptMenu::encipher(const QString &text, steps::EnigmaSteps &steps)
+{
+    steps::EnigmaSetup &setup = steps.setup;
+    setup = steps::EnigmaSetup{};
+    for (const Rotor &rotor : rotors_)
+        setup.rotors.append(rotor.scheme < 0 ? QString() : roman_numerals.at(rotor.scheme));
+    setup.reflector = reflector_ < 0 ? QString() : QString(QChar(u'A' + reflector_));
+    if (offsets_) {
+        for (const WholeNumber &offset : *offsets_)
+            setup.offsets.append(whole_number_text(offset));
+    }
+    for (const auto &[first, second] : plugs_)
+        setup.plugs.append(QString(first) + second);
+    setup.count_before = key_presses_;
+    for (std::size_t r = 0; r < 3; ++r)
+        setup.steps_before[r] = rotors_[r].steps;
+    steps.failure.reset();
+    return run<true>(text, &steps);
+}
+
+template <bool Traced>
+std::optional<QString> EnigmaEncryptMenu::run(const QString &text, steps::EnigmaSteps *steps)
+{
     const QChar *in = text.constData();
     const qsizetype n = text.size();
+
+    // Where a failure stands, in characters (a pair counts once), for the steps.
+    auto refuse = [&](steps::EnigmaRefusal reason, qsizetype at) -> std::optional<QString> {
+        if constexpr (Traced) {
+            const qsizetype position = code_point_count(QStringView(in, at)) + 1;
+            char32_t character = in[at].unicode();
+            if (QChar::isHighSurrogate(character) && at + 1 < n && in[at + 1].isLowSurrogate())
+                character = QChar::surrogateToUcs4(in[at], in[at + 1]);
+            steps->failure = steps::EnigmaFailure{reason, position, character};
+        } else {
+            static_cast<void>(reason);
+            static_cast<void>(at);
+        }
+        return std::nullopt;
+    };
 
     // Check the whole text first, so that a failure leaves no step behind. Every
     // character that can pass is in the BMP, so checking UTF-16 units is exact.
     bool has_letter = false;
+    qsizetype first_letter = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i].unicode();
-        if (c >= u'A' && c <= u'Z')
+        if (c >= u'A' && c <= u'Z') {
+            if (!has_letter)
+                first_letter = i;
             has_letter = true;
-        else if (c != u' ' && !is_pass_through(c))
-            return std::nullopt;
+        } else if (c != u' ' && !is_pass_through(c)) {
+            return refuse(steps::EnigmaRefusal::NotAllowed, i);
+        }
     }
     if (has_letter && !ready())
-        return std::nullopt;
+        return refuse(steps::EnigmaRefusal::NotSet, first_letter);
 
     QString out(n, Qt::Uninitialized);
     QChar *dst = out.data();
+    const int r0 = rotors_[0].scheme < 0 ? 0 : rotors_[0].scheme;
     const int r1 = rotors_[1].scheme < 0 ? 0 : rotors_[1].scheme;
     const int r2 = rotors_[2].scheme < 0 ? 0 : rotors_[2].scheme;
     const std::uint8_t *f1 = kTables.forward[r1];
@@ -201,10 +247,48 @@ std::optional<QString> EnigmaEncryptMenu::encipher(const QString &text)
         const char16_t c = in[i].unicode();
         if (c < u'A' || c > u'Z') {
             dst[i] = in[i];
+            if constexpr (Traced) {
+                steps::EnigmaRow row;
+                row.position = i + 1;
+                row.kind = c == u' ' ? steps::EnigmaKind::Space : steps::EnigmaKind::PassThrough;
+                row.input = in[i];
+                row.output = in[i];
+                steps->rows.add(std::move(row));
+            }
             continue;
         }
         const int x = way_out_[s0][middle[way_in_[s0][c - u'A']]];
         dst[i] = QChar(static_cast<char16_t>(u'A' + x));
+
+        if constexpr (Traced) {
+            steps::EnigmaRow row;
+            // The letter's way through each part in turn, from the tables the folded
+            // ones above are built from; its last letter is the output.
+            const std::uint8_t *f0 = kTables.forward[r0];
+            const std::uint8_t *b0 = kTables.backward[r0];
+            std::array<int, 9> path{};
+            path[0] = plug_map_[c - u'A'];
+            path[1] = f0[wrap26(path[0] + s0)];
+            path[2] = f1[wrap26(path[1] + s1)];
+            path[3] = f2[wrap26(path[2] + s2)];
+            path[4] = refl[path[3]];
+            path[5] = wrap26(b2[path[4]] + 26 - s2);
+            path[6] = wrap26(b1[path[5]] + 26 - s1);
+            path[7] = wrap26(b0[path[6]] + 26 - s0);
+            path[8] = plug_map_[path[7]];
+            row.position = i + 1;
+            row.input = in[i];
+            row.output = dst[i];
+            row.count_before = presses;
+            row.steps_before = {s0, s1, s2};
+            row.wiring_first = {QChar(kRotorWirings[r0][s0]), QChar(kRotorWirings[r1][s1]),
+                                QChar(kRotorWirings[r2][s2])};
+            for (std::size_t k = 0; k < path.size(); ++k)
+                row.path[k] = QChar(static_cast<char16_t>(u'A' + path[k]));
+            // Rotor 2 steps after every 26th letter, rotor 3 after every 676th.
+            row.stepped = {true, m26 == 25, m26 == 25 && twenty_sixes == 25};
+            steps->rows.add(std::move(row));
+        }
 
         ++presses;
         s0 = wrap26(s0 + 1);

@@ -8,6 +8,7 @@
 // instead of a rotated string: position i of a wiring rotated k times is position
 // (i + k) mod 26 of the unrotated one, so every result is the same.
 
+#include "ciphers/steps.h"
 #include "ciphers/text.h"
 
 #include <QChar>
@@ -50,6 +51,8 @@ public:
     QString encrypt_text(const QString &text);
     // The same, with a failure told apart from a ciphertext that reads "ERROR".
     std::optional<QString> encipher(const QString &text);
+    // The same, and the settings, each character's path and any failure in `steps`.
+    std::optional<QString> encipher(const QString &text, steps::EnigmaSteps &steps);
 
     // The operations of the string model, kept for callers that think in wirings.
     static QString rotate(const QString &config, int offset);
@@ -71,6 +74,9 @@ public:
 
 private:
     QString position(int rotor) const;
+    // One loop for both: without a tracer (nullptr) it compiles to the untraced loop.
+    template <bool Traced>
+    std::optional<QString> run(const QString &text, steps::EnigmaSteps *steps);
 
     struct Rotor {
         int scheme = -1;  // index into wiring_schemes, -1 while unset

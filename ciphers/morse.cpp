@@ -3,6 +3,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -128,7 +129,7 @@ std::array<Piece, 36 + kPieceOffset> pieces()
 
 const std::array<Piece, 36 + kPieceOffset> kPieces = pieces();
 
-// Calls f(class) for every code point of text.
+// Calls f(class, code point) for every code point of text.
 template <class F> inline void for_each_class(QStringView text, F &&f)
 {
     const QChar *p = text.data();
@@ -136,13 +137,14 @@ template <class F> inline void for_each_class(QStringView text, F &&f)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = p[i].unicode();
         if (u < 0x80) {
-            f(classify(u));
+            f(classify(u), char32_t(u));
         } else if (QChar::isHighSurrogate(u) && i + 1 < n &&
                    QChar::isLowSurrogate(p[i + 1].unicode())) {
-            f(classify(QChar::surrogateToUcs4(u, p[i + 1].unicode())));
+            const char32_t cp = QChar::surrogateToUcs4(u, p[i + 1].unicode());
+            f(classify(cp), cp);
             ++i;
         } else {
-            f(classify(u));  // a lone surrogate is no letter: the marker
+            f(classify(u), char32_t(u));  // a lone surrogate is no letter: the marker
         }
     }
 }
@@ -185,15 +187,22 @@ inline char16_t piece_symbol(const QChar *piece, qsizetype length)
 
 }  // namespace
 
-QString morse(QStringView plaintext)
+namespace {
+
+struct NoClassTrace {
+    void operator()(int, char32_t) {}
+};
+
+template <class Trace> QString write_morse(QStringView plaintext, Trace &&trace)
 {
     // First pass: classify each code point once and add up the exact length.
     std::vector<std::int8_t> classes;
     classes.reserve(static_cast<std::size_t>(plaintext.size()));
     qsizetype length = 0;
-    for_each_class(plaintext, [&classes, &length](int cls) {
+    for_each_class(plaintext, [&classes, &length, &trace](int cls, char32_t cp) {
         classes.push_back(static_cast<std::int8_t>(cls));
         length += kPieces[cls + kPieceOffset].length;
+        trace(cls, cp);
     });
 
     // Second pass: every piece is copied as a whole slot of kPieceSlot units, which the
@@ -209,7 +218,32 @@ QString morse(QStringView plaintext)
     return out;
 }
 
-QString decrypt_morse(QStringView morse_code)
+// A code's length in units: its signs and the gaps between them.
+int code_units(const char *code)
+{
+    int units = 0;
+    for (const char *s = code; *s; ++s)
+        units += (*s == '-' ? steps::kMorseDash : steps::kMorseDot) +
+                 (s == code ? 0 : steps::kMorseGapInCode);
+    return units;
+}
+
+// Adds one code to a message's length: the gap since the code before it (between words
+// when anything else came between them), then the code itself.
+void add_code_units(steps::MorseSteps &steps, int units, bool word_break)
+{
+    if (steps.codes > 0)
+        steps.total_units += static_cast<std::uint64_t>(word_break ? steps::kMorseGapBetweenWords
+                                                                   : steps::kMorseGapBetweenCodes);
+    steps.total_units += static_cast<std::uint64_t>(units);
+    ++steps.codes;
+}
+
+struct NoPieceTrace {
+    void operator()(const QChar *, qsizetype, qsizetype, char16_t, bool) {}
+};
+
+template <class Trace> QString read_morse(QStringView morse_code, Trace &&trace)
 {
     const QChar *p = morse_code.data();
     const qsizetype n = morse_code.size();
@@ -218,10 +252,11 @@ QString decrypt_morse(QStringView morse_code)
     QString out(static_cast<int>(2 * n + 2), Qt::Uninitialized);
     QChar *const begin = out.data();
     QChar *w = begin;
-    auto emit_piece = [&w, p](qsizetype from, qsizetype to) {
+    auto emit_piece = [&w, &trace, p](qsizetype from, qsizetype to, bool token_end) {
         const char16_t symbol = piece_symbol(p + from, to - from);
         if (symbol != 0)
             *w++ = QChar(symbol);
+        trace(p, from, to, symbol, token_end);
     };
 
     qsizetype i = 0;
@@ -231,14 +266,14 @@ QString decrypt_morse(QStringView morse_code)
         qsizetype j = i;
         while (j < n && p[j] != u' ') {
             if (p[j] == u'[' && j + 2 < n && p[j + 1] == u'-' && p[j + 2] == u']') {
-                emit_piece(piece_start, j);
+                emit_piece(piece_start, j, false);
                 j += 3;
                 piece_start = j;
             } else {
                 ++j;
             }
         }
-        emit_piece(piece_start, j);
+        emit_piece(piece_start, j, true);
         *w++ = QLatin1Char(' ');
         if (j >= n)
             break;
@@ -250,6 +285,77 @@ QString decrypt_morse(QStringView morse_code)
     if (written < out.capacity() / 2)
         out.squeeze();
     return out;
+}
+
+}  // namespace
+
+QString morse(QStringView plaintext)
+{
+    return write_morse(plaintext, NoClassTrace{});
+}
+
+QString decrypt_morse(QStringView morse_code)
+{
+    return read_morse(morse_code, NoPieceTrace{});
+}
+
+QString morse_traced(QStringView plaintext, steps::MorseSteps &steps)
+{
+    steps.encode = true;
+    bool word_break = false;
+    qsizetype position = steps.encoded.count();
+    return write_morse(plaintext, [&](int cls, char32_t cp) {
+        steps::MorseEncodeRow row;
+        row.position = ++position;
+        row.input = cp;
+        const Piece &piece = kPieces[cls + kPieceOffset];
+        row.output = QString::fromUtf16(piece.units.data(), piece.length);
+        if (cls >= 0) {
+            row.kind = steps::MorseEncodeKind::Code;
+            row.units = code_units(kCodes[static_cast<std::size_t>(cls)]);
+            add_code_units(steps, row.units, word_break);
+            word_break = false;
+        } else {
+            row.kind = cls == kMarker ? steps::MorseEncodeKind::Marker
+                       : cp == U' '   ? steps::MorseEncodeKind::Space
+                                      : steps::MorseEncodeKind::NoCode;
+            word_break = true;
+        }
+        steps.encoded.add(std::move(row));
+    });
+}
+
+QString decrypt_morse_traced(QStringView morse_code, steps::MorseSteps &steps)
+{
+    steps.encode = false;
+    bool word_break = false;
+    return read_morse(morse_code, [&](const QChar *p, qsizetype from, qsizetype to, char16_t symbol,
+                                      bool token_end) {
+        steps::MorseDecodeRow row;
+        row.position = from + 1;
+        row.piece = QString(p + from, static_cast<int>(to - from));
+        row.token_end = token_end;
+        if (symbol == u' ') {
+            row.kind = steps::MorseDecodeKind::Empty;
+            row.output = QStringLiteral(" ");
+            word_break = true;
+        } else if (symbol != 0) {
+            row.kind = steps::MorseDecodeKind::Code;
+            row.output = QString(QChar(symbol));
+            const std::size_t index = static_cast<std::size_t>(
+                std::find(kSymbols.begin(), kSymbols.end(), symbol) - kSymbols.begin());
+            row.units = code_units(kCodes[index]);
+            add_code_units(steps, row.units, word_break);
+            word_break = false;
+        } else {
+            row.kind = steps::MorseDecodeKind::Unknown;
+            word_break = true;
+        }
+        // A piece cut off by "[-]" stands between words, as the marker does in writing.
+        if (!token_end)
+            word_break = true;
+        steps.decoded.add(std::move(row));
+    });
 }
 
 }  // namespace cipherdesk
@@ -305,27 +411,44 @@ void MorseEncodeStream::feed(std::string_view piece, QByteArray &out)
     out.truncate(at + static_cast<int>(w - begin));
 }
 
-inline void MorseDecodeStream::add(unsigned char c)
+namespace {
+
+// The reader's state is worked on in a local copy, which the compiler can keep in
+// registers while the result is written byte by byte.
+using MorseState = MorseDecodeStream::State;
+
+inline void add_to_piece(MorseState &state, unsigned char c)
 {
     const bool dash = c == '-';
-    index_ = index_ * 2 + static_cast<unsigned>(dash);
-    other_ |= !dash & (c != '.');
-    if (length_ <= kMaxCodeLength)
-        ++length_;
+    state.index = state.index * 2 + static_cast<unsigned>(dash);
+    state.other |= !dash & (c != '.');
+    if (state.length <= kMaxCodeLength)
+        ++state.length;
 }
 
-inline char *MorseDecodeStream::end_piece(char *w)
+inline char *end_piece(MorseState &state, char *w)
 {
     char16_t symbol = u' ';
-    if (length_ != 0)
-        symbol = length_ > kMaxCodeLength || other_ ? 0 : kReverse[index_ & 63];
+    if (state.length != 0)
+        symbol = state.length > kMaxCodeLength || state.other ? 0 : kReverse[state.index & 63];
     if (symbol != 0)
         *w++ = static_cast<char>(symbol);
-    length_ = 0;
-    index_ = 1;
-    other_ = false;
+    state.length = 0;
+    state.index = 1;
+    state.other = false;
     return w;
 }
+
+// A "[" or "[-" that did not become a marker joins the piece.
+inline void give_up_marker(MorseState &state)
+{
+    add_to_piece(state, '[');
+    if (state.marker == 2)
+        add_to_piece(state, '-');
+    state.marker = 0;
+}
+
+}  // namespace
 
 void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
 {
@@ -336,48 +459,44 @@ void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
     out.resize(at + static_cast<int>(2 * n));
     char *const begin = out.data() + at;
     char *w = begin;
+    MorseState state = state_;
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char c = s[i];
-        if (marker_ != 0) {
+        if (state.marker != 0) {
             // Inside a possible "[-]": it either completes or its bytes join the piece.
-            if (marker_ == 1 && c == '-') {
-                marker_ = 2;
+            if (state.marker == 1 && c == '-') {
+                state.marker = 2;
                 continue;
             }
-            if (marker_ == 2 && c == ']') {
-                marker_ = 0;
-                w = end_piece(w);
+            if (state.marker == 2 && c == ']') {
+                state.marker = 0;
+                w = end_piece(state, w);
                 continue;
             }
-            add('[');
-            if (marker_ == 2)
-                add('-');
-            marker_ = 0;
+            give_up_marker(state);
         }
         if (c == ' ') {
-            w = end_piece(w);
+            w = end_piece(state, w);
             *w++ = ' ';
         } else if (c == '[') {
-            marker_ = 1;
+            state.marker = 1;
         } else {
-            add(c);
+            add_to_piece(state, c);
         }
     }
+    state_ = state;
     out.truncate(at + static_cast<int>(w - begin));
 }
 
 void MorseDecodeStream::finish(QByteArray &out)
 {
-    if (marker_ != 0) {
-        add('[');
-        if (marker_ == 2)
-            add('-');
-        marker_ = 0;
-    }
+    if (state_.marker != 0)
+        give_up_marker(state_);
     char buffer[2];
-    char *w = end_piece(buffer);
+    char *w = end_piece(state_, buffer);
     *w++ = ' ';
     out.append(buffer, static_cast<int>(w - buffer));
+    state_ = MorseState();
 }
 
 }  // namespace cipherdesk

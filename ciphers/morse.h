@@ -6,6 +6,7 @@
 // separator and ends every token with a space of its own, so reading written text
 // gives lower-case letters and digits spread out by spaces.
 
+#include "ciphers/steps.h"
 #include "ciphers/utf8_stream.h"
 
 #include <QString>
@@ -22,6 +23,12 @@ QString morse(QStringView plaintext);
 // gives nothing, and every token ends with a space. Writes only a-z, 0-9 and spaces.
 QString decrypt_morse(QStringView morse_code);
 
+// The same two, recording each character's code (encode) or each piece's reading
+// (decode) and the message's length in units in `steps`. Positions and the message's
+// length carry on over calls with the same steps, so a long text may come in pieces.
+QString morse_traced(QStringView plaintext, steps::MorseSteps &steps);
+QString decrypt_morse_traced(QStringView morse_code, steps::MorseSteps &steps);
+
 // The writer on UTF-8 text fed piece by piece: its result is the UTF-8 form of morse.
 class MorseEncodeStream final : public Utf8Stream {
 public:
@@ -35,17 +42,18 @@ public:
     void feed(std::string_view piece, QByteArray &out) override;
     void finish(QByteArray &out) override;
 
-private:
-    void add(unsigned char c);
-    char *end_piece(char *w);
-
     // The current piece: its length (counted up to one past the longest code), its
-    // signs as a table index, and whether it holds anything but dots and dashes.
-    unsigned length_ = 0;
-    unsigned index_ = 1;
-    bool other_ = false;
-    // How much of a "[-]" has been seen: 0, 1 ("[") or 2 ("[-").
-    int marker_ = 0;
+    // signs as a table index, and whether it holds anything but dots and dashes; and how
+    // much of a "[-]" has been seen: 0, 1 ("[") or 2 ("[-").
+    struct State {
+        unsigned length = 0;
+        unsigned index = 1;
+        bool other = false;
+        int marker = 0;
+    };
+
+private:
+    State state_;
 };
 
 }  // namespace cipherdesk

@@ -46,6 +46,7 @@ public:
 
     void add(unsigned digit)
     {
+        ++digits_;
         // Every number is 0 modulo 1, so callers that need only the magnitude (a code
         // point) pay for nothing more once it has saturated.
         if (track_remainder_) {
@@ -74,6 +75,7 @@ public:
         n.saturated = saturated_;
         n.negative = minus && magnitude_ != 0;
         n.remainder = static_cast<std::uint32_t>(remainder_);
+        n.digits = digits_;
         if (n.negative && n.remainder != 0)
             n.remainder = modulus_ - n.remainder;
         return n;
@@ -99,6 +101,7 @@ private:
     std::uint64_t chunk_scale_ = 1;
     unsigned chunk_len_ = 0;
     std::uint64_t magnitude_ = 0;
+    std::uint64_t digits_ = 0;
     bool saturated_ = false;
 };
 
@@ -109,6 +112,14 @@ qsizetype code_point_count(QStringView text)
     qsizetype count = 0;
     for_each_code_point(text, [&count](char32_t) { ++count; });
     return count;
+}
+
+QString whole_number_text(const WholeNumber &number)
+{
+    const QString sign = number.negative ? QStringLiteral("-") : QString();
+    if (number.saturated)
+        return QStringLiteral("%1(a number of %2 digits)").arg(sign).arg(number.digits);
+    return sign + QString::number(number.magnitude);
 }
 
 bool is_white_space(char32_t cp)

@@ -36,10 +36,18 @@ inline std::size_t ascii_prefix(std::string_view bytes)
     const char *p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    // Four words at a time while the text is long, then one.
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, p + i, 32);
+        if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0)
+            break;
+    }
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, p + i, 8);
-        if ((word & 0x8080808080808080ULL) != 0)
+        if ((word & kHighBits) != 0)
             break;
     }
     while (i < n && static_cast<unsigned char>(p[i]) < 0x80)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/aes_actions.h"
 #include "ciphers/text.h"
 #include "cli/commands.h"
-#include "crypto/aes.h"
 
 #include <QFile>
 
@@ -24,13 +24,17 @@ std::optional<QString> key_text(Invocation &call)
     const QString path = call.value(kKeyFile);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        call.fail(QStringLiteral("ERROR: cannot read the key file \"%1\": %2")
-                      .arg(path, file.errorString()));
+        call.fail(
+            actions::error_message(
+                QStringLiteral("cannot read the key file \"%1\": %2").arg(path, file.errorString()))
+                .text);
         return std::nullopt;
     }
     std::optional<QString> text = decode_utf8_strict(file.readAll());
     if (!text)
-        call.fail(QStringLiteral("ERROR: the key file \"%1\" is not valid UTF-8").arg(path));
+        call.fail(actions::error_message(
+                      QStringLiteral("the key file \"%1\" is not valid UTF-8").arg(path))
+                      .text);
     return text;
 }
 
@@ -39,9 +43,9 @@ int run_keygen(Invocation &call)
     for (const QString &option : {kKey, kKeyFile, kIv, kText})
         if (call.has(option))
             return call.usage_error(QStringLiteral("keygen takes no %1").arg(option));
-    const auto made = crypto::make_random_key_and_iv();
+    const auto made = actions::create_aes_key_and_iv();
     if (!made)
-        return call.fail(QStringLiteral("ERROR: ") + made.error().description);
+        return call.fail(made.error().text);
     call.write_result(made.value().key + QLatin1Char('\n') + made.value().iv);
     return kSuccess;
 }
@@ -50,10 +54,13 @@ int run_keygen(Invocation &call)
 int encrypt_standard_input(Invocation &call, const QString &key, const QString &iv)
 {
     auto started = [&]() -> crypto::Result<crypto::AesBase64EncryptStream, crypto::Message> {
-        const auto cipher = crypto::aes_encryption_cipher(key, iv);
+        const auto cipher = actions::aes_encryption_cipher(key, iv);
         if (!cipher)
             return cipher.error();
-        return crypto::AesBase64EncryptStream::start(cipher.value());
+        auto stream = crypto::AesBase64EncryptStream::start(cipher.value());
+        if (!stream)
+            return actions::aes_encryption_failure(stream.error());
+        return std::move(stream).value();
     }();
     if (!started) {
         // An input that is not UTF-8 is reported first, as for a text read whole.
@@ -62,9 +69,9 @@ int encrypt_standard_input(Invocation &call, const QString &key, const QString &
         return call.fail(started.error().text);
     }
     crypto::AesBase64EncryptStream &stream = started.value();
-    auto text_of = [](std::optional<crypto::Message> message) -> std::optional<QString> {
-        if (message)
-            return message->text;
+    auto text_of = [](const std::optional<crypto::Error> &error) -> std::optional<QString> {
+        if (error)
+            return actions::aes_encryption_failure(*error).text;
         return std::nullopt;
     };
     return call.stream_input(Invocation::PieceWork{
@@ -78,10 +85,10 @@ int decrypt_standard_input(Invocation &call, const QString &key, const QString &
     std::optional<QByteArray> bytes = call.read_input_utf8();
     if (!bytes)
         return kFailure;
-    const auto cipher = crypto::aes_decryption_cipher(key, iv);
+    const auto cipher = actions::aes_decryption_cipher(key, iv);
     if (!cipher)
         return call.fail(cipher.error().text);
-    const auto plaintext = crypto::decrypt_aes_bytes(std::move(*bytes), cipher.value());
+    const auto plaintext = actions::decrypt_aes_bytes(std::move(*bytes), cipher.value());
     if (!plaintext)
         return call.fail(plaintext.error().text);
     return call.write_result_bytes(plaintext.value());
@@ -107,8 +114,8 @@ int run_aes(Invocation &call)
     if (!texts)
         return kFailure;
     for (const QString &text : *texts) {
-        const auto outcome = encrypt ? crypto::encrypt_aes_text(text, *key, iv)
-                                     : crypto::decrypt_aes_text(text, *key, iv);
+        const auto outcome = encrypt ? actions::encrypt_aes_text(text, *key, iv)
+                                     : actions::decrypt_aes_text(text, *key, iv);
         if (!outcome)
             return call.fail(outcome.error().text);
         call.write_result(outcome.value());

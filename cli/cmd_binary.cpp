@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/text_actions.h"
 #include "ciphers/binary.h"
 #include "cli/commands.h"
 #include "cli/piecewise.h"
@@ -26,11 +27,13 @@ int run_binary(Invocation &call)
     for (QString &text : *texts) {
         const QString input = std::exchange(text, QString());
         if (encode) {
-            write_piecewise(call, input, binary, cut_between_code_points);
+            write_piecewise(
+                call, input, [](QStringView piece) { return actions::encode_binary_text(piece); },
+                cut_between_code_points);
         } else {
             // Decoding never lengthens a text, so it is done whole: two groups on
             // different lines may still make one surrogate pair.
-            call.write_result(decrypt_binary(input));
+            call.write_result(actions::decode_binary_text(input));
         }
     }
     return kSuccess;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ciphers/caesar.h"
+#include "actions/text_actions.h"
 #include "cli/commands.h"
 #include "cli/piecewise.h"
 
@@ -15,16 +15,12 @@ int run_caesar(Invocation &call)
                                           ? CaesarDirection::Encrypt
                                           : CaesarDirection::Decrypt;
     // The key is read as the window reads its key box, and refused with its messages.
-    const QString key_text = call.value(QStringLiteral("--key"));
-    const CaesarKeyMessages &messages = caesar_key_messages(direction);
-    if (key_text.isEmpty())
-        return call.fail(messages.empty_key);
-    const std::optional<int> key = read_caesar_key(key_text);
+    const auto key = actions::read_caesar_key_box(direction, call.value(QStringLiteral("--key")));
     if (!key)
-        return call.fail(messages.not_a_number);
+        return call.fail(key.error().text);
 
     if (call.reads_standard_input()) {
-        CaesarStream stream(direction, *key);
+        CaesarStream stream(direction, key.value());
         return call.stream_input(stream);
     }
     auto texts = call.input_texts();
@@ -34,10 +30,8 @@ int run_caesar(Invocation &call)
         const QString input = std::exchange(text, QString());
         write_piecewise(
             call, input,
-            [direction, shift = *key](QStringView piece) {
-                const QString copy = piece.toString();
-                return direction == CaesarDirection::Encrypt ? cesar(copy, shift)
-                                                             : caesar_decrypt(copy, shift);
+            [direction, shift = key.value()](QStringView piece) {
+                return actions::shift_caesar_text(direction, piece.toString(), shift);
             },
             cut_between_code_points);
     }

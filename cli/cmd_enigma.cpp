@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ciphers/enigma_settings.h"
+#include "actions/enigma_actions.h"
 #include "ciphers/enigma_stream.h"
 #include "cli/commands.h"
 
 #include <utility>
-#include <variant>
 
 namespace cipherdesk::cli {
 
@@ -12,15 +11,13 @@ namespace {
 
 int run_enigma(Invocation &call)
 {
-    auto settings = read_enigma_settings(
-        call.value(QStringLiteral("--rotors")), call.value(QStringLiteral("--reflector")),
-        call.value(QStringLiteral("--offsets")), call.value(QStringLiteral("--plugs")));
-    if (const auto *error = std::get_if<QString>(&settings))
-        return call.fail(QStringLiteral("ERROR: ") + *error);
-
     // One machine for every text, as one window keeps its machine between presses.
     EnigmaEncryptMenu machine;
-    apply_enigma_settings(machine, std::get<EnigmaSettings>(settings));
+    const actions::Outcome set = actions::set_enigma_settings(
+        machine, call.value(QStringLiteral("--rotors")), call.value(QStringLiteral("--reflector")),
+        call.value(QStringLiteral("--offsets")), call.value(QStringLiteral("--plugs")));
+    if (!set)
+        return call.fail(set.error().text);
     if (call.reads_standard_input()) {
         // The whole text is checked before the machine moves; the result is then
         // written piece by piece.
@@ -39,12 +36,12 @@ int run_enigma(Invocation &call)
     for (QString &text : *texts) {
         // Each text is released as soon as it is read, which keeps the peak memory of
         // a large standard input low.
-        const QString upper = to_upper_full(std::exchange(text, QString()));
-        const std::optional<QString> result = machine.encipher(upper);
+        const actions::Outcome result =
+            actions::encipher_enigma_text(machine, std::exchange(text, QString()));
         // A ciphertext can itself read "ERROR", so failure goes to standard error only.
         if (!result)
-            return call.fail(QStringLiteral("ERROR"));
-        call.write_result(*result);
+            return call.fail(result.error().text);
+        call.write_result(result.value());
     }
     return kSuccess;
 }

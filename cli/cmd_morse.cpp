@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/text_actions.h"
 #include "ciphers/morse.h"
 #include "cli/commands.h"
 #include "cli/morse_wav.h"
@@ -41,9 +42,13 @@ int run_morse(Invocation &call)
     for (QString &text : *texts) {
         const QString input = std::exchange(text, QString());
         if (encode)
-            write_piecewise(call, input, morse, cut_between_code_points);
+            write_piecewise(
+                call, input, [](QStringView piece) { return actions::encode_morse_text(piece); },
+                cut_between_code_points);
         else
-            write_piecewise(call, input, decrypt_morse, cut_at_space);
+            write_piecewise(
+                call, input, [](QStringView piece) { return actions::decode_morse_text(piece); },
+                cut_at_space);
     }
     return kSuccess;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/rsa_actions.h"
 #include "ciphers/text.h"
 #include "cli/commands.h"
-#include "crypto/rsa.h"
 
 #include <QFile>
 
@@ -53,8 +53,9 @@ std::optional<QString> write_file(const QString &path, const QByteArray &bytes, 
     FileDescriptor fd(
         ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode));
     const auto failure = [&path](int error) {
-        return QStringLiteral("ERROR: cannot write \"%1\": %2")
-            .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        return actions::error_message(QStringLiteral("cannot write \"%1\": %2")
+                                          .arg(path, QString::fromLocal8Bit(std::strerror(error))))
+            .text;
     };
     if (fd.get() < 0)
         return failure(errno);
@@ -82,13 +83,17 @@ std::optional<QString> read_key_file(Invocation &call, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        call.fail(QStringLiteral("ERROR: cannot read the key file \"%1\": %2")
-                      .arg(path, file.errorString()));
+        call.fail(
+            actions::error_message(
+                QStringLiteral("cannot read the key file \"%1\": %2").arg(path, file.errorString()))
+                .text);
         return std::nullopt;
     }
     std::optional<QString> text = decode_utf8_strict(file.readAll());
     if (!text)
-        call.fail(QStringLiteral("ERROR: the key file \"%1\" is not valid UTF-8").arg(path));
+        call.fail(actions::error_message(
+                      QStringLiteral("the key file \"%1\" is not valid UTF-8").arg(path))
+                      .text);
     return text;
 }
 
@@ -103,10 +108,9 @@ int run_keygen(Invocation &call)
     const QString public_path = call.value(kPublicOut);
     if (private_path == public_path)
         return call.usage_error(QStringLiteral("--private-out and --public-out must differ"));
-    const auto pair = crypto::generate_rsa_key_pair();
+    const auto pair = actions::generate_rsa_keys();
     if (!pair)
-        return call.fail(QStringLiteral("Error generating RSA key pair: ") +
-                         pair.error().description);
+        return call.fail(pair.error().text);
     if (auto error = write_file(private_path, pair.value().private_pem.toLatin1(), true))
         return call.fail(*error);
     if (auto error = write_file(public_path, pair.value().public_pem.toLatin1(), false))
@@ -133,7 +137,7 @@ int run_rsa(Invocation &call)
         return kFailure;
     for (const QString &text : *texts) {
         const auto outcome =
-            encrypt ? crypto::encrypt_rsa_text(text, *key) : crypto::decrypt_rsa_text(text, *key);
+            encrypt ? actions::encrypt_rsa_text(text, *key) : actions::decrypt_rsa_text(text, *key);
         if (!outcome)
             return call.fail(outcome.error().text);
         call.write_result(outcome.value());

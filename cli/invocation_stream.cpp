@@ -10,6 +10,9 @@ namespace cipherdesk::cli {
 
 namespace {
 
+// The parts in which checked text goes to an engine and its result is written.
+constexpr std::size_t kWorkPiece = std::size_t(1) << 16;
+
 QString not_utf8_message(std::size_t offset)
 {
     return QStringLiteral("cipherdesk-cli: standard input is not valid UTF-8 (byte %1)")
@@ -103,6 +106,7 @@ int Invocation::stream_input(const PieceWork &work)
     // code point, at most three bytes) and then one piece.
     QByteArray buffer(static_cast<int>(kInputPiece + 4), Qt::Uninitialized);
     QByteArray result;
+    result.reserve(static_cast<int>(16 * kWorkPiece));  // kept between parts
     std::size_t carried = 0;
     std::size_t consumed = 0;  // input bytes before the buffer's first
     for (;;) {
@@ -116,9 +120,19 @@ int Invocation::stream_input(const PieceWork &work)
         const Utf8Scan scan = scan_utf8(bytes);
         if (scan.fault || (at_end && scan.whole != bytes.size()))
             return fail(not_utf8_message(consumed + scan.whole));
-        result.clear();
-        if (std::optional<QString> message = work.feed(bytes.substr(0, scan.whole), result))
-            return fail(*message);
+        // The checked piece goes to the command in smaller parts, whose results are
+        // written one by one: the buffers stay small enough for the processor's caches.
+        const std::string_view checked = bytes.substr(0, scan.whole);
+        for (std::size_t from = 0; from < checked.size();) {
+            const std::size_t to = cut_between_code_points(checked, from + kWorkPiece);
+            result.resize(0);
+            if (std::optional<QString> message = work.feed(checked.substr(from, to - from), result))
+                return fail(*message);
+            if (!write_piece(result))
+                return output_failure();
+            from = to;
+        }
+        result.resize(0);
         if (at_end) {
             if (std::optional<QString> message = work.finish(result))
                 return fail(*message);
@@ -151,15 +165,16 @@ int Invocation::stream_input(Utf8Stream &stream)
 int Invocation::stream_text(std::string_view text, Utf8Stream &stream)
 {
     QByteArray result;
+    result.reserve(static_cast<int>(4 * kWorkPiece));  // kept between parts
     for (std::size_t from = 0; from < text.size();) {
-        const std::size_t to = cut_between_code_points(text, from + kInputPiece);
-        result.clear();
+        const std::size_t to = cut_between_code_points(text, from + kWorkPiece);
+        result.resize(0);
         stream.feed(text.substr(from, to - from), result);
         if (!write_piece(result))
             return output_failure();
         from = to;
     }
-    result.clear();
+    result.resize(0);
     stream.finish(result);
     return write_result_bytes(result);
 }

@@ -15,26 +15,12 @@ namespace cipherdesk::crypto {
 
 namespace {
 
-const QString kBadInputMessage =
-    QStringLiteral("Error: Unable to decrypt data. Incorrect padding.");
-
-Message error_message(const QString &description)
+QByteArray xor_blocks(const QByteArray &a, const QByteArray &b)
 {
-    return Message{QStringLiteral("ERROR: ") + description};
-}
-
-// A bad key, IV, ciphertext or padding gives the decryption window's one message.
-Message report_decrypt_error(const DecryptError &error)
-{
-    return error.kind == DecryptFailure::BadInput ? Message{kBadInputMessage}
-                                                  : error_message(error.description);
-}
-
-Result<QByteArray> encode_text(const QString &text, const QString &what)
-{
-    if (std::optional<QByteArray> bytes = encode_utf8_strict(text))
-        return std::move(*bytes);
-    return Error{what + QStringLiteral(" holds a lone surrogate, which UTF-8 cannot encode")};
+    QByteArray out(kAesBlockSize, Qt::Uninitialized);
+    for (int k = 0; k < kAesBlockSize; ++k)
+        out[k] = static_cast<char>(a.at(k) ^ b.at(k));
+    return out;
 }
 
 }  // namespace
@@ -66,6 +52,79 @@ Result<QByteArray, DecryptError> unpad(QByteArray bytes)
         return DecryptError{DecryptFailure::BadInput, QStringLiteral("incorrect padding")};
     bytes.chop(n);
     return bytes;
+}
+
+Result<AesBlockFunction> AesBlockFunction::make(const QByteArray &key, bool encrypt)
+{
+    const ErrorQueueScope scope;
+    const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_ecb()
+                               : key.size() == 24 ? EVP_aes_192_ecb()
+                               : key.size() == 32 ? EVP_aes_256_ecb()
+                                                  : nullptr;
+    if (!cipher)
+        return Error{QStringLiteral("an AES key must be 16, 24 or 32 bytes long")};
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx ||
+        EVP_CipherInit_ex2(ctx.get(), cipher,
+                           reinterpret_cast<const unsigned char *>(key.constData()), nullptr,
+                           encrypt ? 1 : 0, nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
+        return Error{take_openssl_error(QStringLiteral("cannot set up the AES block function"))};
+    return AesBlockFunction(std::move(ctx));
+}
+
+Result<QByteArray> AesBlockFunction::apply(const QByteArray &block)
+{
+    const ErrorQueueScope scope;
+    if (block.size() != kAesBlockSize)
+        return Error{QStringLiteral("an AES block is 16 bytes long")};
+    QByteArray out(kAesBlockSize, Qt::Uninitialized);
+    int written = 0;
+    // In ECB mode each update is one block on its own, with nothing carried over.
+    if (EVP_CipherUpdate(ctx_.get(), reinterpret_cast<unsigned char *>(out.data()), &written,
+                         reinterpret_cast<const unsigned char *>(block.constData()),
+                         kAesBlockSize) != 1 ||
+        written != kAesBlockSize)
+        return Error{take_openssl_error(QStringLiteral("the AES block function failed"))};
+    return out;
+}
+
+Result<qsizetype> trace_cbc_chain(const QByteArray &key, const QByteArray &iv,
+                                  const QByteArray &input, bool encrypt,
+                                  steps::Rows<steps::AesBlockRow> &blocks)
+{
+    if (iv.size() != kAesBlockSize)
+        return Error{QStringLiteral("an AES-CBC IV must be 16 bytes long")};
+    Result<AesBlockFunction> made = AesBlockFunction::make(key, encrypt);
+    if (!made)
+        return made.error();
+    AesBlockFunction &block_function = made.value();
+    QByteArray previous = iv;
+    qsizetype count = 0;
+    for (qsizetype at = 0; at + kAesBlockSize <= input.size(); at += kAesBlockSize) {
+        const QByteArray block = input.mid(static_cast<int>(at), kAesBlockSize);
+        steps::AesBlockRow row;
+        row.index = static_cast<int>(++count);
+        if (encrypt) {
+            row.plain = block;
+            row.xored = xor_blocks(block, previous);
+            Result<QByteArray> cipher = block_function.apply(row.xored);
+            if (!cipher)
+                return cipher.error();
+            row.cipher = std::move(cipher).value();
+            previous = row.cipher;
+        } else {
+            row.cipher = block;
+            Result<QByteArray> decrypted = block_function.apply(block);
+            if (!decrypted)
+                return decrypted.error();
+            row.xored = std::move(decrypted).value();
+            row.plain = xor_blocks(row.xored, previous);
+            previous = block;
+        }
+        blocks.add(std::move(row));
+    }
+    return count;
 }
 
 AesCbc::AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv)
@@ -163,78 +222,7 @@ Result<KeyAndIvText> make_random_key_and_iv()
     return KeyAndIvText{write_hex(key.value()), write_hex(iv.value())};
 }
 
-Result<AesCbc, Message> aes_encryption_cipher(const QString &key_text, const QString &iv_text)
-{
-    if (key_text.isEmpty() || iv_text.isEmpty())
-        return Message{QStringLiteral("Please enter both a key and an IV for AES encryption.")};
-    const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
-    if (!key)
-        return error_message(key.error().description);
-    const Result<QByteArray> iv = read_hex(iv_text);
-    if (!iv)
-        return error_message(iv.error().description);
-    // The window's own IV test comes before the cipher looks at the key's length.
-    if (iv.value().size() != kAesBlockSize)
-        return error_message(QStringLiteral("IV must be exactly 16 bytes long"));
-    Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
-    if (!cipher)
-        return error_message(cipher.error().description);
-    return std::move(cipher).value();
-}
-
-Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QString &key_text,
-                                          const QString &iv_text)
-{
-    const Result<AesCbc, Message> cipher = aes_encryption_cipher(key_text, iv_text);
-    if (!cipher)
-        return cipher.error();
-    const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
-    if (!bytes)
-        return error_message(bytes.error().description);
-    const Result<QByteArray> ciphertext = cipher.value().encrypt(bytes.value());
-    if (!ciphertext)
-        return error_message(ciphertext.error().description);
-    return write_base64(ciphertext.value());
-}
-
-Result<AesCbc, Message> aes_decryption_cipher(const QString &key_text, const QString &iv_text)
-{
-    if (key_text.isEmpty() || iv_text.isEmpty())
-        return Message{QStringLiteral("Please enter both a key and an IV for AES decryption.")};
-    const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
-    if (!key)
-        return error_message(key.error().description);
-    const Result<QByteArray> iv = read_hex(iv_text);
-    if (!iv)
-        return Message{kBadInputMessage};
-    Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
-    if (!cipher)
-        return Message{kBadInputMessage};
-    return std::move(cipher).value();
-}
-
-Result<QString, Message> decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
-                                          const QString &iv_text)
-{
-    const Result<AesCbc, Message> cipher = aes_decryption_cipher(key_text, iv_text);
-    if (!cipher)
-        return cipher.error();
-    Result<QByteArray> ciphertext = read_base64_lenient(ciphertext_text);
-    if (!ciphertext)
-        return Message{kBadInputMessage};
-    Result<QByteArray, DecryptError> padded = cipher.value().decrypt_padded(ciphertext.value());
-    if (!padded)
-        return report_decrypt_error(padded.error());
-    const Result<QByteArray, DecryptError> bytes = unpad(std::move(padded).value());
-    if (!bytes)
-        return report_decrypt_error(bytes.error());
-    std::optional<QString> text = decode_utf8_strict(bytes.value());
-    if (!text)
-        return Message{kBadInputMessage};
-    return std::move(*text);
-}
-
-Result<AesBase64EncryptStream, Message> AesBase64EncryptStream::start(const AesCbc &cipher)
+Result<AesBase64EncryptStream> AesBase64EncryptStream::start(const AesCbc &cipher)
 {
     const ErrorQueueScope scope;
     CipherCtx ctx(EVP_CIPHER_CTX_new());
@@ -242,7 +230,7 @@ Result<AesBase64EncryptStream, Message> AesBase64EncryptStream::start(const AesC
                     ctx.get(), cipher.cipher_,
                     reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
                     reinterpret_cast<const unsigned char *>(cipher.iv_.constData()), nullptr) != 1)
-        return error_message(take_openssl_error(QStringLiteral("AES encryption failed")));
+        return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
     return AesBase64EncryptStream(std::move(ctx));
 }
 
@@ -266,7 +254,7 @@ void AesBase64EncryptStream::write_base64_triples(bool all, QByteArray &out)
     pending_.remove(0, take);
 }
 
-std::optional<Message> AesBase64EncryptStream::feed(std::string_view plaintext, QByteArray &out)
+std::optional<Error> AesBase64EncryptStream::feed(std::string_view plaintext, QByteArray &out)
 {
     const ErrorQueueScope scope;
     // Pieces of at most 1 MiB, so that lengths fit OpenSSL's int.
@@ -279,14 +267,14 @@ std::optional<Message> AesBase64EncryptStream::feed(std::string_view plaintext, 
         if (EVP_EncryptUpdate(
                 ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at), &written,
                 reinterpret_cast<const unsigned char *>(plaintext.data() + from), length) != 1)
-            return error_message(take_openssl_error(QStringLiteral("AES encryption failed")));
+            return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
         pending_.truncate(at + written);
         write_base64_triples(false, out);
     }
     return std::nullopt;
 }
 
-std::optional<Message> AesBase64EncryptStream::finish(QByteArray &out)
+std::optional<Error> AesBase64EncryptStream::finish(QByteArray &out)
 {
     const ErrorQueueScope scope;
     const int at = pending_.size();
@@ -294,26 +282,26 @@ std::optional<Message> AesBase64EncryptStream::finish(QByteArray &out)
     int written = 0;
     if (EVP_EncryptFinal_ex(ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at),
                             &written) != 1)
-        return error_message(take_openssl_error(QStringLiteral("AES encryption failed")));
+        return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
     pending_.truncate(at + written);
     write_base64_triples(true, out);
     return std::nullopt;
 }
 
-Result<QByteArray, Message> decrypt_aes_bytes(QByteArray ciphertext_text, const AesCbc &cipher)
+Result<QByteArray, DecryptError> decrypt_aes_bytes(QByteArray ciphertext_text, const AesCbc &cipher)
 {
     const ErrorQueueScope scope;
     QByteArray &bytes = ciphertext_text;
     if (!read_base64_lenient_in_place(bytes))
-        return Message{kBadInputMessage};
+        return DecryptError{DecryptFailure::BadInput, QStringLiteral("the text is not Base64")};
     const int size = bytes.size();
     if (size % kAesBlockSize != 0 || size == 0) {
         // The whole-text path's own reports for these two.
         const Result<QByteArray, DecryptError> none = cipher.decrypt_padded(bytes);
         if (!none)
-            return report_decrypt_error(none.error());
+            return none.error();
         const Result<QByteArray, DecryptError> unpadded = unpad(QByteArray());
-        return report_decrypt_error(unpadded.error());
+        return unpadded.error();
     }
     // Decrypted where it stands, OpenSSL's padding removal off as in decrypt_padded.
     const CipherCtx ctx(EVP_CIPHER_CTX_new());
@@ -335,16 +323,17 @@ Result<QByteArray, Message> decrypt_aes_bytes(QByteArray ciphertext_text, const 
     ok = ok && EVP_DecryptFinal_ex(ctx.get(), data + size, &final_written) == 1 &&
          final_written == 0;
     if (!ok)
-        return report_decrypt_error(DecryptError{
-            DecryptFailure::Other, take_openssl_error(QStringLiteral("AES decryption failed"))});
+        return DecryptError{DecryptFailure::Other,
+                            take_openssl_error(QStringLiteral("AES decryption failed"))};
     // The padding lies in the last block, so unpad sees only that.
     const Result<QByteArray, DecryptError> last = unpad(bytes.right(kAesBlockSize));
     if (!last)
-        return report_decrypt_error(last.error());
+        return last.error();
     bytes.truncate(size - kAesBlockSize + last.value().size());
     if (scan_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
             .whole != static_cast<std::size_t>(bytes.size()))
-        return Message{kBadInputMessage};
+        return DecryptError{DecryptFailure::BadInput,
+                            QStringLiteral("the plaintext bytes are not well-formed UTF-8")};
     return std::move(bytes);
 }
 

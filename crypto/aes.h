@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// AES in CBC mode with PKCS#7 padding, the random source, and the two AES windows'
-// whole operations on texts (shared with the command-line tool).
+// AES in CBC mode with PKCS#7 padding, the bare block function, streaming forms, and the
+// random source.
 
+#include "ciphers/steps.h"
 #include "crypto/ossl.h"
 #include "crypto/result.h"
 
@@ -13,6 +14,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace cipherdesk::crypto {
 
@@ -35,6 +37,27 @@ struct DecryptError {
 // have the value n (BadInput otherwise). An empty input has no last byte (Other).
 Result<QByteArray, DecryptError> unpad(QByteArray bytes);
 
+// The bare AES block function under a key of 16, 24 or 32 bytes, one 16-byte block at a
+// time: OpenSSL in ECB mode with its padding off. It shows each step of a CBC chain.
+class AesBlockFunction {
+public:
+    static Result<AesBlockFunction> make(const QByteArray &key, bool encrypt);
+    // E_K(block) or D_K(block) of exactly 16 bytes.
+    Result<QByteArray> apply(const QByteArray &block);
+
+private:
+    explicit AesBlockFunction(CipherCtx ctx) : ctx_(std::move(ctx)) {}
+    CipherCtx ctx_;
+};
+
+// The CBC chain over the whole blocks of `input`, block by block, each block's AES done
+// by AesBlockFunction: from a padded plaintext when encrypting (P_i, P_i XOR C_(i-1),
+// C_i), from a ciphertext when decrypting (C_i, D_K(C_i), P_i), with C_0 = IV. Gives the
+// number of blocks.
+Result<qsizetype> trace_cbc_chain(const QByteArray &key, const QByteArray &iv,
+                                  const QByteArray &input, bool encrypt,
+                                  steps::Rows<steps::AesBlockRow> &blocks);
+
 // An AES-CBC cipher bound to a key of 16, 24 or 32 bytes (AES-128, -192, -256) and a
 // 16-byte IV. Each call runs a fresh OpenSSL context, so one cipher serves any number
 // of messages and never carries state from one to the next.
@@ -55,7 +78,7 @@ public:
 
 private:
     friend class AesBase64EncryptStream;
-    friend Result<QByteArray, Message> decrypt_aes_bytes(QByteArray, const AesCbc &);
+    friend Result<QByteArray, DecryptError> decrypt_aes_bytes(QByteArray, const AesCbc &);
     AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv);
     const EVP_CIPHER *cipher_;
     QByteArray key_;
@@ -70,33 +93,17 @@ struct KeyAndIvText {
 };
 Result<KeyAndIvText> make_random_key_and_iv();
 
-// The encryption window's "Encrypt": the Base64 ciphertext of the plaintext's UTF-8
-// bytes under the key text's UTF-8 bytes and the IV text read as hexadecimal, or the
-// message to show ("Please enter both ..." or "ERROR: " and a description).
-Result<QString, Message> encrypt_aes_text(const QString &plaintext, const QString &key_text,
-                                          const QString &iv_text);
-
-// The decryption window's "Decrypt": the plaintext, or the message to show. Every bad
-// key, IV, ciphertext or padding gives "Error: Unable to decrypt data. Incorrect
-// padding."; a ciphertext of no bytes and any other failure "ERROR: " and a description.
-Result<QString, Message> decrypt_aes_text(const QString &ciphertext_text, const QString &key_text,
-                                          const QString &iv_text);
-
-// The checks that encrypt_aes_text and decrypt_aes_text make of the key text and IV text
-// before they look at the text: the cipher, or the same message.
-Result<AesCbc, Message> aes_encryption_cipher(const QString &key_text, const QString &iv_text);
-Result<AesCbc, Message> aes_decryption_cipher(const QString &key_text, const QString &iv_text);
-
 // Encryption of a plaintext handed over as UTF-8 in pieces, written as one line of
-// Base64 as it goes: the pieces' results put together are encrypt_aes_text's result.
+// Base64 as it goes: the pieces' results put together are the Base64 of
+// AesCbc::encrypt's result.
 class AesBase64EncryptStream {
 public:
-    static Result<AesBase64EncryptStream, Message> start(const AesCbc &cipher);
+    static Result<AesBase64EncryptStream> start(const AesCbc &cipher);
 
-    // Appends the Base64 of the ciphertext so far, or gives the message of a failure.
-    std::optional<Message> feed(std::string_view plaintext, QByteArray &out);
+    // Appends the Base64 of the ciphertext so far, or tells what failed.
+    std::optional<Error> feed(std::string_view plaintext, QByteArray &out);
     // Pads, encrypts the last block and appends the rest of the Base64.
-    std::optional<Message> finish(QByteArray &out);
+    std::optional<Error> finish(QByteArray &out);
 
 private:
     explicit AesBase64EncryptStream(CipherCtx ctx);
@@ -106,9 +113,11 @@ private:
     QByteArray pending_;  // ciphertext bytes not yet written as Base64 (fewer than three)
 };
 
-// decrypt_aes_text on a ciphertext text given as valid UTF-8, with the cipher from
-// aes_decryption_cipher: the plaintext's UTF-8 bytes, or the same message. The work is
-// done in the text's own buffer, so a long text needs no second copy.
-Result<QByteArray, Message> decrypt_aes_bytes(QByteArray ciphertext_text, const AesCbc &cipher);
+// Lenient Base64 reading, decryption, unpadding and the UTF-8 check of a ciphertext text
+// given as valid UTF-8: the plaintext's UTF-8 bytes, or what failed (BadInput for a text
+// that is not Base64, a bad padding or bytes that are not UTF-8). The work is done in the
+// text's own buffer, so a long text needs no second copy.
+Result<QByteArray, DecryptError> decrypt_aes_bytes(QByteArray ciphertext_text,
+                                                   const AesCbc &cipher);
 
 }  // namespace cipherdesk::crypto

@@ -11,11 +11,6 @@ namespace cipherdesk::crypto {
 
 namespace {
 
-Message error_message(const QString &description)
-{
-    return Message{QStringLiteral("ERROR: ") + description};
-}
-
 // The pass-phrase callback of every key read: it supplies none, so an encrypted key
 // fails at once instead of waiting for someone to type at a terminal.
 int refuse_pass_phrase(char *, size_t, size_t *, const OSSL_PARAM *, void *)
@@ -76,13 +71,6 @@ Result<PkeyCtx> oaep_context(EVP_PKEY *key, bool encrypt)
     if (!ready)
         return Error{take_openssl_error(QStringLiteral("cannot set up RSA-OAEP"))};
     return ctx;
-}
-
-Result<QByteArray> encode_text(const QString &text, const QString &what)
-{
-    if (std::optional<QByteArray> bytes = encode_utf8_strict(text))
-        return std::move(*bytes);
-    return Error{what + QStringLiteral(" holds a lone surrogate, which UTF-8 cannot encode")};
 }
 
 }  // namespace
@@ -178,51 +166,34 @@ Result<QByteArray> rsa_oaep_decrypt(EVP_PKEY *private_key, const QByteArray &cip
     return out;
 }
 
-Result<QString, Message> encrypt_rsa_text(const QString &plaintext,
-                                          const std::optional<QString> &public_key_pem)
+Result<steps::RsaKeyFacts> rsa_key_facts(EVP_PKEY *key, bool with_prime_sizes)
 {
-    if (plaintext.isEmpty() || !public_key_pem)
-        return Message{QStringLiteral("Please enter a plaintext and generate RSA keys first.")};
-    const Result<QByteArray> pem = encode_text(*public_key_pem, QStringLiteral("the public key"));
-    if (!pem)
-        return error_message(pem.error().description);
-    const Result<Pkey> key = read_public_key_pem(pem.value());
-    if (!key)
-        return error_message(key.error().description);
-    const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
-    if (!bytes)
-        return error_message(bytes.error().description);
-    const Result<QByteArray> ciphertext = rsa_oaep_encrypt(key.value().get(), bytes.value());
-    if (!ciphertext)
-        return error_message(ciphertext.error().description);
-    return write_hex(ciphertext.value());
-}
-
-Result<QString, Message> decrypt_rsa_text(const QString &ciphertext_hex,
-                                          const QString &private_key_pem)
-{
-    if (ciphertext_hex.isEmpty())
-        return Message{QStringLiteral("Please enter a ciphertext.")};
-    if (private_key_pem.isEmpty())
-        return Message{QStringLiteral("Please generate RSA keys first.")};
-    const Result<QByteArray> ciphertext = read_hex(ciphertext_hex);
-    if (!ciphertext)
-        return error_message(ciphertext.error().description);
-    const Result<QByteArray> pem = encode_text(private_key_pem, QStringLiteral("the key text"));
-    if (!pem)
-        return error_message(pem.error().description);
-    const Result<Pkey> key = read_private_key_pem(pem.value());
-    if (!key)
-        return error_message(key.error().description);
-    const Result<QByteArray> bytes = rsa_oaep_decrypt(key.value().get(), ciphertext.value());
-    if (!bytes)
-        return error_message(bytes.error().description);
-    qsizetype offset = 0;
-    std::optional<QString> text = decode_utf8_strict(bytes.value(), &offset);
-    if (!text)
-        return error_message(
-            QStringLiteral("the decrypted bytes are not well-formed UTF-8 (byte %1)").arg(offset));
-    return std::move(*text);
+    const ErrorQueueScope scope;
+    steps::RsaKeyFacts facts;
+    facts.modulus_bits = EVP_PKEY_get_bits(key);
+    facts.modulus_bytes = EVP_PKEY_get_size(key);
+    BIGNUM *raw = nullptr;
+    if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_E, &raw) != 1)
+        return Error{take_openssl_error(QStringLiteral("cannot read the public exponent"))};
+    const Bignum exponent(raw);
+    char *decimal = BN_bn2dec(exponent.get());
+    if (!decimal)
+        return Error{take_openssl_error(QStringLiteral("cannot write the public exponent"))};
+    facts.public_exponent = QString::fromLatin1(decimal);
+    OPENSSL_free(decimal);
+    if (with_prime_sizes) {
+        // Only the sizes leave this block; the primes are wiped when freed.
+        const char *names[] = {OSSL_PKEY_PARAM_RSA_FACTOR1, OSSL_PKEY_PARAM_RSA_FACTOR2};
+        int *sizes[] = {&facts.prime1_bits, &facts.prime2_bits};
+        for (int k = 0; k < 2; ++k) {
+            BIGNUM *prime_raw = nullptr;
+            if (EVP_PKEY_get_bn_param(key, names[k], &prime_raw) != 1)
+                return Error{take_openssl_error(QStringLiteral("cannot read the prime sizes"))};
+            const Bignum prime(prime_raw);
+            *sizes[k] = BN_num_bits(prime.get());
+        }
+    }
+    return facts;
 }
 
 }  // namespace cipherdesk::crypto

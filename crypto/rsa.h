@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// RSA key pairs as PEM text and RSA-OAEP (SHA-256, MGF1 with SHA-256, empty label), and
-// the two RSA windows' whole operations on texts (shared with the command-line tool).
+// RSA key pairs as PEM text and RSA-OAEP (SHA-256, MGF1 with SHA-256, empty label).
 
+#include "ciphers/steps.h"
 #include "crypto/ossl.h"
 #include "crypto/result.h"
 
@@ -38,14 +38,8 @@ Result<Pkey> read_public_key_pem(const QByteArray &pem);
 Result<QByteArray> rsa_oaep_encrypt(EVP_PKEY *public_key, const QByteArray &plaintext);
 Result<QByteArray> rsa_oaep_decrypt(EVP_PKEY *private_key, const QByteArray &ciphertext);
 
-// The encryption window's "Encrypt": the hexadecimal ciphertext of the plaintext's UTF-8
-// bytes under the stored public key, or the message to show.
-Result<QString, Message> encrypt_rsa_text(const QString &plaintext,
-                                          const std::optional<QString> &public_key_pem);
-
-// The decryption window's "Decrypt": the plaintext, or the message to show. The checks
-// run in this order: ciphertext given, key given, hexadecimal, key, decryption, UTF-8.
-Result<QString, Message> decrypt_rsa_text(const QString &ciphertext_hex,
-                                          const QString &private_key_pem);
+// The public facts of a key: modulus size, public exponent and, when asked for and the
+// key is private, the sizes of its two primes (never the primes themselves).
+Result<steps::RsaKeyFacts> rsa_key_facts(EVP_PKEY *key, bool with_prime_sizes = false);
 
 }  // namespace cipherdesk::crypto

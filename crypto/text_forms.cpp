@@ -124,7 +124,10 @@ namespace {
 // The lenient reading on UTF-16 units or bytes alike: writes the bytes at w and gives
 // their number. Each group of four characters read gives at most three bytes, so w may
 // be the text's own bytes.
-template <class Unit> Result<qsizetype> read_base64_into(const Unit *p, qsizetype n, char *w)
+// With `reading`, also tells what was kept and what was skipped.
+template <class Unit>
+Result<qsizetype> read_base64_into(const Unit *p, qsizetype n, char *w,
+                                   steps::Base64Reading *reading = nullptr)
 {
     char *const begin = w;
     std::uint32_t group = 0;  // the current group's data bits
@@ -151,6 +154,20 @@ template <class Unit> Result<qsizetype> read_base64_into(const Unit *p, qsizetyp
                 break;
         }
     }
+    if (reading) {
+        // Counted apart from the reading itself, which keeps its loop as it is.
+        const qsizetype end = i < n ? i + 1 : n;
+        *reading = steps::Base64Reading{};
+        for (qsizetype k = 0; k < end; ++k) {
+            const auto c =
+                static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(p[k]));
+            if (c < 128 && kBase64[c] < 64)
+                ++reading->kept;
+        }
+        reading->padding = i < n ? pads : 0;
+        reading->skipped = end - reading->kept - reading->padding;
+        reading->ignored = n - end;
+    }
     if (i < n) {
         // The group was completed by = signs: it gives one byte for two data characters
         // and two for three. The rest of the text is ignored, but must still be ASCII.
@@ -175,10 +192,11 @@ template <class Unit> Result<qsizetype> read_base64_into(const Unit *p, qsizetyp
 
 }  // namespace
 
-Result<QByteArray> read_base64_lenient(QStringView text)
+Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *reading)
 {
     QByteArray out(static_cast<int>(text.size() / 4 * 3 + 3), Qt::Uninitialized);
-    const Result<qsizetype> written = read_base64_into(text.utf16(), text.size(), out.data());
+    const Result<qsizetype> written =
+        read_base64_into(text.utf16(), text.size(), out.data(), reading);
     if (!written)
         return written.error();
     out.truncate(static_cast<int>(written.value()));

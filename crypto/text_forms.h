@@ -2,6 +2,7 @@
 #pragma once
 // The text forms in which bytes travel between windows: hexadecimal and Base64.
 
+#include "ciphers/steps.h"
 #include "crypto/result.h"
 
 #include <QByteArray>
@@ -30,7 +31,8 @@ QString write_base64(const QByteArray &bytes);
 //   four, reading ends and the rest of the text is ignored; other = signs are skipped;
 // - a text that ends inside a group (one data character, or two or three without their
 //   completing = signs) fails.
-Result<QByteArray> read_base64_lenient(QStringView text);
+// With `reading`, also tells what was kept and what was skipped.
+Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *reading = nullptr);
 
 // The same reading on the text's bytes (UTF-8: any byte outside ASCII fails), done in
 // the text's own buffer, which ends holding the bytes read; gives their number.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/aes_windows.h"
 
-#include "crypto/aes.h"
+#include "actions/aes_actions.h"
 
 namespace cipherdesk {
 
@@ -40,16 +40,16 @@ void AESEncryptMenu::handle_aes_encrypt()
     const QString plaintext = plaintext_input->toPlainText();
     const QString key = key_input->toPlainText();
     const QString iv = IV_input->toPlainText();
-    const auto outcome = crypto::encrypt_aes_text(plaintext, key, iv);
+    const auto outcome = actions::encrypt_aes_text(plaintext, key, iv);
     ui::show_plain(result_label, outcome ? QStringLiteral("AES Encrypted Text: ") + outcome.value()
                                          : outcome.error().text);
 }
 
 void AESEncryptMenu::printkeyiv()
 {
-    const auto made = crypto::make_random_key_and_iv();
+    const auto made = actions::create_aes_key_and_iv();
     if (!made) {
-        ui::show_plain(result_label, QStringLiteral("ERROR: ") + made.error().description);
+        ui::show_plain(result_label, made.error().text);
         return;
     }
     key_input->setPlainText(made.value().key);
@@ -88,7 +88,7 @@ void AESDecryptMenu::handle_aes_decrypt()
     const QString ciphertext = ciphertext_input->toPlainText();
     const QString key = key_input->toPlainText();
     const QString iv = IV_input->toPlainText();
-    const auto outcome = crypto::decrypt_aes_text(ciphertext, key, iv);
+    const auto outcome = actions::decrypt_aes_text(ciphertext, key, iv);
     ui::show_plain(result_label, outcome ? QStringLiteral("AES Decrypted Text: ") + outcome.value()
                                          : outcome.error().text);
 }

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/enigma_window.h"
 
-#include "ciphers/enigma_settings.h"
+#include "actions/enigma_actions.h"
 
 #include <QTextCursor>
-
-#include <variant>
 
 namespace cipherdesk {
 
@@ -59,20 +57,18 @@ void EnigmaApp::initUI()
 
 void EnigmaApp::set_enigma_settings()
 {
-    auto settings = read_enigma_settings(input_rotors->text(), input_reflector->text(),
-                                         input_offsets->text(), input_plugboard->text());
-    if (const auto *error = std::get_if<QString>(&settings)) {
-        show_messages(QStringLiteral("ERROR: ") + *error);
-        return;
-    }
-    apply_enigma_settings(enigma_machine, std::get<EnigmaSettings>(settings));
-    show_messages(QStringLiteral("Enigma Machine Settings Updated"));
+    const actions::Outcome outcome =
+        actions::set_enigma_settings(enigma_machine, input_rotors->text(), input_reflector->text(),
+                                     input_offsets->text(), input_plugboard->text());
+    show_messages(outcome ? outcome.value() : outcome.error().text);
 }
 
 void EnigmaApp::encrypt_text()
 {
-    const QString result = enigma_machine.encrypt_text(to_upper_full(input_text->text()));
-    show_messages(QStringLiteral("Encrypted Text:"), result);
+    const actions::Outcome outcome =
+        actions::encipher_enigma_text(enigma_machine, input_text->text());
+    show_messages(QStringLiteral("Encrypted Text:"),
+                  outcome ? outcome.value() : outcome.error().text);
 }
 
 void EnigmaApp::show_messages(const QString &first, const std::optional<QString> &second)

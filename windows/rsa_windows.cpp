@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/rsa_windows.h"
 
-#include "crypto/rsa.h"
+#include "actions/rsa_actions.h"
 
 namespace cipherdesk {
 
@@ -37,10 +37,9 @@ void RSAEncryptMenu::initUI()
 
 void RSAEncryptMenu::generate_keys()
 {
-    auto pair = crypto::generate_rsa_key_pair(key_length);
+    auto pair = actions::generate_rsa_keys(key_length);
     if (!pair) {
-        ui::show_plain(result_label, QStringLiteral("Error generating RSA key pair: ") +
-                                         pair.error().description);
+        ui::show_plain(result_label, pair.error().text);
         return;
     }
     private_key = std::move(pair.value().private_pem);
@@ -52,7 +51,7 @@ void RSAEncryptMenu::generate_keys()
 
 void RSAEncryptMenu::handle_rsa_encrypt()
 {
-    const auto outcome = crypto::encrypt_rsa_text(plaintext_input->toPlainText(), public_key);
+    const auto outcome = actions::encrypt_rsa_text(plaintext_input->toPlainText(), public_key);
     ui::show_plain(result_label, outcome ? QStringLiteral("RSA Encrypted Text: ") + outcome.value()
                                          : outcome.error().text);
 }
@@ -90,7 +89,7 @@ void RSADecryptMenu::generate_keys()
 {
     // This window reports nothing about its own key generation, success or failure; the
     // public half of the pair is dropped, so the key decrypts nothing made elsewhere.
-    auto pair = crypto::generate_rsa_key_pair(key_length);
+    auto pair = actions::generate_rsa_keys(key_length);
     if (!pair)
         return;
     private_key = std::move(pair.value().private_pem);
@@ -100,7 +99,7 @@ void RSADecryptMenu::generate_keys()
 void RSADecryptMenu::handle_rsa_decrypt()
 {
     const QString ciphertext = ciphertext_input->toPlainText();
-    const auto outcome = crypto::decrypt_rsa_text(ciphertext, private_key_output->toPlainText());
+    const auto outcome = actions::decrypt_rsa_text(ciphertext, private_key_output->toPlainText());
     ui::show_plain(result_label, outcome ? QStringLiteral("Decrypted Text: ") + outcome.value()
                                          : outcome.error().text);
 }

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/text_cipher_windows.h"
 
-#include "ciphers/binary.h"
-#include "ciphers/caesar.h"
-#include "ciphers/morse.h"
+#include "actions/text_actions.h"
 
 #include <optional>
 #include <utility>
@@ -81,17 +79,9 @@ void CaesarWindow::add_settings(QVBoxLayout *layout)
 
 QString CaesarWindow::outcome(const QString &input) const
 {
-    const QString key_text = key_input->toPlainText();
-    const CaesarKeyMessages &messages = caesar_key_messages(direction_);
-    // Only a box with nothing in it is an empty key; white space alone is a bad number.
-    if (key_text.isEmpty())
-        return messages.empty_key;
-    const std::optional<int> key = read_caesar_key(key_text);
-    if (!key)
-        return messages.not_a_number;
-    const QString shifted =
-        direction_ == CaesarDirection::Encrypt ? cesar(input, *key) : caesar_decrypt(input, *key);
-    return texts().result_prefix + shifted;
+    const actions::Outcome shifted =
+        actions::caesar_text(direction_, input, key_input->toPlainText());
+    return shifted ? texts().result_prefix + shifted.value() : shifted.error().text;
 }
 
 CaesarEncryptMenu::CaesarEncryptMenu(QWidget *opener)
@@ -114,7 +104,7 @@ MorseEncryptMenu::MorseEncryptMenu(QWidget *opener)
     : CodeWindow(opener,
                  {kMorseTitle.arg(QStringLiteral("Encryption")), kPlainTextLabel, kEncrypt,
                   QStringLiteral("Morse Encrypted Text: ")},
-                 morse)
+                 [](QStringView text) { return actions::encode_morse_text(text); })
 {
 }
 
@@ -122,7 +112,7 @@ MorseDecryptMenu::MorseDecryptMenu(QWidget *opener)
     : CodeWindow(opener,
                  {kMorseTitle.arg(QStringLiteral("Decryption")), kEncryptedTextLabel, kDecrypt,
                   kPlainTextPrefix},
-                 decrypt_morse)
+                 [](QStringView text) { return actions::decode_morse_text(text); })
 {
 }
 
@@ -130,7 +120,7 @@ BinaryEncryptMenu::BinaryEncryptMenu(QWidget *opener)
     : CodeWindow(opener,
                  {kBinaryTitle.arg(QStringLiteral("Encryption")), kPlainTextLabel, kEncrypt,
                   QStringLiteral("Binary Encrypted Text: ")},
-                 binary)
+                 [](QStringView text) { return actions::encode_binary_text(text); })
 {
 }
 
@@ -138,7 +128,7 @@ BinaryDecryptMenu::BinaryDecryptMenu(QWidget *opener)
     : CodeWindow(opener,
                  {kBinaryTitle.arg(QStringLiteral("Decryption")), kEncryptedTextLabel, kDecrypt,
                   kPlainTextPrefix},
-                 decrypt_binary)
+                 [](QStringView text) { return actions::decode_binary_text(text); })
 {
 }
 

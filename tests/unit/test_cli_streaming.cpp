@@ -2,6 +2,7 @@
 // The command-line tool on standard input longer than one piece: results equal to the
 // whole-text engines' wherever a piece ends, faults in the input reported with their byte
 // offset, and write errors and closed pipes through the real binary.
+#include "actions/aes_actions.h"
 #include "ciphers/binary.h"
 #include "ciphers/caesar.h"
 #include "ciphers/enigma.h"
@@ -141,7 +142,7 @@ TEST(CliStreaming, LongInputsGiveTheWholeResultForEveryCommand)
     const QByteArray input = text.toUtf8();
     const QString key = QStringLiteral("my sixteen b key");
     const QString iv = QStringLiteral("000102030405060708090a0b0c0d0e0f");
-    const QString ciphertext = crypto::encrypt_aes_text(text, key, iv).value();
+    const QString ciphertext = actions::encrypt_aes_text(text, key, iv).value();
     EXPECT_EQ(run_cli({"aes", "encrypt", "--key", key, "--iv", iv, "-n"}, input).out,
               ciphertext.toLatin1());
     EXPECT_EQ(run_cli({"aes", "decrypt", "--key", key, "--iv", iv}, ciphertext.toLatin1()).out,

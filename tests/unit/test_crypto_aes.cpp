@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // AES-CBC on bytes and the AES windows' text operations that the CLI shares.
 
+#include "actions/aes_actions.h"
 #include "crypto/aes.h"
 #include "crypto/text_forms.h"
 
@@ -10,6 +11,7 @@
 #include <random>
 
 using namespace cipherdesk::crypto;
+using namespace cipherdesk::actions;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // RSA key pairs as PEM text, reading keys back (and refusing what is not a usable RSA
 // private key), and RSA-OAEP with SHA-256.
 
+#include "actions/rsa_actions.h"
 #include "crypto/rsa.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <openssl/err.h>
 
 using namespace cipherdesk::crypto;
+using namespace cipherdesk::actions;
 
 namespace {
 

@@ -3,6 +3,8 @@
 // decrypts what we encrypt and we decrypt what it encrypts, for AES-CBC and RSA-OAEP, and
 // it accepts our PEM files in the forms they claim to be.
 
+#include "actions/aes_actions.h"
+#include "actions/rsa_actions.h"
 #include "crypto/aes.h"
 #include "crypto/rsa.h"
 #include "process_support.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace cipherdesk::crypto;
+using namespace cipherdesk::actions;
 using cipherdesk::testing::ProcessResult;
 using cipherdesk::testing::run_program;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The streaming forms of the engines against their whole-text forms: on the worked
 // examples, and on random texts cut into random pieces between code points.
+#include "actions/aes_actions.h"
 #include "ciphers/binary.h"
 #include "ciphers/caesar.h"
 #include "ciphers/enigma.h"
@@ -261,7 +262,7 @@ TEST(Streaming, AesEncryptionInPiecesAndDecryptionInPlaceMatchTheWindowsOperatio
 {
     const QString key = QStringLiteral("my sixteen b key");
     const QString iv = QStringLiteral("000102030405060708090a0b0c0d0e0f");
-    const auto encryption = crypto::aes_encryption_cipher(key, iv);
+    const auto encryption = actions::aes_encryption_cipher(key, iv);
     ASSERT_TRUE(encryption);
     std::mt19937 random(5);
     for (int round = 0; round < 200; ++round) {
@@ -278,7 +279,7 @@ TEST(Streaming, AesEncryptionInPiecesAndDecryptionInPlaceMatchTheWindowsOperatio
         }
         ASSERT_FALSE(stream.value().feed(view(utf8).substr(from), out));
         ASSERT_FALSE(stream.value().finish(out));
-        const auto whole = crypto::encrypt_aes_text(plaintext, key, iv);
+        const auto whole = actions::encrypt_aes_text(plaintext, key, iv);
         ASSERT_TRUE(whole);
         ASSERT_EQ(QString::fromLatin1(out), whole.value());
     }
@@ -291,11 +292,11 @@ TEST(Streaming, AesEncryptionInPiecesAndDecryptionInPlaceMatchTheWindowsOperatio
     EXPECT_EQ(out, QByteArray("g9vdgZ7SCOvCJF0iwXbXIQ=="));
 
     // Decryption: every outcome, good or bad, as the window's operation gives it.
-    const auto decryption = crypto::aes_decryption_cipher(key, iv);
+    const auto decryption = actions::aes_decryption_cipher(key, iv);
     ASSERT_TRUE(decryption);
     const QString good =
-        crypto::encrypt_aes_text(QStringLiteral("caf\u00E9 \U0001F600"), key, iv).value();
-    const QString latin1 = crypto::encrypt_aes_text(QStringLiteral("x"), key, iv).value();
+        actions::encrypt_aes_text(QStringLiteral("caf\u00E9 \U0001F600"), key, iv).value();
+    const QString latin1 = actions::encrypt_aes_text(QStringLiteral("x"), key, iv).value();
     const QString ciphertexts[] = {good,
                                    " " + good + "\n",
                                    good.left(good.size() - 2),
@@ -311,8 +312,8 @@ TEST(Streaming, AesEncryptionInPiecesAndDecryptionInPlaceMatchTheWindowsOperatio
                                    latin1};
     for (const QString &ciphertext : ciphertexts) {
         SCOPED_TRACE(ciphertext.toStdString());
-        const auto whole = crypto::decrypt_aes_text(ciphertext, key, iv);
-        const auto in_place = crypto::decrypt_aes_bytes(ciphertext.toUtf8(), decryption.value());
+        const auto whole = actions::decrypt_aes_text(ciphertext, key, iv);
+        const auto in_place = actions::decrypt_aes_bytes(ciphertext.toUtf8(), decryption.value());
         ASSERT_EQ(whole.ok(), in_place.ok());
         if (whole)
             EXPECT_EQ(in_place.value(), whole.value().toUtf8());

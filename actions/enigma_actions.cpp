@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/enigma_actions.h"
+
+#include "ciphers/enigma_settings.h"
+#include "ciphers/text.h"
+
+#include <variant>
+
+namespace cipherdesk::actions {
+
+Outcome set_enigma_settings(EnigmaEncryptMenu &machine, const QString &rotors,
+                            const QString &reflector, const QString &offsets,
+                            const QString &plugboard)
+{
+    auto settings = read_enigma_settings(rotors, reflector, offsets, plugboard);
+    if (const auto *error = std::get_if<QString>(&settings))
+        return error_message(*error);
+    apply_enigma_settings(machine, std::get<EnigmaSettings>(settings));
+    return QStringLiteral("Enigma Machine Settings Updated");
+}
+
+Outcome encipher_enigma_text(EnigmaEncryptMenu &machine, QString text, steps::EnigmaSteps *steps)
+{
+    const QString upper = to_upper_full(text);
+    text = QString();  // a long text is let go before its ciphertext is made
+    std::optional<QString> result =
+        steps ? machine.encipher(upper, *steps) : machine.encipher(upper);
+    if (!result)
+        return Message{QStringLiteral("ERROR")};
+    return std::move(*result);
+}
+
+}  // namespace cipherdesk::actions
