@@ -21,6 +21,7 @@
 
 #include <QRegularExpression>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTableView>
 
 using namespace cipherdesk;
