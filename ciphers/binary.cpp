@@ -234,6 +234,22 @@ inline bool may_stand_in_number(unsigned char c)
            c == 'B' || c == ' ' || (c >= 0x09 && c <= 0x0D);
 }
 
+// A group that is still open may be long only by leading zeros if it is to read as a
+// number; a run of them after an optional sign is cut to two, which reads the same (two
+// zeros cannot turn into a "0b" prefix), so that such a group does not grow the memory.
+void shorten_leading_zeros(QByteArray &content)
+{
+    constexpr int kLongContent = 1 << 12;
+    if (content.size() < kLongContent)
+        return;
+    const int start = content.at(0) == '+' || content.at(0) == '-' ? 1 : 0;
+    int zeros = 0;
+    while (start + zeros < content.size() && content.at(start + zeros) == '0')
+        ++zeros;
+    if (zeros > 2)
+        content.remove(start, zeros - 2);
+}
+
 }  // namespace
 
 void BinaryEncodeStream::feed(std::string_view piece, QByteArray &out)
@@ -313,10 +329,12 @@ void BinaryDecodeStream::feed(std::string_view piece, QByteArray &out)
         if (j >= n) {
             for (std::size_t k = i; !hopeless_ && k < n; ++k)
                 hopeless_ = !may_stand_in_number(static_cast<unsigned char>(p[k]));
-            if (hopeless_)
+            if (hopeless_) {
                 content_.clear();
-            else
+            } else {
                 content_.append(p + i, static_cast<int>(n - i));
+                shorten_leading_zeros(content_);
+            }
             return;
         }
         in_group_ = false;

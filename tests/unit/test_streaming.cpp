@@ -214,6 +214,26 @@ TEST(Streaming, RandomTextsInRandomPiecesGiveTheWholeTextResult)
     }
 }
 
+TEST(Streaming, BinaryReaderCarriesGroupsLongByTheirLeadingZeros)
+{
+    // Leading zeros by the million, with or without a sign, before the digits that count,
+    // and a "0b" prefix that they must not turn into; fed in pieces of 1000 bytes.
+    const QByteArray zeros(1000000, '0');
+    const QByteArray groups[] = {"[" + zeros + "1000001]", "[-" + zeros + "]",
+                                 "[+" + zeros + "1 ]",     "[" + zeros + "b1]",
+                                 "[" + zeros + "_1]",      "[ " + zeros + "1]"};
+    for (const QByteArray &group : groups) {
+        const QByteArray text = group + "[1000010]";
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = 1000; at < static_cast<std::size_t>(text.size()); at += 1000)
+            cuts.push_back(at);
+        BinaryDecodeStream stream;
+        EXPECT_EQ(feed_in_pieces(stream, text, cuts),
+                  encode_utf8_lossy(decrypt_binary(QString::fromLatin1(text))))
+            << group.left(4).toStdString();
+    }
+}
+
 TEST(Streaming, RotorMachineChecksTheWholeTextThenStepsAsOneCall)
 {
     auto machine_at = [](EnigmaEncryptMenu &machine) {
