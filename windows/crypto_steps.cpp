@@ -191,8 +191,9 @@ std::unique_ptr<QWidget> make_aes_steps_view(std::shared_ptr<const steps::AesSte
         add_fact(form, QStringLiteral("Plaintext bytes"),
                  QStringLiteral("%1: %2").arg(s.plaintext.size()).arg(hex_start(s.plaintext)));
         add_fact(form, QStringLiteral("Padding"),
-                 s.padding ? QStringLiteral("%1 bytes of value %1 added (PKCS#7)").arg(s.padding)
-                           : QStringLiteral("none"));
+                 s.padding == 1 ? QStringLiteral("1 byte of value 1 added (PKCS#7)")
+                 : s.padding ? QStringLiteral("%1 bytes of value %1 added (PKCS#7)").arg(s.padding)
+                             : QStringLiteral("none"));
     } else {
         add_fact(form, QStringLiteral("Base64 read"),
                  QStringLiteral("%1 characters kept, %2 padding, %3 skipped, %4 after the end")
