@@ -26,8 +26,13 @@ Outcome encipher_enigma_text(EnigmaEncryptMenu &machine, QString text, steps::En
     std::optional<QString> result =
         steps ? machine.encipher(upper, *steps) : machine.encipher(upper);
     if (!result)
-        return Message{QStringLiteral("ERROR")};
+        return enigma_refusal();
     return std::move(*result);
+}
+
+Message enigma_refusal()
+{
+    return Message{QStringLiteral("ERROR")};
 }
 
 }  // namespace cipherdesk::actions

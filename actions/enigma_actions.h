@@ -21,4 +21,8 @@ Outcome set_enigma_settings(EnigmaEncryptMenu &machine, const QString &rotors,
 Outcome encipher_enigma_text(EnigmaEncryptMenu &machine, QString text,
                              steps::EnigmaSteps *steps = nullptr);
 
+// The message of a text the machine cannot encipher, for callers that check a text
+// themselves (the command-line tool's streamed standard input).
+Message enigma_refusal();
+
 }  // namespace cipherdesk::actions

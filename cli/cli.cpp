@@ -17,6 +17,14 @@ const OptionSpec kText{QStringLiteral("--text"), QStringLiteral("T"),
                        QStringLiteral("the text to work on; repeat for several texts "
                                       "(default: standard input, read whole)"),
                        false, true};
+const OptionSpec kExplain{QStringLiteral("--explain"),
+                          QStringLiteral("FORMAT"),
+                          QStringLiteral("also show the steps: as aligned text before the result "
+                                         "(FORMAT text, the default), or as one line of JSON per "
+                                         "text instead of the result (FORMAT json)"),
+                          false,
+                          false,
+                          true};
 const OptionSpec kNoNewline{QStringLiteral("-n"), QString(),
                             QStringLiteral("do not write a newline after the result")};
 
@@ -26,6 +34,7 @@ std::vector<OptionSpec> all_options(const Command &command)
     if (command.takes_text) {
         options.push_back(kText);
         options.push_back(kNoNewline);
+        options.push_back(kExplain);
     }
     options.push_back(kHelp);
     return options;
@@ -150,7 +159,9 @@ QString command_usage(const Command &command)
         if (option.name == kHelp.name)
             continue;
         QString part = option.name;
-        if (!option.value_name.isEmpty())
+        if (option.optional_value)
+            part += QStringLiteral("[=") + option.value_name + QLatin1Char(']');
+        else if (!option.value_name.isEmpty())
             part += QLatin1Char(' ') + option.value_name;
         if (option.repeatable)
             part += QStringLiteral(" ...");
@@ -167,7 +178,9 @@ QString command_usage(const Command &command)
     std::vector<std::pair<QString, QString>> entries;
     for (const OptionSpec &option : options) {
         QString head = option.name;
-        if (!option.value_name.isEmpty())
+        if (option.optional_value)
+            head += QStringLiteral("[=") + option.value_name + QLatin1Char(']');
+        else if (!option.value_name.isEmpty())
             head += QLatin1Char(' ') + option.value_name;
         entries.emplace_back(head, option.help);
     }
@@ -245,6 +258,10 @@ int Invocation::usage_error(const QString &message)
     return kUsage;
 }
 
+// The tool reads its own command line rather than through QCommandLineParser: that parser
+// would change what users and scripts see (its own error texts, naming options without
+// their dashes; "--" ending the options; "-nn" read as two -n; a repeated option accepted
+// silently), and its help cannot show methods and actions.
 int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err)
 {
     IstreamInput input(in);
@@ -333,6 +350,15 @@ int run_command(const QStringList &args, ByteInput &input, ByteOutput &output, s
             return kSuccess;
         }
         QStringList &slot = invocation.values_[option->name];
+        if (option->optional_value) {
+            const QString value = inline_value.value_or(QStringLiteral("text"));
+            if (value != QLatin1String("text") && value != QLatin1String("json"))
+                return invocation.usage_error(
+                    QStringLiteral("option %1 takes text or json, not \"%2\"")
+                        .arg(option->name, value));
+            slot = QStringList{value};
+            continue;
+        }
         if (option->value_name.isEmpty()) {
             if (inline_value)
                 return invocation.usage_error(

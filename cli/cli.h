@@ -39,6 +39,8 @@ struct OptionSpec {
     QString help;
     bool required = false;
     bool repeatable = false;
+    // The value may follow only after "=" and may be left out (--explain, --explain=json).
+    bool optional_value = false;
 };
 
 class Invocation;

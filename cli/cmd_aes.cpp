@@ -2,6 +2,7 @@
 #include "actions/aes_actions.h"
 #include "ciphers/text.h"
 #include "cli/commands.h"
+#include "cli/explain.h"
 
 #include <QFile>
 
@@ -17,14 +18,20 @@ const QString kText = QStringLiteral("--text");
 // The key text from --key, or the bytes of --key-file read as UTF-8 exactly as they
 // stand (a trailing newline is part of the key, as in the window's key box). Messages
 // name the file but never show its content.
-std::optional<QString> key_text(Invocation &call)
+std::optional<QString> key_text(Invocation &call, std::optional<ExplainFormat> explain)
 {
+    const auto fail = [&call, explain](const QString &message) {
+        if (explain)
+            explain_failure(call, *explain, QStringLiteral("aes"), call.action, message);
+        else
+            call.fail(message);
+    };
     if (call.has(kKey))
         return call.value(kKey);
     const QString path = call.value(kKeyFile);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        call.fail(
+        fail(
             actions::error_message(
                 QStringLiteral("cannot read the key file \"%1\": %2").arg(path, file.errorString()))
                 .text);
@@ -32,9 +39,9 @@ std::optional<QString> key_text(Invocation &call)
     }
     std::optional<QString> text = decode_utf8_strict(file.readAll());
     if (!text)
-        call.fail(actions::error_message(
-                      QStringLiteral("the key file \"%1\" is not valid UTF-8").arg(path))
-                      .text);
+        fail(actions::error_message(
+                 QStringLiteral("the key file \"%1\" is not valid UTF-8").arg(path))
+                 .text);
     return text;
 }
 
@@ -43,6 +50,8 @@ int run_keygen(Invocation &call)
     for (const QString &option : {kKey, kKeyFile, kIv, kText})
         if (call.has(option))
             return call.usage_error(QStringLiteral("keygen takes no %1").arg(option));
+    if (const std::optional<ExplainFormat> explain = explain_format(call))
+        return explain_aes_keygen(call, *explain);
     const auto made = actions::create_aes_key_and_iv();
     if (!made)
         return call.fail(made.error().text);
@@ -102,11 +111,16 @@ int run_aes(Invocation &call)
         return call.usage_error(QStringLiteral("give exactly one of --key and --key-file"));
     if (!call.has(kIv))
         return call.usage_error(QStringLiteral("missing required option --iv"));
-    const std::optional<QString> key = key_text(call);
+    const std::optional<ExplainFormat> explain = explain_format(call);
+    const std::optional<QString> key = key_text(call, explain);
     if (!key)
         return kFailure;
     const QString iv = call.value(kIv);
     const bool encrypt = call.action == QLatin1String("encrypt");
+    if (explain) {
+        auto texts = call.input_texts();
+        return texts ? explain_aes(call, *explain, encrypt, *key, iv, std::move(*texts)) : kFailure;
+    }
     if (call.reads_standard_input())
         return encrypt ? encrypt_standard_input(call, *key, iv)
                        : decrypt_standard_input(call, *key, iv);

@@ -2,6 +2,7 @@
 #include "actions/text_actions.h"
 #include "ciphers/binary.h"
 #include "cli/commands.h"
+#include "cli/explain.h"
 #include "cli/piecewise.h"
 
 #include <utility>
@@ -12,6 +13,12 @@ namespace {
 
 int run_binary(Invocation &call)
 {
+    if (const std::optional<ExplainFormat> explain = explain_format(call)) {
+        auto texts = call.input_texts();
+        return texts ? explain_binary(call, *explain, call.action == QLatin1String("encode"),
+                                      std::move(*texts))
+                     : kFailure;
+    }
     const bool encode = call.action == QLatin1String("encode");
     if (call.reads_standard_input()) {
         if (encode) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/text_actions.h"
 #include "cli/commands.h"
+#include "cli/explain.h"
 #include "cli/piecewise.h"
 
 #include <utility>
@@ -14,6 +15,12 @@ int run_caesar(Invocation &call)
     const CaesarDirection direction = call.action == QLatin1String("encrypt")
                                           ? CaesarDirection::Encrypt
                                           : CaesarDirection::Decrypt;
+    if (const std::optional<ExplainFormat> explain = explain_format(call)) {
+        auto texts = call.input_texts();
+        return texts ? explain_caesar(call, *explain, direction,
+                                      call.value(QStringLiteral("--key")), std::move(*texts))
+                     : kFailure;
+    }
     // The key is read as the window reads its key box, and refused with its messages.
     const auto key = actions::read_caesar_key_box(direction, call.value(QStringLiteral("--key")));
     if (!key)

@@ -2,6 +2,7 @@
 #include "actions/enigma_actions.h"
 #include "ciphers/enigma_stream.h"
 #include "cli/commands.h"
+#include "cli/explain.h"
 
 #include <utility>
 
@@ -16,8 +17,15 @@ int run_enigma(Invocation &call)
     const actions::Outcome set = actions::set_enigma_settings(
         machine, call.value(QStringLiteral("--rotors")), call.value(QStringLiteral("--reflector")),
         call.value(QStringLiteral("--offsets")), call.value(QStringLiteral("--plugs")));
+    const std::optional<ExplainFormat> explain = explain_format(call);
     if (!set)
-        return call.fail(set.error().text);
+        return explain ? explain_failure(call, *explain, QStringLiteral("enigma"),
+                                         QStringLiteral("encrypt"), set.error().text)
+                       : call.fail(set.error().text);
+    if (explain) {
+        auto texts = call.input_texts();
+        return texts ? explain_enigma(call, *explain, machine, std::move(*texts)) : kFailure;
+    }
     if (call.reads_standard_input()) {
         // The whole text is checked before the machine moves; the result is then
         // written piece by piece.
@@ -27,7 +35,7 @@ int run_enigma(Invocation &call)
         const std::string_view text(bytes->constData(), static_cast<std::size_t>(bytes->size()));
         EnigmaUpperCaseStream stream(machine);
         if (!stream.can_encipher(text))
-            return call.fail(QStringLiteral("ERROR"));
+            return call.fail(actions::enigma_refusal().text);
         return call.stream_text(text, stream);
     }
     auto texts = call.input_texts();

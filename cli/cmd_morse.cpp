@@ -2,6 +2,7 @@
 #include "actions/text_actions.h"
 #include "ciphers/morse.h"
 #include "cli/commands.h"
+#include "cli/explain.h"
 #include "cli/morse_wav.h"
 #include "cli/piecewise.h"
 
@@ -27,6 +28,12 @@ int run_morse(Invocation &call)
 {
     if (wants_morse_wav(call))
         return run_morse_wav(call);
+    if (const std::optional<ExplainFormat> explain = explain_format(call)) {
+        auto texts = call.input_texts();
+        return texts ? explain_morse(call, *explain, call.action == QLatin1String("encode"),
+                                     std::move(*texts))
+                     : kFailure;
+    }
     const bool encode = call.action == QLatin1String("encode");
     if (call.reads_standard_input()) {
         if (encode) {

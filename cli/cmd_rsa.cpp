@@ -2,6 +2,7 @@
 #include "actions/rsa_actions.h"
 #include "ciphers/text.h"
 #include "cli/commands.h"
+#include "cli/explain.h"
 
 #include <QFile>
 
@@ -79,11 +80,18 @@ std::optional<QString> write_file(const QString &path, const QByteArray &bytes, 
 }
 
 // A key file's text. Messages name the file but never show its content.
-std::optional<QString> read_key_file(Invocation &call, const QString &path)
+std::optional<QString> read_key_file(Invocation &call, const QString &path,
+                                     std::optional<ExplainFormat> explain)
 {
+    const auto fail = [&call, explain](const QString &message) {
+        if (explain)
+            explain_failure(call, *explain, QStringLiteral("rsa"), call.action, message);
+        else
+            call.fail(message);
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        call.fail(
+        fail(
             actions::error_message(
                 QStringLiteral("cannot read the key file \"%1\": %2").arg(path, file.errorString()))
                 .text);
@@ -91,9 +99,9 @@ std::optional<QString> read_key_file(Invocation &call, const QString &path)
     }
     std::optional<QString> text = decode_utf8_strict(file.readAll());
     if (!text)
-        call.fail(actions::error_message(
-                      QStringLiteral("the key file \"%1\" is not valid UTF-8").arg(path))
-                      .text);
+        fail(actions::error_message(
+                 QStringLiteral("the key file \"%1\" is not valid UTF-8").arg(path))
+                 .text);
     return text;
 }
 
@@ -108,14 +116,22 @@ int run_keygen(Invocation &call)
     const QString public_path = call.value(kPublicOut);
     if (private_path == public_path)
         return call.usage_error(QStringLiteral("--private-out and --public-out must differ"));
-    const auto pair = actions::generate_rsa_keys();
+    const std::optional<ExplainFormat> explain = explain_format(call);
+    steps::RsaSteps steps;
+    const auto done = [&](const std::optional<QString> &message) {
+        const int status = message ? kFailure : kSuccess;
+        if (explain)
+            return explain_rsa_keygen(call, *explain, steps, message, status);
+        return message ? call.fail(*message) : status;
+    };
+    const auto pair = actions::generate_rsa_keys(crypto::kRsaKeyBits, explain ? &steps : nullptr);
     if (!pair)
-        return call.fail(pair.error().text);
+        return done(pair.error().text);
     if (auto error = write_file(private_path, pair.value().private_pem.toLatin1(), true))
-        return call.fail(*error);
+        return done(*error);
     if (auto error = write_file(public_path, pair.value().public_pem.toLatin1(), false))
-        return call.fail(*error);
-    return kSuccess;
+        return done(*error);
+    return done(std::nullopt);
 }
 
 int run_rsa(Invocation &call)
@@ -129,12 +145,15 @@ int run_rsa(Invocation &call)
             return call.usage_error(QStringLiteral("%1 takes no %2").arg(call.action, option));
     if (!call.has(needed))
         return call.usage_error(QStringLiteral("missing required option %1").arg(needed));
-    const std::optional<QString> key = read_key_file(call, call.value(needed));
+    const std::optional<ExplainFormat> explain = explain_format(call);
+    const std::optional<QString> key = read_key_file(call, call.value(needed), explain);
     if (!key)
         return kFailure;
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;
+    if (explain)
+        return explain_rsa(call, *explain, encrypt, *key, std::move(*texts));
     for (const QString &text : *texts) {
         const auto outcome =
             encrypt ? actions::encrypt_rsa_text(text, *key) : actions::decrypt_rsa_text(text, *key);

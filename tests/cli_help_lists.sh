@@ -12,5 +12,5 @@ cli_methods() {
 # cli_options CLI METHOD [ACTION]: the options the help of METHOD (ACTION) lists.
 cli_options() {
   local cli="$1"; shift
-  "$cli" "$@" --help | awk '/^Options:$/ { on = 1; next } on && /^  -/ { print $1 }'
+  "$cli" "$@" --help | awk '/^Options:$/ { on = 1; next } on && /^  -/ { sub(/\[=.*/, "", $1); print $1 }'
 }

@@ -44,23 +44,30 @@ expect "--help --version" --
 expect "decrypt encrypt" caesar ""
 expect "decode encode" morse ""
 expect "app" learn ap
-expect "--help --iv --key --key-file --text -n" aes encrypt -
+expect "--explain --help --iv --key --key-file --text -n" aes encrypt -
 expect "--key --key-file" aes decrypt --key
-expect "--help" aes keygen -
-expect "--help --private-out --public-out" rsa keygen -
+expect "--explain --help" aes keygen -
+expect "--explain --help --private-out --public-out" rsa keygen -
 expect "--public-out" rsa keygen --private-out x.pem --pub
 expect "--private-key" rsa decrypt --pri
-expect "--help --key --text -n" caesar encrypt --key 3 -
-expect "--help --offsets --plugs --reflector --rotors --text -n" enigma --rotors "I II III" -
+expect "--explain --help --key --text -n" caesar encrypt --key 3 -
+expect "--explain --help --offsets --plugs --reflector --rotors --text -n" enigma --rotors "I II III" -
 expect "A B C" enigma --reflector ""
 # A value is never taken for an action: "decrypt" here is the text to work on.
-expect "--help --key --text -n" caesar encrypt --text decrypt -
+expect "--explain --help --key --text -n" caesar encrypt --text decrypt -
 # File names after the options that name a file, in both --opt FILE and --opt=FILE forms.
 expect "$files/key.bin $files/keyring.pem" aes encrypt --key-file "$files/key"
 expect "$files/key.bin $files/keyring.pem" aes encrypt --key-file = "$files/key"
 expect "$files/keyring.pem" rsa encrypt --public-key "$files/keyr"
 expect "$files/keyring.pem" rsa keygen --private-out "$files/keyr"
 expect "$files/other" rsa decrypt --private-key "$files/o"
+expect "$files/other" morse encode --wav "$files/o"
+expect "$files/key.bin $files/keyring.pem" morse encode --wav="$files/key"
+# The sound options belong to encode only.
+expect "--explain --help --text --tone --wav --wpm -n" morse encode -
+expect "--explain --help --text -n" morse decode -
+# --explain takes its format after '=' only.
+expect "json text" caesar encrypt --explain=
 # Free values are left to the user.
 expect "" aes encrypt --iv ""
 expect "" caesar decrypt --key ""

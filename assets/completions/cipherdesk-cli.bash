@@ -7,15 +7,15 @@ _cipherdesk_cli_options()
 {
     local method="$1" action="$2"
     case "$method $action" in
-        "enigma ") printf "%s\n" "--rotors --reflector --offsets --plugs --text -n" ;;
-        "caesar "*) printf "%s\n" "--key --text -n" ;;
-        "morse "*) printf "%s\n" "--wav --wpm --tone --text -n" ;;
-        "binary "*) printf "%s\n" "--text -n" ;;
-        "aes keygen") printf "%s\n" "" ;;
-        "aes "*) printf "%s\n" "--key --key-file --iv --text -n" ;;
-        "rsa keygen") printf "%s\n" "--private-out --public-out" ;;
-        "rsa encrypt") printf "%s\n" "--public-key --text -n" ;;
-        "rsa decrypt") printf "%s\n" "--private-key --text -n" ;;
+        "enigma ") printf "%s\n" "--rotors --reflector --offsets --plugs --text -n --explain" ;;
+        "caesar "*) printf "%s\n" "--key --text -n --explain" ;;
+        "morse encode") printf "%s\n" "--wav --wpm --tone --text -n --explain" ;;
+        "morse "* | "binary "*) printf "%s\n" "--text -n --explain" ;;
+        "aes keygen") printf "%s\n" "--explain" ;;
+        "aes "*) printf "%s\n" "--key --key-file --iv --text -n --explain" ;;
+        "rsa keygen") printf "%s\n" "--private-out --public-out --explain" ;;
+        "rsa encrypt") printf "%s\n" "--public-key --text -n --explain" ;;
+        "rsa decrypt") printf "%s\n" "--private-key --text -n --explain" ;;
         "learn "*) printf "%s\n" "-n" ;;
     esac
 }
@@ -42,13 +42,22 @@ _cipherdesk_cli()
     [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD - 1]}"
 
     # --option=value: bash splits the words at '=' (COMP_WORDBREAKS), or cur holds it all.
+    local equals=0
     if [ "$cur" = "=" ]; then
         cur=""
+        equals=1
     elif [ "$prev" = "=" ] && [ "$COMP_CWORD" -gt 1 ]; then
         prev="${COMP_WORDS[COMP_CWORD - 2]}"
+        equals=1
     elif [[ "$cur" == --*=* ]]; then
         prev="${cur%%=*}"
         cur="${cur#*=}"
+        equals=1
+    fi
+    # --explain takes its format only after '='.
+    if [ "$prev" = "--explain" ] && [ $equals -eq 1 ]; then
+        mapfile -t COMPREPLY < <(compgen -W "text json" -- "$cur")
+        return 0
     fi
 
     # The value of an option: file names where it names a file, else what it may be.

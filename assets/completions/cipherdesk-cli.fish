@@ -43,6 +43,7 @@ complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action learn' -a 'app bina
 set -l texts '__cipherdesk_cli_at enigma; or __cipherdesk_cli_at caesar encrypt decrypt; or __cipherdesk_cli_at morse encode decode; or __cipherdesk_cli_at binary encode decode; or __cipherdesk_cli_at aes encrypt decrypt; or __cipherdesk_cli_at rsa encrypt decrypt'
 complete -c cipherdesk-cli -n $texts -l text -x -d 'the text to work on (repeatable)'
 complete -c cipherdesk-cli -n "$texts; or __cipherdesk_cli_at learn" -s n -d 'no newline after the result'
+complete -c cipherdesk-cli -n "$texts; or __cipherdesk_cli_at aes keygen; or __cipherdesk_cli_at rsa keygen" -l explain -f -a 'text json' -d 'also show the steps (=text or =json)'
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l rotors -x -d 'three rotor numerals, I to V'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l reflector -x -a 'A B C' -d 'the reflector letter'
@@ -51,9 +52,9 @@ complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l plugs -x -d 'plug 
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar encrypt decrypt' -l key -x -d 'the key, a whole number'
 
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode decode' -l wav -r -F -d 'encode: also write the sound as a WAV file'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode decode' -l wpm -x -d 'with --wav: words per minute, 5 to 60'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode decode' -l tone -x -d 'with --wav: the pitch in hertz, 200 to 2000'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode' -l wav -r -F -d 'also write the sound as a WAV file'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode' -l wpm -x -d 'with --wav: words per minute, 5 to 60'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode' -l tone -x -d 'with --wav: the pitch in hertz, 200 to 2000'
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at aes encrypt decrypt' -l key -x -d 'the key text'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at aes encrypt decrypt' -l key-file -r -F -d 'read the key text from a file'
