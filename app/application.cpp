@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include "app/menu_window.h"
+#include "windows/qt_compat.h"
 
 #include <QApplication>
 
@@ -29,8 +30,7 @@ void prepare_gui_process()
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES") &&
         !qEnvironmentVariableIsSet("QT_MESSAGE_PATTERN"))
         qt_handler = qInstallMessageHandler(keep_quiet_but_for_failures);
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    enable_high_dpi_scaling();
 }
 
 int run_gui(int &argc, char **argv)

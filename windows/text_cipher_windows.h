@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace cipherdesk {
 
 // The texts that tell the windows apart.
@@ -46,6 +48,8 @@ protected:
     virtual void add_settings(QVBoxLayout *layout);
     // The whole text for the result box, for the input box's text.
     virtual QString outcome(const QString &input) const = 0;
+    // How the Steps window shows the action on `input`, as the boxes stand now.
+    virtual ui::StepsEntry::ViewMaker steps_view(const QString &input) const = 0;
 
 private:
     const TextCipherTexts texts_;
@@ -57,12 +61,15 @@ class CodeWindow : public TextCipherWindow {
 
 protected:
     using Engine = QString (*)(QStringView);
-    CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine);
+    using StepsView = std::unique_ptr<QWidget> (*)(const QString &input);
+    CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine, StepsView steps);
 
     QString outcome(const QString &input) const override;
+    ui::StepsEntry::ViewMaker steps_view(const QString &input) const override;
 
 private:
     const Engine engine_;
+    const StepsView steps_;
 };
 
 // The Caesar shift, with its key box read as a whole number on every press.
@@ -77,6 +84,7 @@ protected:
 
     void add_settings(QVBoxLayout *layout) override;
     QString outcome(const QString &input) const override;
+    ui::StepsEntry::ViewMaker steps_view(const QString &input) const override;
 
 private:
     const CaesarDirection direction_;
