@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include "app/menu_window.h"
+#include "windows/qt_compat.h"
 
 #include <QApplication>
 
@@ -18,8 +19,7 @@ void discard_message(QtMsgType, const QMessageLogContext &, const QString &)
 void prepare_gui_process()
 {
     qInstallMessageHandler(discard_message);
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    enable_high_dpi_scaling();
 }
 
 int run_gui(int &argc, char **argv)

@@ -70,7 +70,7 @@ const std::vector<std::pair<char32_t, int>> &non_ascii_codes()
 {
     static const std::vector<std::pair<char32_t, int>> found = [] {
         std::vector<std::pair<char32_t, int>> codes;
-        for (uint cp = 0x80; cp <= 0x10FFFF; ++cp) {
+        for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
             if (QChar::toLower(cp) >= 0x80 || !is_alphanumeric(cp))
                 continue;
             const QString lower = QString::fromUcs4(&cp, 1).toLower();

@@ -258,6 +258,10 @@ int Invocation::usage_error(const QString &message)
     return kUsage;
 }
 
+// The tool reads its own command line rather than through QCommandLineParser: that parser
+// would change what users and scripts see (its own error texts, naming options without
+// their dashes; "--" ending the options; "-nn" read as two -n; a repeated option accepted
+// silently), and its help cannot show methods and actions.
 int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err)
 {
     IstreamInput input(in);

@@ -8,11 +8,13 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qtbase5-dev qtbase5-dev-tools
   qtmultimedia5-dev libqt5multimedia5-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-symbola
   desktop-file-utils appstream dpkg-dev file lintian man-db
+  zsh fish
   time
   sox
 )

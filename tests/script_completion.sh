@@ -61,6 +61,11 @@ expect "$files/key.bin $files/keyring.pem" aes encrypt --key-file = "$files/key"
 expect "$files/keyring.pem" rsa encrypt --public-key "$files/keyr"
 expect "$files/keyring.pem" rsa keygen --private-out "$files/keyr"
 expect "$files/other" rsa decrypt --private-key "$files/o"
+expect "$files/other" morse encode --wav "$files/o"
+expect "$files/key.bin $files/keyring.pem" morse encode --wav="$files/key"
+# The sound options belong to encode only.
+expect "--explain --help --text --tone --wav --wpm -n" morse encode -
+expect "--explain --help --text -n" morse decode -
 # --explain takes its format after '=' only.
 expect "json text" caesar encrypt --explain=
 # Free values are left to the user.

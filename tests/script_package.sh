@@ -23,7 +23,12 @@ debs=("$tmp"/out/cipherdesk_*.deb)
 deb="${debs[0]}"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt5widgets5 libssl3 fonts-symbola libqt5multimedia5 libqt5multimedia5-plugins; do
+qt="$(sed -n 's/^CIPHERDESK_QT_MAJOR:[A-Z]*=//p' "$build/CMakeCache.txt")"
+qt="${qt:-5}"
+# Qt 6 keeps its audio plugins in the multimedia library's own package.
+needs=("libqt${qt}widgets${qt}" libssl3 fonts-symbola "libqt${qt}multimedia${qt}")
+[ "$qt" = 5 ] && needs+=(libqt5multimedia5-plugins)
+for needed in "${needs[@]}"; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 

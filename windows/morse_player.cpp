@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/morse_player.h"
 
-#include <QAudioDeviceInfo>
 #include <QAudioFormat>
-#include <QAudioOutput>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -17,14 +15,7 @@ namespace {
 
 QAudioFormat sound_format()
 {
-    QAudioFormat format;
-    format.setSampleRate(kMorseSampleRate);
-    format.setChannelCount(1);
-    format.setSampleSize(16);
-    format.setSampleType(QAudioFormat::SignedInt);
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setCodec(QStringLiteral("audio/pcm"));
-    return format;
+    return pcm16_mono_format(kMorseSampleRate);
 }
 
 // Keeps Qt's messages off the console while the audio system is probed: a machine
@@ -92,11 +83,14 @@ std::optional<QString> MorsePlayer::unavailable_reason()
 {
     static const std::optional<QString> reason = []() -> std::optional<QString> {
         const QuietMessages quiet;
-        const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
-        if (device.isNull())
+        switch (default_audio_output_state(sound_format())) {
+        case AudioOutputState::NoDevice:
             return QStringLiteral("Play is off: this computer has no audio output device.");
-        if (!device.isFormatSupported(sound_format()))
+        case AudioOutputState::FormatUnsupported:
             return QStringLiteral("Play is off: the audio output takes no 16-bit mono sound.");
+        case AudioOutputState::Usable:
+            break;
+        }
         return std::nullopt;
     }();
     return reason;
@@ -111,9 +105,9 @@ std::optional<QString> MorsePlayer::play(QStringView code, const MorseSoundSetti
     stop();
     source_ = std::make_unique<Source>(morse_timing(code), settings);
     source_->open(QIODevice::ReadOnly);
-    output_ = std::make_unique<QAudioOutput>(sound_format());
+    output_ = std::make_unique<AudioSink>(sound_format());
     // Idle: the sound has been played to its end. Stopped: the device gave up.
-    connect(output_.get(), &QAudioOutput::stateChanged, this, [this](QAudio::State state) {
+    connect(output_.get(), &AudioSink::stateChanged, this, [this](QAudio::State state) {
         if (state == QAudio::IdleState || state == QAudio::StoppedState)
             stop();
     });

@@ -4,14 +4,13 @@
 // asks for it, so that even a long message starts at once and is never held whole.
 
 #include "ciphers/morse_sound.h"
+#include "windows/qt_compat.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-class QAudioOutput;
 
 namespace cipherdesk::ui {
 
@@ -40,7 +39,7 @@ signals:
 private:
     class Source;
     std::unique_ptr<Source> source_;
-    std::unique_ptr<QAudioOutput> output_;
+    std::unique_ptr<AudioSink> output_;
 };
 
 }  // namespace cipherdesk::ui

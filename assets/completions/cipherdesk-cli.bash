@@ -9,8 +9,8 @@ _cipherdesk_cli_options()
     case "$method $action" in
         "enigma ") printf "%s\n" "--rotors --reflector --offsets --plugs --text -n --explain" ;;
         "caesar "*) printf "%s\n" "--key --text -n --explain" ;;
-        "morse "*) printf "%s\n" "--wav --wpm --tone --text -n --explain" ;;
-        "binary "*) printf "%s\n" "--text -n --explain" ;;
+        "morse encode") printf "%s\n" "--wav --wpm --tone --text -n --explain" ;;
+        "morse "* | "binary "*) printf "%s\n" "--text -n --explain" ;;
         "aes keygen") printf "%s\n" "--explain" ;;
         "aes "*) printf "%s\n" "--key --key-file --iv --text -n --explain" ;;
         "rsa keygen") printf "%s\n" "--private-out --public-out --explain" ;;

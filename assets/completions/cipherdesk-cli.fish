@@ -52,9 +52,9 @@ complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l plugs -x -d 'plug 
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar encrypt decrypt' -l key -x -d 'the key, a whole number'
 
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode decode' -l wav -r -F -d 'encode: also write the sound as a WAV file'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode decode' -l wpm -x -d 'with --wav: words per minute, 5 to 60'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode decode' -l tone -x -d 'with --wav: the pitch in hertz, 200 to 2000'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode' -l wav -r -F -d 'also write the sound as a WAV file'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode' -l wpm -x -d 'with --wav: words per minute, 5 to 60'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode' -l tone -x -d 'with --wav: the pitch in hertz, 200 to 2000'
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at aes encrypt decrypt' -l key -x -d 'the key text'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at aes encrypt decrypt' -l key-file -r -F -d 'read the key text from a file'

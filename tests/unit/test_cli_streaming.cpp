@@ -110,7 +110,7 @@ TEST(CliStreaming, APieceMayEndInsideAnyCharacterCodeOrGroup)
         "[\xD9\xA1\xD9\xA0] arabic",
     };
     for (const QByteArray &tail : tails) {
-        for (int back = 1; back <= std::min(tail.size(), 12); ++back) {
+        for (int back = 1; back <= std::min<qsizetype>(tail.size(), 12); ++back) {
             const QByteArray input = QByteArray(kPiece - back, ' ') + tail;
             const QString text = QString::fromUtf8(input);
             SCOPED_TRACE(tail.toStdString() + " cut after " + std::to_string(back));
