@@ -398,9 +398,11 @@ bool EnigmaEncryptMenu::encipher_bytes(std::string_view text, char *out)
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char c = in[i];
         const unsigned x = letter_of[c];
-        const unsigned is_letter = x < 26 ? 1U : 0U;
+        const unsigned is_letter = (x - 26U) >> 31;  // 1 below 26, 0 at 26
         const unsigned y = way_out[s0][inner[way_in[s0][x] + s1] + 26 - s1];
-        out[i] = static_cast<char>(is_letter != 0 ? 'A' + y : c);
+        // Picked by a mask, which compilers leave without a branch.
+        const unsigned mask = 0U - is_letter;
+        out[i] = static_cast<char>(c ^ ((c ^ ('A' + y)) & mask));
         letters += is_letter;
         s0 += is_letter;
         s0 = s0 == 26 ? 0 : s0;
