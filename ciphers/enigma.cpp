@@ -283,8 +283,9 @@ std::optional<QString> EnigmaEncryptMenu::run(const QString &text, steps::Enigma
             row.output = dst[i];
             row.count_before = presses;
             row.steps_before = {s0, s1, s2};
-            row.wiring_first = {QChar(kRotorWirings[r0][s0]), QChar(kRotorWirings[r1][s1]),
-                                QChar(kRotorWirings[r2][s2])};
+            row.wiring_first = {QLatin1Char(kRotorWirings[r0][s0]),
+                                QLatin1Char(kRotorWirings[r1][s1]),
+                                QLatin1Char(kRotorWirings[r2][s2])};
             for (std::size_t k = 0; k < path.size(); ++k)
                 row.path[k] = QChar(static_cast<char16_t>(u'A' + path[k]));
             // Rotor 2 steps after every 26th letter, rotor 3 after every 676th.

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cstdio>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -138,6 +139,112 @@ QString more_rows(qsizetype total, const QString &what)
 
 // ---- The JSON document of one text -------------------------------------------------------
 
+// One row as a compact JSON object, in the form QJsonDocument writes (keys given in its
+// sorted order). Rows are many: building a QJsonObject for each costs Qt 5 some
+// microseconds, which a megabyte of text turns into seconds.
+class RowWriter {
+public:
+    RowWriter &text(const char *key, const QString &value)
+    {
+        name(key);
+        string(value);
+        return *this;
+    }
+    RowWriter &number(const char *key, long long value)
+    {
+        name(key);
+        bytes_ += QByteArray::number(value);
+        return *this;
+    }
+    RowWriter &boolean(const char *key, bool value)
+    {
+        name(key);
+        bytes_ += value ? "true" : "false";
+        return *this;
+    }
+    RowWriter &null(const char *key)
+    {
+        name(key);
+        bytes_ += "null";
+        return *this;
+    }
+    // An array of texts, or of numbers or booleans already written as JSON.
+    RowWriter &texts(const char *key, const QStringList &values)
+    {
+        name(key);
+        bytes_ += '[';
+        for (int i = 0; i < values.size(); ++i) {
+            if (i != 0)
+                bytes_ += ',';
+            string(values.at(i));
+        }
+        bytes_ += ']';
+        return *this;
+    }
+    RowWriter &raw(const char *key, const QByteArray &json)
+    {
+        name(key);
+        bytes_ += json;
+        return *this;
+    }
+    QByteArray done()
+    {
+        bytes_ += '}';
+        return std::move(bytes_);
+    }
+
+private:
+    void name(const char *key)
+    {
+        bytes_ += bytes_.size() == 1 ? "\"" : ",\"";
+        bytes_ += key;
+        bytes_ += "\":";
+    }
+    // A lone surrogate becomes U+FFFD; quotes, backslashes and control characters are
+    // escaped as QJsonDocument escapes them.
+    void string(const QString &value)
+    {
+        bytes_ += '"';
+        for (const char c : encode_utf8_lossy(value)) {
+            const auto u = static_cast<unsigned char>(c);
+            switch (u) {
+            case '"':
+                bytes_ += "\\\"";
+                break;
+            case '\\':
+                bytes_ += "\\\\";
+                break;
+            case '\b':
+                bytes_ += "\\b";
+                break;
+            case '\f':
+                bytes_ += "\\f";
+                break;
+            case '\n':
+                bytes_ += "\\n";
+                break;
+            case '\r':
+                bytes_ += "\\r";
+                break;
+            case '\t':
+                bytes_ += "\\t";
+                break;
+            default:
+                if (u < 0x20) {
+                    char escape[7];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", u);
+                    bytes_ += escape;
+                } else {
+                    bytes_ += c;
+                }
+            }
+        }
+        bytes_ += '"';
+    }
+
+    QByteArray bytes_{"{"};
+};
+
 // Writes {"action":...,"method":...,"steps":[ at once, then each row as it comes (in
 // chunks, each made by QJsonDocument), then the rest of the object and a newline. The
 // rows of a long text are never all held at once.
@@ -154,52 +261,64 @@ public:
         out_.write(text.constData(), text.size());
     }
 
-    void add(QJsonObject row)
+    // One row, a JSON object written by RowWriter.
+    void add(const QByteArray &row)
     {
-        chunk_.append(row);
+        if (written_ || !chunk_.isEmpty())
+            chunk_ += ',';
+        chunk_ += row;
         if (chunk_.size() >= kChunk)
             flush();
     }
 
-    // Ends the rows and writes `rest` (ok, result or message, and the method's fields).
-    void finish(const QJsonObject &rest)
+    // Ends the rows and writes `rest` (ok or message, and the method's fields), then the
+    // result if there is one: written on its own, so that a long result is not copied
+    // into a JSON object as well.
+    void finish(const QJsonObject &rest, const QString *result = nullptr)
     {
         flush();
         QByteArray text = QJsonDocument(rest).toJson(QJsonDocument::Compact);
         text[0] = ',';  // the opening brace
+        text.chop(1);   // and the closing one
         out_.write("]", 1);
         out_.write(text.constData(), text.size());
+        if (result) {
+            QByteArray field = RowWriter().text("result", *result).done();
+            field[0] = ',';
+            out_.write(field.constData(), field.size());
+        } else {
+            out_.put('}');
+        }
         out_.put('\n');
         out_.flush();
     }
+    void finish(const QJsonObject &rest, const actions::Outcome &outcome)
+    {
+        finish(rest, outcome ? &outcome.value() : nullptr);
+    }
 
 private:
-    static constexpr int kChunk = 4096;
+    static constexpr int kChunk = 1 << 16;  // bytes of rows written at a time
 
     void flush()
     {
         if (chunk_.isEmpty())
             return;
-        QByteArray text = QJsonDocument(chunk_).toJson(QJsonDocument::Compact);
-        // The chunk's own brackets go; chunks after the first are joined by a comma.
-        const char *from = text.constData() + 1;
-        const int length = text.size() - 2;
-        if (written_)
-            out_.put(',');
-        out_.write(from, length);
+        out_.write(chunk_.constData(), chunk_.size());
         written_ = true;
-        chunk_ = QJsonArray();
+        chunk_.clear();
     }
 
     std::ostream &out_;
-    QJsonArray chunk_;
+    QByteArray chunk_;
     bool written_ = false;
 };
 
+// "ok", and the message of a failure; JsonDocument::finish writes the result.
 QJsonObject outcome_fields(const actions::Outcome &outcome)
 {
     if (outcome)
-        return {{QStringLiteral("ok"), true}, {QStringLiteral("result"), clean(outcome.value())}};
+        return {{QStringLiteral("ok"), true}};
     return {{QStringLiteral("ok"), false},
             {QStringLiteral("message"), clean(outcome.error().text)}};
 }
@@ -274,27 +393,35 @@ QJsonArray json_list(const QStringList &list)
     return QJsonArray::fromStringList(list);
 }
 
-QJsonObject enigma_row_json(const steps::EnigmaRow &row)
+QByteArray enigma_row_json(const steps::EnigmaRow &row)
 {
-    QJsonObject json{{QStringLiteral("position"), double(row.position)},
-                     {QStringLiteral("input"), QString(row.input)},
-                     {QStringLiteral("output"), QString(row.output)},
-                     {QStringLiteral("kind"), enigma_kind(row.kind)}};
-    QJsonArray path;
-    if (row.kind == steps::EnigmaKind::Letter) {
-        for (QChar c : row.path)
-            path.append(QString(c));
-        json.insert(QStringLiteral("steps_before"),
-                    QJsonArray{row.steps_before[0], row.steps_before[1], row.steps_before[2]});
-        json.insert(QStringLiteral("count_before"), double(row.count_before));
-        json.insert(QStringLiteral("wiring_first"),
-                    QJsonArray{QString(row.wiring_first[0]), QString(row.wiring_first[1]),
-                               QString(row.wiring_first[2])});
-        json.insert(QStringLiteral("stepped"),
-                    QJsonArray{row.stepped[0], row.stepped[1], row.stepped[2]});
+    RowWriter json;
+    const bool letter = row.kind == steps::EnigmaKind::Letter;
+    auto letters = [](const auto &chars) {
+        QStringList list;
+        for (QChar c : chars)
+            list.append(QString(c));
+        return list;
+    };
+    auto numbers = [](const std::array<int, 3> &values) {
+        return "[" + QByteArray::number(values[0]) + "," + QByteArray::number(values[1]) + "," +
+               QByteArray::number(values[2]) + "]";
+    };
+    if (letter)
+        json.number("count_before", static_cast<long long>(row.count_before));
+    json.text("input", QString(row.input)).text("kind", enigma_kind(row.kind));
+    json.text("output", QString(row.output));
+    json.texts("path", letter ? letters(row.path) : QStringList());
+    json.number("position", row.position);
+    if (letter) {
+        QByteArray stepped = "[";
+        for (std::size_t r = 0; r < 3; ++r)
+            stepped += QByteArray(r == 0 ? "" : ",") + (row.stepped[r] ? "true" : "false");
+        json.raw("stepped", stepped + "]");
+        json.raw("steps_before", numbers(row.steps_before));
+        json.texts("wiring_first", letters(row.wiring_first));
     }
-    json.insert(QStringLiteral("path"), path);
-    return json;
+    return json.done();
 }
 
 QString enigma_setup_text(const steps::EnigmaSetup &setup)
@@ -376,24 +503,25 @@ QString caesar_class(steps::CaesarClass kind)
     return QString();
 }
 
-QJsonObject caesar_row_json(const steps::CaesarRow &row)
+QByteArray caesar_row_json(const steps::CaesarRow &row)
 {
-    if (row.kind == steps::CaesarClass::NotLetter) {
-        const QString run = clean(row.run);
-        return {{QStringLiteral("position"), double(row.position)},
-                {QStringLiteral("input"), run},
-                {QStringLiteral("output"), run},
-                {QStringLiteral("class"), caesar_class(row.kind)},
-                {QStringLiteral("length"), double(row.run_length)},
-                {QStringLiteral("base"), QJsonValue::Null}};
-    }
-    return {{QStringLiteral("position"), double(row.position)},
-            {QStringLiteral("input"), character(row.input)},
-            {QStringLiteral("output"), character(row.output)},
-            {QStringLiteral("class"), caesar_class(row.kind)},
-            {QStringLiteral("base"), row.base},
-            {QStringLiteral("offset"), double(row.offset)},
-            {QStringLiteral("moved"), row.moved}};
+    RowWriter json;
+    if (row.kind == steps::CaesarClass::NotLetter)
+        return json.null("base")
+            .text("class", caesar_class(row.kind))
+            .text("input", row.run)
+            .number("length", row.run_length)
+            .text("output", row.run)
+            .number("position", row.position)
+            .done();
+    return json.number("base", row.base)
+        .text("class", caesar_class(row.kind))
+        .text("input", character(row.input))
+        .number("moved", row.moved)
+        .number("offset", row.offset)
+        .text("output", character(row.output))
+        .number("position", row.position)
+        .done();
 }
 
 QString caesar_key_text(const steps::CaesarSteps &steps)
@@ -545,15 +673,16 @@ QString binary_skip(steps::BinarySkip reason)
 
 // ---- AES ---------------------------------------------------------------------------------
 
-QJsonObject aes_block_json(const steps::AesBlockRow &row, bool encrypt)
+QByteArray aes_block_json(const steps::AesBlockRow &row, bool encrypt)
 {
-    QJsonObject json{{QStringLiteral("index"), row.index},
-                     {QStringLiteral("plain"), hex(row.plain)},
-                     {QStringLiteral("xored"), hex(row.xored)},
-                     {QStringLiteral("cipher"), hex(row.cipher)}};
+    RowWriter json;
+    json.text("cipher", hex(row.cipher));
     if (!encrypt)
-        json.insert(QStringLiteral("decrypted"), hex(row.xored));
-    return json;
+        json.text("decrypted", hex(row.xored));
+    return json.number("index", row.index)
+        .text("plain", hex(row.plain))
+        .text("xored", hex(row.xored))
+        .done();
 }
 
 QString aes_blocks_text(const std::vector<steps::AesBlockRow> &rows, qsizetype total, bool encrypt)
@@ -710,7 +839,7 @@ int explain_enigma(Invocation &call, ExplainFormat format, EnigmaEncryptMenu &ma
                                 {QStringLiteral("character"), character(steps.failure->character)},
                                 {QStringLiteral("reason"), enigma_refusal(*steps.failure)},
                                 {QStringLiteral("stepped"), false}});
-            json.finish(rest);
+            json.finish(rest, outcome);
             if (!outcome)
                 return call.fail(outcome.error().text);
             continue;
@@ -742,13 +871,14 @@ int explain_caesar(Invocation &call, ExplainFormat format, CaesarDirection direc
                                                                  : QStringLiteral("decrypt");
     for (QString &text : texts) {
         steps::CaesarSteps steps;
-        const QString input = std::exchange(text, QString());
+        QString input = std::exchange(text, QString());
         if (format == ExplainFormat::Json) {
             JsonDocument json(call.out, QStringLiteral("caesar"), action);
             steps.rows.stream_to(
                 [&json](const steps::CaesarRow &row) { json.add(caesar_row_json(row)); });
             const actions::Outcome outcome =
                 actions::caesar_text(direction, input, key_text, &steps);
+            input = QString();  // a long text is let go before its result is written
             QJsonObject rest = outcome_fields(outcome);
             rest.insert(QStringLiteral("key"),
                         QJsonObject{{QStringLiteral("text"), clean(steps.key.shown)},
@@ -758,7 +888,7 @@ int explain_caesar(Invocation &call, ExplainFormat format, CaesarDirection direc
                                     {QStringLiteral("remainder"), steps.key.remainder}});
             if (steps.key.read)
                 rest.insert(QStringLiteral("shift"), steps.shift);
-            json.finish(rest);
+            json.finish(rest, outcome);
             if (!outcome)
                 return call.fail(outcome.error().text);
             continue;
@@ -789,24 +919,28 @@ int explain_morse(Invocation &call, ExplainFormat format, bool encode, QStringLi
         if (format == ExplainFormat::Json) {
             JsonDocument json(call.out, QStringLiteral("morse"), action);
             steps.encoded.stream_to([&json](const steps::MorseEncodeRow &row) {
-                json.add({{QStringLiteral("position"), double(row.position)},
-                          {QStringLiteral("input"), character(row.input)},
-                          {QStringLiteral("output"), row.output},
-                          {QStringLiteral("kind"), morse_kind(row.kind)},
-                          {QStringLiteral("units"), row.units}});
+                json.add(RowWriter()
+                             .text("input", character(row.input))
+                             .text("kind", morse_kind(row.kind))
+                             .text("output", row.output)
+                             .number("position", row.position)
+                             .number("units", row.units)
+                             .done());
             });
             steps.decoded.stream_to([&json](const steps::MorseDecodeRow &row) {
-                json.add({{QStringLiteral("position"), double(row.position)},
-                          {QStringLiteral("input"), clean(row.piece)},
-                          {QStringLiteral("output"), row.output},
-                          {QStringLiteral("kind"), morse_kind(row.kind)},
-                          {QStringLiteral("token_end"), row.token_end},
-                          {QStringLiteral("units"), row.units}});
+                json.add(RowWriter()
+                             .text("input", row.piece)
+                             .text("kind", morse_kind(row.kind))
+                             .text("output", row.output)
+                             .number("position", row.position)
+                             .boolean("token_end", row.token_end)
+                             .number("units", row.units)
+                             .done());
             });
             const QString result = run();
             QJsonObject rest = outcome_fields(result);
             merge(rest, morse_timing_json(steps));
-            json.finish(rest);
+            json.finish(rest, &result);
             continue;
         }
         std::vector<steps::MorseEncodeRow> encoded;
@@ -868,25 +1002,28 @@ int explain_binary(Invocation &call, ExplainFormat format, bool encode, QStringL
         if (format == ExplainFormat::Json) {
             JsonDocument json(call.out, QStringLiteral("binary"), action);
             steps.encoded.stream_to([&json](const steps::BinaryEncodeRow &row) {
-                json.add({{QStringLiteral("position"), double(row.position)},
-                          {QStringLiteral("input"), character(row.code_point)},
-                          {QStringLiteral("output"), row.output},
-                          {QStringLiteral("code_point"), double(row.code_point)}});
+                json.add(RowWriter()
+                             .number("code_point", row.code_point)
+                             .text("input", character(row.code_point))
+                             .text("output", row.output)
+                             .number("position", row.position)
+                             .done());
             });
             steps.decoded.stream_to([&json](const steps::BinaryDecodeRow &row) {
-                QJsonObject json_row{{QStringLiteral("position"), double(row.position)},
-                                     {QStringLiteral("input"), clean(row.input)},
-                                     {QStringLiteral("output"), clean(row.output)}};
-                if (row.kind == steps::BinaryDecodeKind::Group) {
-                    json_row.insert(QStringLiteral("kind"), QStringLiteral("group"));
-                    json_row.insert(QStringLiteral("code_point"), double(row.value));
-                } else {
-                    json_row.insert(QStringLiteral("kind"), QStringLiteral("skipped"));
-                    json_row.insert(QStringLiteral("reason"), binary_skip(row.reason));
-                }
-                json.add(json_row);
+                const bool group = row.kind == steps::BinaryDecodeKind::Group;
+                RowWriter json_row;
+                if (group)
+                    json_row.number("code_point", row.value);
+                json_row.text("input", row.input)
+                    .text("kind", group ? QStringLiteral("group") : QStringLiteral("skipped"))
+                    .text("output", row.output)
+                    .number("position", row.position);
+                if (!group)
+                    json_row.text("reason", binary_skip(row.reason));
+                json.add(json_row.done());
             });
-            json.finish(outcome_fields(run()));
+            const QString result = run();
+            json.finish(outcome_fields(result), &result);
             continue;
         }
         std::vector<steps::BinaryEncodeRow> encoded;
@@ -963,7 +1100,7 @@ int explain_aes(Invocation &call, ExplainFormat format, bool encrypt, const QStr
             }
             if (!steps.refused_by.isEmpty())
                 rest.insert(QStringLiteral("refused_by"), steps.refused_by);
-            json.finish(rest);
+            json.finish(rest, outcome);
             if (!outcome)
                 return call.fail(outcome.error().text);
             continue;
@@ -1035,7 +1172,7 @@ int explain_aes_keygen(Invocation &call, ExplainFormat format)
         QJsonObject rest = outcome_fields(outcome);
         if (made)
             merge(rest, aes_key_json(steps));
-        json.finish(rest);
+        json.finish(rest, outcome);
         return made ? kSuccess : call.fail(made.error().text);
     }
     if (made)
@@ -1061,7 +1198,7 @@ int explain_rsa(Invocation &call, ExplainFormat format, bool encrypt, const QStr
             JsonDocument json(call.out, QStringLiteral("rsa"), action);
             QJsonObject rest = outcome_fields(outcome);
             merge(rest, rsa_json(steps));
-            json.finish(rest);
+            json.finish(rest, outcome);
             if (!outcome)
                 return call.fail(outcome.error().text);
             continue;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lenient Base64 reading: the reader against a plain model of its rules on any text, and
 // the reader reading back what the writer wrote, with white space and junk inserted.
+#include "actions/aes_actions.h"
 #include "crypto/text_forms.h"
+#include "explain_invariant.h"
 #include "fuzz_support.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -10,6 +12,21 @@
 
 using namespace cipherdesk;
 using cipherdesk::fuzzing::check;
+
+namespace {
+
+const QString kKeyText = QStringLiteral("YELLOW SUBMARINE");
+const QString kIvText = QStringLiteral("000102030405060708090a0b0c0d0e0f");
+
+// A traced run of a window action gives the untraced outcome.
+void check_same_outcome(const actions::Outcome &traced, const actions::Outcome &plain)
+{
+    fuzzing::check(traced.ok() == plain.ok());
+    fuzzing::check(traced ? traced.value() == plain.value()
+                          : traced.error().text == plain.error().text);
+}
+
+}  // namespace
 
 namespace {
 
@@ -86,6 +103,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(read.ok() == expected.has_value());
         if (read.ok())
             check(read.value() == *expected);
+
+        // The reading with its report reads the same, and accounts for every character.
+        steps::Base64Reading reading;
+        const auto reported = crypto::read_base64_lenient(text, &reading);
+        check(reported.ok() == read.ok());
+        if (read.ok()) {
+            check(reported.value() == read.value());
+            check(reading.kept + reading.padding + reading.skipped + reading.ignored ==
+                  text.size());
+        }
+        // AES decryption of the text, traced and not, and through --explain.
+        steps::AesSteps steps;
+        check_same_outcome(actions::decrypt_aes_text(text, kKeyText, kIvText, &steps),
+                           actions::decrypt_aes_text(text, kKeyText, kIvText));
+        if (text.size() <= 512)
+            fuzzing::check_explain_paths({QStringLiteral("aes"), QStringLiteral("decrypt"),
+                                          QStringLiteral("--key"), kKeyText, QStringLiteral("--iv"),
+                                          kIvText},
+                                         text);
         return 0;
     }
     // Written bytes read back, whatever white space and junk stand between the characters.

@@ -5,6 +5,7 @@
 // give the same results in any pieces.
 #include "ciphers/binary.h"
 #include "ciphers/text.h"
+#include "explain_invariant.h"
 #include "stream_invariant.h"
 #include "text_cipher_input.h"
 
@@ -36,5 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     BinaryDecodeStream reader;
     fuzzing::check_stream_matches(reader, text, seed,
                                   [](const QString &t) { return decrypt_binary(t); });
+
+    // Traced runs give the untraced results, with one row per character when writing.
+    steps::BinarySteps written_steps, read_steps;
+    check(binary_traced(text, written_steps) == written);
+    check(written_steps.encoded.count() == code_point_count(text));
+    check(decrypt_binary_traced(text, read_steps) == read);
+    if (text.size() <= 256) {
+        fuzzing::check_explain_paths({QStringLiteral("binary"), QStringLiteral("encode")}, text);
+        fuzzing::check_explain_paths({QStringLiteral("binary"), QStringLiteral("decode")}, text);
+    }
     return 0;
 }

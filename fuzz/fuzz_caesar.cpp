@@ -5,6 +5,7 @@
 // the streaming form gives the same result in any pieces.
 #include "ciphers/caesar.h"
 #include "ciphers/text.h"
+#include "explain_invariant.h"
 #include "stream_invariant.h"
 #include "text_cipher_input.h"
 
@@ -93,5 +94,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CaesarStream back(CaesarDirection::Decrypt, key);
     fuzzing::check_stream_matches(back, text, seed,
                                   [key](const QString &t) { return caesar_decrypt(t, key); });
+
+    // Traced runs give the untraced results, and each letter's row its arithmetic.
+    for (const CaesarDirection direction : {CaesarDirection::Encrypt, CaesarDirection::Decrypt}) {
+        const bool forward = direction == CaesarDirection::Encrypt;
+        steps::CaesarSteps steps;
+        check(caesar_shift_traced(text, key, direction, steps) ==
+              (forward ? encrypted : decrypted));
+        check(steps.characters == count && steps.shift == remainder);
+        const int shift = forward ? remainder : (26 - remainder) % 26;
+        for (const steps::CaesarRow &row : steps.rows.list()) {
+            if (row.kind == steps::CaesarClass::NotLetter)
+                continue;
+            check(row.output == char32_t(row.base + row.moved));
+            check(((row.offset + shift) % 26 + 26) % 26 == row.moved);
+        }
+    }
+    if (text.size() <= 256)
+        fuzzing::check_explain_paths({QStringLiteral("caesar"), QStringLiteral("decrypt"),
+                                      QStringLiteral("--key"), QString::number(key)},
+                                     text);
     return 0;
 }

@@ -3,6 +3,7 @@
 // changes nothing, appending digits and a minus sign act as in arithmetic modulo 26, and
 // plain ASCII keys that fit 64 bits agree with ordinary arithmetic.
 #include "ciphers/caesar.h"
+#include "explain_invariant.h"
 #include "text_cipher_input.h"
 
 #include <QChar>
@@ -77,5 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(read_caesar_key(QLatin1Char('-') + text) == (26 - *key) % 26);
         check(read_caesar_key(QLatin1Char('+') + text) == key);
     }
+
+    // The traced reading gives the same key and says how it read the text.
+    steps::CaesarKeyReading reading;
+    check(read_caesar_key(text, reading) == key);
+    check(reading.read == key.has_value() && reading.empty == text.isEmpty());
+    check(!key || (reading.remainder == *key && reading.digits > 0));
+    check(reading.shown.size() <= 128);
+    if (text.size() <= 256)
+        fuzzing::check_explain_paths(
+            {QStringLiteral("caesar"), QStringLiteral("encrypt"), QStringLiteral("--key"), text},
+            QStringLiteral("Hello, World"));
     return 0;
 }

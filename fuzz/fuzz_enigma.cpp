@@ -4,6 +4,7 @@
 // text's length, and with disjoint plugs a twin machine deciphers it and no letter
 // enciphers to itself.
 #include "ciphers/enigma_settings.h"
+#include "explain_invariant.h"
 #include "fuzz_support.h"
 
 #include <set>
@@ -41,7 +42,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QString p1 = machine.position_1();
     const auto presses = machine.key_presses();
+    EnigmaEncryptMenu traced_machine = machine;
     const auto result = machine.encipher(text);
+
+    // A traced run gives the same result and moves its machine alike; each letter's path
+    // ends in its output, and a refused text has a failure and no rows.
+    steps::EnigmaSteps steps;
+    const auto traced = traced_machine.encipher(text, steps);
+    check(traced.has_value() == result.has_value());
+    check(traced_machine.key_presses() == machine.key_presses());
+    if (traced) {
+        check(*traced == *result && !steps.failure);
+        check(steps.rows.count() == text.size());
+        for (const steps::EnigmaRow &row : steps.rows.list())
+            check(row.kind != steps::EnigmaKind::Letter || row.path[8] == row.output);
+    } else {
+        check(steps.failure.has_value() && steps.rows.count() == 0);
+    }
+    if (input.size() <= 512)
+        fuzzing::check_explain_paths({QStringLiteral("enigma"), QStringLiteral("--rotors"),
+                                      fields[0], QStringLiteral("--reflector"), fields[1],
+                                      QStringLiteral("--offsets"), fields[2],
+                                      QStringLiteral("--plugs"), fields[3]},
+                                     fields.mid(4).join(QLatin1Char('\n')));
     if (!result) {
         check(machine.key_presses() == presses && machine.position_1() == p1);
         check(machine.encrypt_text(text) == QStringLiteral("ERROR"));

@@ -2,7 +2,9 @@
 // Reads fuzz input as hexadecimal text and compares the reader with a plain model of the
 // rule: pairs of digits, ASCII white space only between pairs. Also checks that any bytes
 // read back from what the writer wrote.
+#include "actions/aes_actions.h"
 #include "crypto/text_forms.h"
+#include "explain_invariant.h"
 #include "fuzz_support.h"
 
 #include <optional>
@@ -74,5 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(written.size() == 2 * bytes.size());
     const auto back = crypto::read_hex(written);
     check(back.ok() && back.value() == bytes);
+
+    // The text as the IV of an AES encryption, traced and not, and through --explain.
+    const QString key = QStringLiteral("YELLOW SUBMARINE");
+    steps::AesSteps steps;
+    const auto traced = actions::encrypt_aes_text(QStringLiteral("x"), key, text, &steps);
+    const auto plain = actions::encrypt_aes_text(QStringLiteral("x"), key, text);
+    check(traced.ok() == plain.ok());
+    check(traced ? traced.value() == plain.value() : traced.error().text == plain.error().text);
+    if (read.ok() && read.value().size() == 16)
+        check(steps.iv == read.value());
+    if (text.size() <= 256)
+        fuzzing::check_explain_paths({QStringLiteral("aes"), QStringLiteral("encrypt"),
+                                      QStringLiteral("--key"), key, QStringLiteral("--iv"), text},
+                                     QStringLiteral("x"));
     return 0;
 }

@@ -6,6 +6,7 @@
 // give the same results in any pieces.
 #include "ciphers/morse.h"
 #include "ciphers/text.h"
+#include "explain_invariant.h"
 #include "stream_invariant.h"
 #include "text_cipher_input.h"
 
@@ -68,5 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     MorseDecodeStream reader;
     fuzzing::check_stream_matches(reader, text, seed,
                                   [](const QString &t) { return decrypt_morse(t); });
+
+    // Traced runs give the untraced results, with one row per character when writing.
+    steps::MorseSteps written_steps, read_steps;
+    check(morse_traced(text, written_steps) == written);
+    check(written_steps.encoded.count() == code_point_count(text));
+    check(decrypt_morse_traced(text, read_steps) == read);
+    if (text.size() <= 256) {
+        fuzzing::check_explain_paths({QStringLiteral("morse"), QStringLiteral("encode")}, text);
+        fuzzing::check_explain_paths({QStringLiteral("morse"), QStringLiteral("decode")}, text);
+    }
     return 0;
 }

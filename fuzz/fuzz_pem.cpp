@@ -2,8 +2,13 @@
 // Reading PEM private keys from any bytes, and from damaged copies of a real key: never a
 // crash, a hang or a pass-phrase prompt, only RSA keys accepted, and OpenSSL's error queue
 // left empty. A key that reads is used once, to reach the code behind the reading.
+#include "actions/rsa_actions.h"
 #include "crypto/rsa.h"
+#include "explain_invariant.h"
 #include "fuzz_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <openssl/err.h>
 
@@ -15,6 +20,7 @@ using cipherdesk::fuzzing::check;
 namespace {
 
 QByteArray real_key;
+QTemporaryDir *scratch = nullptr;  // lives as long as the process
 
 }  // namespace
 
@@ -24,6 +30,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     const auto pair = crypto::generate_rsa_key_pair(512);
     check(pair.ok());
     real_key = pair.value().private_pem.toLatin1();
+    scratch = new QTemporaryDir;
+    check(scratch->isValid());
     return 0;
 }
 
@@ -70,6 +78,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(!key.error().description.isEmpty());
     }
     const auto public_key = crypto::read_public_key_pem(pem);
+    check(ERR_peek_error() == 0);
+
+    // The decryption window's action with this key text, traced and not: one outcome, and
+    // steps that never hold the key's text.
+    const QString key_text = QString::fromLatin1(pem);
+    const QString ciphertext =
+        QStringLiteral("01").repeated(key.ok() ? EVP_PKEY_get_size(key.value().get()) : 1);
+    steps::RsaSteps steps;
+    const auto traced = actions::decrypt_rsa_text(ciphertext, key_text, &steps);
+    const auto plain = actions::decrypt_rsa_text(ciphertext, key_text);
+    check(traced.ok() == plain.ok());
+    check(traced ? traced.value() == plain.value() : traced.error().text == plain.error().text);
+    check(!steps.refused_by.contains(QStringLiteral("PRIVATE")));
+    // And through --explain, from a key file.
+    const QString path = scratch->filePath(QStringLiteral("key.pem"));
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(pem) == pem.size());
+    file.close();
+    fuzzing::check_explain_paths(
+        {QStringLiteral("rsa"), QStringLiteral("decrypt"), QStringLiteral("--private-key"), path},
+        ciphertext);
     check(ERR_peek_error() == 0);
     return 0;
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Padding removal: accepted exactly when the last byte n is 1 to 16, at most the length,
 // and the last n bytes all equal n; then the result is the input without them.
+#include "actions/aes_actions.h"
 #include "crypto/aes.h"
+#include "crypto/text_forms.h"
+#include "explain_invariant.h"
 #include "fuzz_support.h"
 
 using namespace cipherdesk;
@@ -24,5 +27,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(result.value() == bytes.left(bytes.size() - n));
     else
         check(result.error().kind == crypto::DecryptFailure::BadInput);
+
+    // Whole blocks of the bytes as what a ciphertext decrypts to: the traced decryption
+    // gives the untraced outcome, and its padding check agrees with unpad.
+    const QByteArray blocks = bytes.left(bytes.size() / 16 * 16);
+    if (blocks.isEmpty())
+        return 0;
+    const QByteArray key("YELLOW SUBMARINE");
+    const QByteArray iv(16, '\0');
+    steps::Rows<steps::AesBlockRow> chain;
+    check(crypto::trace_cbc_chain(key, iv, blocks, true, chain).value() == blocks.size() / 16);
+    QByteArray ciphertext;
+    for (const steps::AesBlockRow &row : chain.list())
+        ciphertext += row.cipher;
+    const QString base64 = crypto::write_base64(ciphertext);
+    const QString iv_text = QString(32, QLatin1Char('0'));
+    steps::AesSteps steps;
+    const auto traced =
+        actions::decrypt_aes_text(base64, QString::fromLatin1(key), iv_text, &steps);
+    const auto plain = actions::decrypt_aes_text(base64, QString::fromLatin1(key), iv_text);
+    check(traced.ok() == plain.ok());
+    check(traced ? traced.value() == plain.value() : traced.error().text == plain.error().text);
+    check(steps.padding_check.has_value());
+    check(steps.padding_check->ok == crypto::unpad(blocks).ok());
+    QByteArray decrypted;
+    for (const steps::AesBlockRow &row : steps.blocks.list())
+        decrypted += row.plain;
+    check(decrypted == blocks);
+    if (size <= 512)
+        fuzzing::check_explain_paths({QStringLiteral("aes"), QStringLiteral("decrypt"),
+                                      QStringLiteral("--key"), QString::fromLatin1(key),
+                                      QStringLiteral("--iv"), iv_text},
+                                     base64);
     return 0;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reads fuzz input as a whole number in base 2 or 10 and checks that different views of
 // the same text agree: the moduli, white space around it, and ASCII spellings of digits.
+#include "ciphers/caesar.h"
 #include "ciphers/text.h"
+#include "explain_invariant.h"
 #include "fuzz_support.h"
 
 using namespace cipherdesk;
@@ -46,5 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto from_ascii = read_whole_number(ascii, base, modulus);
     check(from_ascii && from_ascii->remainder == reduced->remainder &&
           from_ascii->magnitude == reduced->magnitude);
+
+    // Every digit read is counted; a Caesar key reads alike traced and not, and through
+    // --explain.
+    check(plain->digits > 0 && plain->digits == reduced->digits);
+    if (base == NumberBase::Decimal) {
+        steps::CaesarKeyReading reading;
+        check(read_caesar_key(text, reading) == read_caesar_key(text));
+        check(reading.digits == plain->digits);
+        if (text.size() <= 256)
+            fuzzing::check_explain_paths({QStringLiteral("caesar"), QStringLiteral("encrypt"),
+                                          QStringLiteral("--key"), text},
+                                         QStringLiteral("abc"));
+    }
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "app/menu_window.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
+#include "windows/steps_view_common.h"
+#include "windows/steps_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,6 +110,21 @@ AESEncryptMenu *aes_encryption(MenuWindow &main)
     return window;
 }
 
+// Opens a window's Steps window as Ctrl+T does, at a size that shows its drawing and
+// table, with row `row` selected.
+QWidget *steps_of(ui::StepsEntry *entry, int row)
+{
+    entry->show_steps();
+    QWidget *steps = entry->steps_window();
+    if (!steps || !steps->isVisible())
+        fail(QStringLiteral("a Steps window did not open"));
+    steps->resize(900, 760);
+    if (auto *stepper = steps->findChild<ui::RowStepper *>())
+        stepper->set_current(row);
+    settle();
+    return steps;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -132,8 +149,11 @@ int main(int argc, char **argv)
     main.show();
     settle();
     save(&main, dir, QStringLiteral("main-window.png"));
-    save(enigma_round_trip(main, QStringLiteral("Attack at dawn")), dir,
-         QStringLiteral("enigma-window.png"));
-    save(aes_encryption(main), dir, QStringLiteral("aes-encryption-window.png"));
+    EnigmaApp *enigma = enigma_round_trip(main, QStringLiteral("Attack at dawn"));
+    save(enigma, dir, QStringLiteral("enigma-window.png"));
+    save(steps_of(enigma->steps_entry, 0), dir, QStringLiteral("enigma-steps-window.png"));
+    AESEncryptMenu *aes = aes_encryption(main);
+    save(aes, dir, QStringLiteral("aes-encryption-window.png"));
+    save(steps_of(aes->steps_entry, 1), dir, QStringLiteral("aes-steps-window.png"));
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "windows/aes_windows.h"
 
 #include "actions/aes_actions.h"
+#include "windows/steps_views.h"
 
 namespace cipherdesk {
 
@@ -43,6 +44,8 @@ void AESEncryptMenu::handle_aes_encrypt()
     const auto outcome = actions::encrypt_aes_text(plaintext, key, iv);
     ui::show_plain(result_label, outcome ? QStringLiteral("AES Encrypted Text: ") + outcome.value()
                                          : outcome.error().text);
+    steps_entry->action_ran(
+        [plaintext, key, iv] { return ui::aes_steps_view(true, plaintext, key, iv); });
 }
 
 void AESEncryptMenu::printkeyiv()
@@ -91,6 +94,8 @@ void AESDecryptMenu::handle_aes_decrypt()
     const auto outcome = actions::decrypt_aes_text(ciphertext, key, iv);
     ui::show_plain(result_label, outcome ? QStringLiteral("AES Decrypted Text: ") + outcome.value()
                                          : outcome.error().text);
+    steps_entry->action_ran(
+        [ciphertext, key, iv] { return ui::aes_steps_view(false, ciphertext, key, iv); });
 }
 
 }  // namespace cipherdesk

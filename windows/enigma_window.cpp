@@ -2,6 +2,7 @@
 #include "windows/enigma_window.h"
 
 #include "actions/enigma_actions.h"
+#include "windows/steps_views.h"
 
 #include <QTextCursor>
 
@@ -65,10 +66,13 @@ void EnigmaApp::set_enigma_settings()
 
 void EnigmaApp::encrypt_text()
 {
-    const actions::Outcome outcome =
-        actions::encipher_enigma_text(enigma_machine, input_text->text());
+    const QString text = input_text->text();
+    // The machine as this press finds it: its Steps window runs the press again from here.
+    const EnigmaEncryptMenu before = enigma_machine;
+    const actions::Outcome outcome = actions::encipher_enigma_text(enigma_machine, text);
     show_messages(QStringLiteral("Encrypted Text:"),
                   outcome ? outcome.value() : outcome.error().text);
+    steps_entry->action_ran([before, text] { return ui::enigma_steps_view(before, text); });
 }
 
 void EnigmaApp::show_messages(const QString &first, const std::optional<QString> &second)

@@ -2,6 +2,7 @@
 #include "windows/rsa_windows.h"
 
 #include "actions/rsa_actions.h"
+#include "windows/steps_views.h"
 
 namespace cipherdesk {
 
@@ -51,9 +52,12 @@ void RSAEncryptMenu::generate_keys()
 
 void RSAEncryptMenu::handle_rsa_encrypt()
 {
-    const auto outcome = actions::encrypt_rsa_text(plaintext_input->toPlainText(), public_key);
+    const QString plaintext = plaintext_input->toPlainText();
+    const auto outcome = actions::encrypt_rsa_text(plaintext, public_key);
     ui::show_plain(result_label, outcome ? QStringLiteral("RSA Encrypted Text: ") + outcome.value()
                                          : outcome.error().text);
+    steps_entry->action_ran(
+        [plaintext, key = public_key] { return ui::rsa_encrypt_steps_view(plaintext, key); });
 }
 
 RSADecryptMenu::RSADecryptMenu(QWidget *opener, int key_length_)
@@ -99,9 +103,12 @@ void RSADecryptMenu::generate_keys()
 void RSADecryptMenu::handle_rsa_decrypt()
 {
     const QString ciphertext = ciphertext_input->toPlainText();
-    const auto outcome = actions::decrypt_rsa_text(ciphertext, private_key_output->toPlainText());
+    const QString key = private_key_output->toPlainText();
+    const auto outcome = actions::decrypt_rsa_text(ciphertext, key);
     ui::show_plain(result_label, outcome ? QStringLiteral("Decrypted Text: ") + outcome.value()
                                          : outcome.error().text);
+    steps_entry->action_ran(
+        [ciphertext, key] { return ui::rsa_decrypt_steps_view(ciphertext, key); });
 }
 
 }  // namespace cipherdesk

@@ -2,6 +2,7 @@
 #include "windows/text_cipher_windows.h"
 
 #include "actions/text_actions.h"
+#include "windows/steps_views.h"
 
 #include <optional>
 #include <utility>
@@ -48,11 +49,13 @@ void TextCipherWindow::add_settings(QVBoxLayout *)
 
 void TextCipherWindow::handle_caesar_encrypt()
 {
-    ui::show_plain(result_label, outcome(plaintext_input->toPlainText()));
+    const QString input = plaintext_input->toPlainText();
+    ui::show_plain(result_label, outcome(input));
+    steps_entry->action_ran(steps_view(input));
 }
 
-CodeWindow::CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine)
-    : TextCipherWindow(opener, std::move(texts)), engine_(engine)
+CodeWindow::CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine, StepsView steps)
+    : TextCipherWindow(opener, std::move(texts)), engine_(engine), steps_(steps)
 {
     // Built here rather than in the base, so that the layout is this class's.
     initUI();
@@ -62,6 +65,11 @@ CodeWindow::CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine)
 QString CodeWindow::outcome(const QString &input) const
 {
     return texts().result_prefix + engine_(input);
+}
+
+ui::StepsEntry::ViewMaker CodeWindow::steps_view(const QString &input) const
+{
+    return [steps = steps_, input] { return steps(input); };
 }
 
 CaesarWindow::CaesarWindow(QWidget *opener, TextCipherTexts texts, CaesarDirection direction)
@@ -84,6 +92,13 @@ QString CaesarWindow::outcome(const QString &input) const
     return shifted ? texts().result_prefix + shifted.value() : shifted.error().text;
 }
 
+ui::StepsEntry::ViewMaker CaesarWindow::steps_view(const QString &input) const
+{
+    return [direction = direction_, input, key = key_input->toPlainText()] {
+        return ui::caesar_steps_view(direction, input, key);
+    };
+}
+
 CaesarEncryptMenu::CaesarEncryptMenu(QWidget *opener)
     : CaesarWindow(opener,
                    {QStringLiteral("Caesars Encryption SPQR"), kPlainTextLabel, kEncrypt,
@@ -101,34 +116,42 @@ CaesarDecryptMenu::CaesarDecryptMenu(QWidget *opener)
 }
 
 MorseEncryptMenu::MorseEncryptMenu(QWidget *opener)
-    : CodeWindow(opener,
-                 {kMorseTitle.arg(QStringLiteral("Encryption")), kPlainTextLabel, kEncrypt,
-                  QStringLiteral("Morse Encrypted Text: ")},
-                 [](QStringView text) { return actions::encode_morse_text(text); })
+    : CodeWindow(
+          opener,
+          {kMorseTitle.arg(QStringLiteral("Encryption")), kPlainTextLabel, kEncrypt,
+           QStringLiteral("Morse Encrypted Text: ")},
+          [](QStringView text) { return actions::encode_morse_text(text); },
+          [](const QString &text) { return ui::morse_steps_view(true, text); })
 {
 }
 
 MorseDecryptMenu::MorseDecryptMenu(QWidget *opener)
-    : CodeWindow(opener,
-                 {kMorseTitle.arg(QStringLiteral("Decryption")), kEncryptedTextLabel, kDecrypt,
-                  kPlainTextPrefix},
-                 [](QStringView text) { return actions::decode_morse_text(text); })
+    : CodeWindow(
+          opener,
+          {kMorseTitle.arg(QStringLiteral("Decryption")), kEncryptedTextLabel, kDecrypt,
+           kPlainTextPrefix},
+          [](QStringView text) { return actions::decode_morse_text(text); },
+          [](const QString &text) { return ui::morse_steps_view(false, text); })
 {
 }
 
 BinaryEncryptMenu::BinaryEncryptMenu(QWidget *opener)
-    : CodeWindow(opener,
-                 {kBinaryTitle.arg(QStringLiteral("Encryption")), kPlainTextLabel, kEncrypt,
-                  QStringLiteral("Binary Encrypted Text: ")},
-                 [](QStringView text) { return actions::encode_binary_text(text); })
+    : CodeWindow(
+          opener,
+          {kBinaryTitle.arg(QStringLiteral("Encryption")), kPlainTextLabel, kEncrypt,
+           QStringLiteral("Binary Encrypted Text: ")},
+          [](QStringView text) { return actions::encode_binary_text(text); },
+          [](const QString &text) { return ui::binary_steps_view(true, text); })
 {
 }
 
 BinaryDecryptMenu::BinaryDecryptMenu(QWidget *opener)
-    : CodeWindow(opener,
-                 {kBinaryTitle.arg(QStringLiteral("Decryption")), kEncryptedTextLabel, kDecrypt,
-                  kPlainTextPrefix},
-                 [](QStringView text) { return actions::decode_binary_text(text); })
+    : CodeWindow(
+          opener,
+          {kBinaryTitle.arg(QStringLiteral("Decryption")), kEncryptedTextLabel, kDecrypt,
+           kPlainTextPrefix},
+          [](QStringView text) { return actions::decode_binary_text(text); },
+          [](const QString &text) { return ui::binary_steps_view(false, text); })
 {
 }
 

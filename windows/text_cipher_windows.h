@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace cipherdesk {
 
 // The texts that tell the windows apart.
@@ -44,6 +46,8 @@ protected:
     virtual void add_settings(QVBoxLayout *layout);
     // The whole text for the result box, for the input box's text.
     virtual QString outcome(const QString &input) const = 0;
+    // How the Steps window shows the action on `input`, as the boxes stand now.
+    virtual ui::StepsEntry::ViewMaker steps_view(const QString &input) const = 0;
 
 private:
     const TextCipherTexts texts_;
@@ -53,12 +57,15 @@ private:
 class CodeWindow : public TextCipherWindow {
 protected:
     using Engine = QString (*)(QStringView);
-    CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine);
+    using StepsView = std::unique_ptr<QWidget> (*)(const QString &input);
+    CodeWindow(QWidget *opener, TextCipherTexts texts, Engine engine, StepsView steps);
 
     QString outcome(const QString &input) const override;
+    ui::StepsEntry::ViewMaker steps_view(const QString &input) const override;
 
 private:
     const Engine engine_;
+    const StepsView steps_;
 };
 
 // The Caesar shift, with its key box read as a whole number on every press.
@@ -71,6 +78,7 @@ protected:
 
     void add_settings(QVBoxLayout *layout) override;
     QString outcome(const QString &input) const override;
+    ui::StepsEntry::ViewMaker steps_view(const QString &input) const override;
 
 private:
     const CaesarDirection direction_;

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engines' whole-text forms, for bench/engines_vs_revision.sh, which compiles this file
+// twice into one program: against an earlier revision's engines (SIDE "old", their
+// namespace renamed) and against these (SIDE "new"), so that both run in one session.
+#include "ciphers/binary.h"
+#include "ciphers/caesar.h"
+#include "ciphers/enigma.h"
+#include "ciphers/morse.h"
+#include "ciphers/text.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace cipherdesk;
+
+// About a megabyte of mixed text, as bench_support.h makes it.
+QString mixed_text()
+{
+    static const QString pieces[] = {
+        QStringLiteral("The quick brown fox jumps over the lazy dog. "),
+        QStringLiteral("Caf\u00E9 na\u00EFve \u00FCber \u00DF "),
+        QStringLiteral("Pack my box with five dozen liquor jugs! "),
+        QStringLiteral("\u6F22\u5B57\u304B\u306A "),
+        QStringLiteral("\U0001F600\U0001F510 "),
+        QStringLiteral("0123456789\n"),
+    };
+    QString text;
+    for (int i = 0; text.size() < 1000 * 1000; ++i)
+        text += pieces[i % 6];
+    return text;
+}
+
+const QString &mixed()
+{
+    static const QString text = mixed_text();
+    return text;
+}
+
+void enigma_32767_letters(benchmark::State &state)
+{
+    QString text;
+    for (int i = 0; i < 32767; ++i)
+        text.append(QChar(u'A' + (i * 7 + i / 26) % 26));
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings({QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III")},
+                                QStringLiteral("B"), WholeNumber{}, WholeNumber{}, WholeNumber{});
+    machine.set_plugboard_settings({QStringLiteral("AB"), QStringLiteral("CD")});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(machine.encrypt_text(text));
+}
+
+void caesar_encrypt(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cesar(mixed(), 3));
+}
+
+void caesar_decrypt_text(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(caesar_decrypt(mixed(), 3));
+}
+
+void morse_encode(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(morse(mixed()));
+}
+
+void morse_decode(benchmark::State &state)
+{
+    const QString code = morse(mixed());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decrypt_morse(code));
+}
+
+void binary_encode(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(binary(mixed()));
+}
+
+void binary_decode(benchmark::State &state)
+{
+    const QString code = binary(mixed());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decrypt_binary(code));
+}
+
+void whole_number_million_digits(benchmark::State &state)
+{
+    QString digits;
+    for (int i = 0; i < 1000000; ++i)
+        digits.append(QChar(u'0' + (i * 7) % 10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read_whole_number(digits, NumberBase::Decimal, 26));
+}
+
+const int registered = [] {
+    const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
+        {"enigma_32767_letters", enigma_32767_letters},
+        {"caesar_encrypt_1MB", caesar_encrypt},
+        {"caesar_decrypt_1MB", caesar_decrypt_text},
+        {"morse_encode_1MB", morse_encode},
+        {"morse_decode_1MB", morse_decode},
+        {"binary_encode_1MB", binary_encode},
+        {"binary_decode_1MB", binary_decode},
+        {"whole_number_1M_digits", whole_number_million_digits},
+    };
+    for (const auto &[name, function] : all)
+        benchmark::RegisterBenchmark((std::string(name) + "/" SIDE).c_str(), function)
+            ->Unit(benchmark::kMicrosecond);
+    return 0;
+}();
+
+}  // namespace
