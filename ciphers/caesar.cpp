@@ -212,7 +212,7 @@ std::optional<int> read_caesar_key(QStringView key_text, steps::CaesarKeyReading
         return std::nullopt;
     reading.read = true;
     reading.negative = number->negative;
-    reading.digits = number->digits;
+    reading.digits = decimal_digit_count(key_text);
     reading.remainder = static_cast<int>(number->remainder);
     return reading.remainder;
 }

@@ -200,19 +200,19 @@ std::optional<QString> EnigmaEncryptMenu::run(const QString &text, steps::Enigma
     // Check the whole text first, so that a failure leaves no step behind. Every
     // character that can pass is in the BMP, so checking UTF-16 units is exact.
     bool has_letter = false;
-    qsizetype first_letter = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i].unicode();
-        if (c >= u'A' && c <= u'Z') {
-            if (!has_letter)
-                first_letter = i;
+        if (c >= u'A' && c <= u'Z')
             has_letter = true;
-        } else if (c != u' ' && !is_pass_through(c)) {
+        else if (c != u' ' && !is_pass_through(c))
             return refuse(steps::EnigmaRefusal::NotAllowed, i);
-        }
     }
-    if (has_letter && !ready())
+    if (has_letter && !ready()) {
+        qsizetype first_letter = 0;
+        while (in[first_letter] < u'A' || in[first_letter] > u'Z')
+            ++first_letter;
         return refuse(steps::EnigmaRefusal::NotSet, first_letter);
+    }
 
     QString out(n, Qt::Uninitialized);
     QChar *dst = out.data();

@@ -46,7 +46,6 @@ public:
 
     void add(unsigned digit)
     {
-        ++digits_;
         // Every number is 0 modulo 1, so callers that need only the magnitude (a code
         // point) pay for nothing more once it has saturated.
         if (track_remainder_) {
@@ -75,7 +74,6 @@ public:
         n.saturated = saturated_;
         n.negative = minus && magnitude_ != 0;
         n.remainder = static_cast<std::uint32_t>(remainder_);
-        n.digits = digits_;
         if (n.negative && n.remainder != 0)
             n.remainder = modulus_ - n.remainder;
         return n;
@@ -101,7 +99,6 @@ private:
     std::uint64_t chunk_scale_ = 1;
     unsigned chunk_len_ = 0;
     std::uint64_t magnitude_ = 0;
-    std::uint64_t digits_ = 0;
     bool saturated_ = false;
 };
 
@@ -118,8 +115,15 @@ QString whole_number_text(const WholeNumber &number)
 {
     const QString sign = number.negative ? QStringLiteral("-") : QString();
     if (number.saturated)
-        return QStringLiteral("%1(a number of %2 digits)").arg(sign).arg(number.digits);
+        return sign + QStringLiteral("(more than %1)").arg(UINT64_MAX);
     return sign + QString::number(number.magnitude);
+}
+
+std::uint64_t decimal_digit_count(QStringView text)
+{
+    std::uint64_t count = 0;
+    for_each_code_point(text, [&count](char32_t cp) { count += digit_value(cp) >= 0 ? 1 : 0; });
+    return count;
 }
 
 bool is_white_space(char32_t cp)

@@ -67,12 +67,15 @@ struct WholeNumber {
     std::uint64_t magnitude = 0;  // |value|, saturated at UINT64_MAX
     bool saturated = false;       // |value| did not fit in 64 bits
     std::uint32_t remainder = 0;  // value mod the requested modulus, floored: 0 .. modulus-1
-    std::uint64_t digits = 0;     // how many digits were read
 };
 
 // The number in base 10 for showing, "-" included; one that does not fit in 64 bits is
-// told by its digit count instead.
+// told as such.
 QString whole_number_text(const WholeNumber &number);
+
+// How many Unicode Nd digits text holds: the digit count of a text that reads as a whole
+// number. Counted apart, so that the reader's own loop pays nothing for it.
+std::uint64_t decimal_digit_count(QStringView text);
 
 // Reads text as a whole number: optional white space, an optional sign, in base 2
 // an optional "0b"/"0B" prefix that may be followed by one underscore, one or more

@@ -51,11 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Every digit read is counted; a Caesar key reads alike traced and not, and through
     // --explain.
-    check(plain->digits > 0 && plain->digits == reduced->digits);
     if (base == NumberBase::Decimal) {
         steps::CaesarKeyReading reading;
         check(read_caesar_key(text, reading) == read_caesar_key(text));
-        check(reading.digits == plain->digits);
+        check(reading.digits > 0 && reading.digits == decimal_digit_count(text));
         if (text.size() <= 256)
             fuzzing::check_explain_paths({QStringLiteral("caesar"), QStringLiteral("encrypt"),
                                           QStringLiteral("--key"), text},
