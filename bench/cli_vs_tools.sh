@@ -5,8 +5,9 @@
 # Caesar shift against tr, AES-256-CBC to and from Base64 against openssl enc, and Morse,
 # binary and the rotor machine in MB/s of input. Then the peak memory (GNU time's maximum
 # resident set) with 2 GiB streamed from a generator through a pipe, and for the two
-# commands that must hold their input, on the 16 MiB file. A benchmark, not a test: on a
-# shared machine compare the ratios of one run, not times across runs.
+# commands that must hold their input, on the 16 MiB file. Times are given as wall time
+# and as CPU time (user + system). A benchmark, not a test: on a shared machine compare
+# the ratios of one run, not times across runs, and prefer the CPU figures.
 #   bench/cli_vs_tools.sh [BUILD_DIR]     (default build/release)
 #   RUNS=5 STREAM_BYTES=2147483648 bench/cli_vs_tools.sh
 # No pipefail: the generators end on SIGPIPE when head has had enough.
@@ -59,11 +60,39 @@ best_time() {
   done
   awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
 }
+# cpu_ms INPUT COMMAND...: the CPU time (user + system) of one run in milliseconds, from
+# perf stat's task-clock where perf works here, else from GNU time (10 ms steps). On a
+# loaded machine it moves far less than the wall time.
+if perf stat -x, -e task-clock true >/dev/null 2>&1; then
+  cpu_ms() {
+    local input="$1"; shift
+    perf stat -x, -e task-clock "$@" <"$input" 2>&1 >/dev/null | awk -F, '/task-clock/ { print $1 }'
+  }
+  cpu_source="perf stat task-clock"
+else
+  cpu_ms() {
+    local input="$1"; shift
+    /usr/bin/time -f 'cpu %U %S' "$@" <"$input" 2>&1 >/dev/null |
+      awk '/^cpu / { printf "%.1f\n", ($2 + $3) * 1000 }'
+  }
+  cpu_source="GNU time user+sys"
+fi
+# best_cpu INPUT COMMAND...: the least CPU time in seconds of RUNS runs.
+best_cpu() {
+  local best="" t
+  for _ in $(seq "$runs"); do
+    t=$(cpu_ms "$@")
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+  done
+  awk -v ms="$best" 'BEGIN { printf "%.4f", ms / 1000 }'
+}
 mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)   runs per figure: $runs (best taken)"
+echo "wall: elapsed time; cpu: user + system time ($cpu_source)"
 echo
-printf '%-34s %9s %9s %7s\n' "job (16 MiB of mixed ASCII)" "ours s" "tool s" "ratio"
+printf '%-34s %9s %9s %7s %9s %9s %7s\n' "job (16 MiB of mixed ASCII)" "ours s" "tool s" "ratio" \
+  "ours cpu" "tool cpu" "ratio"
 pair() {
   local name="$1" input="$2" ours tool
   shift 2
@@ -73,7 +102,12 @@ pair() {
   tool_cmd=("$@")
   ours=$(best_time "$input" "${ours_cmd[@]}")
   tool=$(best_time "$input" "${tool_cmd[@]}")
-  printf '%-34s %9s %9s %7s\n' "$name" "$ours" "$tool" "$(awk -v a="$ours" -v b="$tool" 'BEGIN { printf "%.2f", a / b }')"
+  local ours_cpu tool_cpu
+  ours_cpu=$(best_cpu "$input" "${ours_cmd[@]}")
+  tool_cpu=$(best_cpu "$input" "${tool_cmd[@]}")
+  printf '%-34s %9s %9s %7s %9s %9s %7s\n' "$name" "$ours" "$tool" \
+    "$(awk -v a="$ours" -v b="$tool" 'BEGIN { printf "%.2f", a / b }')" "$ours_cpu" "$tool_cpu" \
+    "$(awk -v a="$ours_cpu" -v b="$tool_cpu" 'BEGIN { printf "%.2f", a / b }')"
 }
 pair "caesar encrypt --key 3 / tr" "$tmp/text" "$cli" caesar encrypt --key 3 -- tr 'A-Za-z' 'D-ZA-Cd-za-c'
 pair "aes encrypt / openssl enc -base64" "$tmp/text" "$cli" aes encrypt --key "$key_text" --iv "$iv" \
@@ -82,13 +116,15 @@ pair "aes decrypt / openssl enc -d" "$tmp/aes" "$cli" aes decrypt --key "$key_te
   -- openssl enc -d -aes-256-cbc -base64 -A -K "$key_hex" -iv "$iv"
 
 echo
-printf '%-34s %9s %9s %9s\n' "job" "input MiB" "s" "MB/s"
+printf '%-34s %9s %9s %9s %9s %9s\n' "job" "input MiB" "s" "MB/s" "cpu s" "cpu MB/s"
 rate() {
-  local name="$1" input="$2" t
+  local name="$1" input="$2" t c
   shift 2
   t=$(best_time "$input" "$@")
-  printf '%-34s %9s %9s %9s\n' "$name" "$(mb "$input")" "$t" \
-    "$(awk -v b="$(stat -c %s "$input")" -v t="$t" 'BEGIN { printf "%.0f", b / 1e6 / t }')"
+  c=$(best_cpu "$input" "$@")
+  printf '%-34s %9s %9s %9s %9s %9s\n' "$name" "$(mb "$input")" "$t" \
+    "$(awk -v b="$(stat -c %s "$input")" -v t="$t" 'BEGIN { printf "%.0f", b / 1e6 / t }')" "$c" \
+    "$(awk -v b="$(stat -c %s "$input")" -v t="$c" 'BEGIN { printf "%.0f", b / 1e6 / t }')"
 }
 rate "morse encode" "$tmp/text" "$cli" morse encode
 rate "morse decode (its output)" "$tmp/morse" "$cli" morse decode

@@ -4,7 +4,10 @@
 #include "ciphers/text.h"
 
 #include <QChar>
+#include <QtEndian>
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace cipherdesk {
@@ -238,8 +241,22 @@ void CaesarStream::feed(std::string_view piece, QByteArray &out)
     char *w = begin;
     std::size_t i = 0;
     while (i < n) {
-        while (i < n && s[i] < 0x80)
-            *w++ = ascii_[s[i++]];
+        // A run of ASCII through the table, with no test per byte.
+        const std::size_t run = ascii_prefix(piece.substr(i));
+        const char *const table = ascii_.data();
+        const unsigned char *const from = s + i;
+        std::size_t k = 0;
+        for (; k + 8 <= run; k += 8) {
+            std::uint64_t eight = 0;
+            for (unsigned j = 0; j < 8; ++j)
+                eight |= std::uint64_t(static_cast<unsigned char>(table[from[k + j]])) << (8 * j);
+            eight = qToLittleEndian(eight);  // byte j at w + k + j
+            std::memcpy(w + k, &eight, 8);
+        }
+        for (; k < run; ++k)
+            w[k] = table[from[k]];
+        w += run;
+        i += run;
         if (i >= n)
             break;
         const std::size_t start = i;

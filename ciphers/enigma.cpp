@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/enigma.h"
 
+#include <cstring>
+
 namespace cipherdesk {
 
 namespace {
@@ -45,7 +47,7 @@ QStringList to_list(const char *const *items, int count)
     return list;
 }
 
-inline bool is_pass_through(char16_t c)
+constexpr bool is_pass_through(char16_t c)
 {
     return c == u'1' || c == u'2' || c == u'3' || c == u'!' || c == u'?' || c == u'\u00F1';
 }
@@ -308,6 +310,119 @@ std::optional<QString> EnigmaEncryptMenu::run(const QString &text, steps::Enigma
     rotors_[2].steps = s2;
     key_presses_ = presses;
     return out;
+}
+
+namespace {
+
+// For each byte, what the machine makes of it: a letter, a character that passes as it is,
+// or one it refuses.
+enum ByteKind : std::uint8_t { kLetterByte = 1, kPassByte = 2, kRefusedByte = 4 };
+
+constexpr std::array<std::uint8_t, 256> make_byte_kinds()
+{
+    std::array<std::uint8_t, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= 'A' && c <= 'Z')
+            kinds[c] = kLetterByte;
+        else if (c == ' ' || (c < 0x80 && is_pass_through(static_cast<char16_t>(c))))
+            kinds[c] = kPassByte;
+        else
+            kinds[c] = kRefusedByte;
+    }
+    return kinds;
+}
+
+constexpr std::array<std::uint8_t, 256> kByteKinds = make_byte_kinds();
+
+}  // namespace
+
+bool EnigmaEncryptMenu::encipher_bytes(std::string_view text, char *out)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t n = text.size();
+    // The same check as run's, first, so that a refusal leaves the machine unmoved.
+    unsigned kinds = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        kinds |= kByteKinds[in[i]];
+    if ((kinds & kRefusedByte) != 0)
+        return false;
+    if ((kinds & kLetterByte) == 0) {
+        std::memmove(out, in, n);
+        return true;
+    }
+    if (!ready())
+        return false;
+
+    const std::uint8_t *f1 = kTables.forward[rotors_[1].scheme];
+    const std::uint8_t *f2 = kTables.forward[rotors_[2].scheme];
+    const std::uint8_t *b1 = kTables.backward[rotors_[1].scheme];
+    const std::uint8_t *b2 = kTables.backward[rotors_[2].scheme];
+    const std::uint8_t *refl = kTables.reflect[reflector_];
+    unsigned s0 = static_cast<unsigned>(rotors_[0].steps);
+    unsigned s1 = static_cast<unsigned>(rotors_[1].steps);
+    int s2 = rotors_[2].steps;
+    unsigned m26 = static_cast<unsigned>(key_presses_ % 26);
+    int twenty_sixes = static_cast<int>(key_presses_ / 26 % 26);
+    std::uint64_t letters = 0;
+
+    // The machine's tables widened so that the loop runs the same steps for every byte
+    // and picks the byte itself for those that are not letters (no branch to
+    // mispredict): column 26 of the way in is where those go.
+    std::uint8_t letter_of[256];
+    for (int c = 0; c < 256; ++c)
+        letter_of[c] = static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' : 26);
+    std::uint8_t way_in[26][32] = {};
+    // The way out is read at v + 26 - s1 for v from 0 to 25, so it holds each row twice.
+    std::uint8_t way_out[26][64] = {};
+    for (int step = 0; step < 26; ++step) {
+        for (int x = 0; x < 26; ++x) {
+            way_in[step][x] = way_in_[step][x];
+            way_out[step][x] = way_out_[step][x];
+            way_out[step][x + 26] = way_out_[step][x];
+        }
+    }
+    // Run's middle table is middle[x] = (inner[(x + s1) mod 26] + 26 - s1) mod 26, with
+    // inner[z] = b1[rotor 3 and the reflector there and back (f1[z])]; inner changes only
+    // when rotor 3 steps. It is held twice over, to be read at x + s1.
+    std::uint8_t inner[64] = {};
+    auto rebuild_inner = [&] {
+        for (int z = 0; z < 26; ++z) {
+            int y = f2[wrap26(f1[z] + s2)];
+            y = refl[y];
+            y = wrap26(b2[y] + 26 - s2);
+            inner[z] = b1[y];
+            inner[z + 26] = b1[y];
+        }
+    };
+    rebuild_inner();
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = in[i];
+        const unsigned x = letter_of[c];
+        const unsigned is_letter = (x - 26U) >> 31;  // 1 below 26, 0 at 26
+        const unsigned y = way_out[s0][inner[way_in[s0][x] + s1] + 26 - s1];
+        // Picked by a mask, which compilers leave without a branch.
+        const unsigned mask = 0U - is_letter;
+        out[i] = static_cast<char>(c ^ ((c ^ ('A' + y)) & mask));
+        letters += is_letter;
+        s0 += is_letter;
+        s0 = s0 == 26 ? 0 : s0;
+        m26 += is_letter;
+        if (m26 == 26) {
+            m26 = 0;
+            s1 = s1 == 25 ? 0 : s1 + 1;
+            if (++twenty_sixes == 26) {  // a multiple of 676
+                twenty_sixes = 0;
+                s2 = wrap26(s2 + 1);
+                rebuild_inner();
+            }
+        }
+    }
+    rotors_[0].steps = static_cast<int>(s0);
+    rotors_[1].steps = static_cast<int>(s1);
+    rotors_[2].steps = s2;
+    key_presses_ += letters;
+    return true;
 }
 
 QString EnigmaEncryptMenu::rotate(const QString &config, int offset)

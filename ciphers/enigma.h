@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     std::optional<QString> encipher(const QString &text);
     // The same, and the settings, each character's path and any failure in `steps`.
     std::optional<QString> encipher(const QString &text, steps::EnigmaSteps &steps);
+    // The same on single-byte text: writes text.size() bytes to `out` and returns true, or
+    // returns false and leaves the machine as it was. Every character the machine takes
+    // but one (U+00F1) is ASCII, so for ASCII text the result is encipher's, byte for byte.
+    bool encipher_bytes(std::string_view text, char *out);
 
     // The operations of the string model, kept for callers that think in wirings.
     static QString rotate(const QString &config, int offset);

@@ -12,6 +12,8 @@ EnigmaUpperCaseStream::EnigmaUpperCaseStream(EnigmaEncryptMenu &machine) : machi
         upper_[c] = upper.size() == 1 ? upper.at(0).unicode() : c;
         bool letter = false;
         accepted_[c] = upper.size() == 1 && passes(upper, letter);
+        ascii_kinds_[c] = static_cast<std::uint8_t>(
+            (accepted_[c] ? 0 : kRefused) | (upper_[c] >= u'A' && upper_[c] <= u'Z' ? kLetter : 0));
     }
 }
 
@@ -35,10 +37,14 @@ bool EnigmaUpperCaseStream::can_encipher(std::string_view text) const
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            if (!accepted_[b])
+            // A run of ASCII at once, without a branch per byte.
+            const std::size_t end = i + ascii_prefix(text.substr(i));
+            unsigned kinds = 0;
+            for (; i < end; ++i)
+                kinds |= ascii_kinds_[s[i]];
+            if ((kinds & kRefused) != 0)
                 return false;
-            has_letter |= upper_[b] >= u'A' && upper_[b] <= u'Z';
-            ++i;
+            has_letter |= (kinds & kLetter) != 0;
             continue;
         }
         // Full upper-casing maps each code point on its own (ß gives SS).
@@ -53,16 +59,19 @@ void EnigmaUpperCaseStream::feed(std::string_view piece, QByteArray &out)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(piece.data());
     const std::size_t n = piece.size();
-    const std::size_t ascii = ascii_prefix(piece);
-    QString upper;
-    if (ascii == n) {
-        upper = QString(static_cast<int>(n), Qt::Uninitialized);
-        char16_t *w = reinterpret_cast<char16_t *>(upper.data());
+    if (ascii_prefix(piece) == n) {
+        // ASCII upper-cases to ASCII, one byte for one: the piece is upper-cased into the
+        // output and enciphered there, on bytes.
+        const int at = out.size();
+        out.resize(at + static_cast<int>(n));
+        char *w = out.data() + at;
         for (std::size_t i = 0; i < n; ++i)
-            w[i] = upper_[s[i]];
-    } else {
-        upper = to_upper_full(decode_valid_utf8(piece));
+            w[i] = static_cast<char>(upper_[s[i]]);
+        if (!machine_.encipher_bytes(std::string_view(w, n), w))
+            out.resize(at);
+        return;
     }
+    const QString upper = to_upper_full(decode_valid_utf8(piece));
     const std::optional<QString> result = machine_.encipher(upper);
     if (result)
         encoder_.encode(*result, out);

@@ -8,6 +8,7 @@
 #include "ciphers/utf8_stream.h"
 
 #include <array>
+#include <cstdint>
 
 namespace cipherdesk {
 
@@ -30,6 +31,10 @@ private:
     // For each ASCII character: its upper-case form, and whether the machine takes it.
     std::array<char16_t, 128> upper_{};
     std::array<bool, 128> accepted_{};
+    // Both of the above as bits, for checking runs of ASCII without a branch per byte.
+    static constexpr std::uint8_t kRefused = 1;
+    static constexpr std::uint8_t kLetter = 2;
+    std::array<std::uint8_t, 128> ascii_kinds_{};
     Utf8Encoder encoder_;
 };
 

@@ -64,6 +64,17 @@ constexpr std::array<std::uint8_t, 128> make_base64_table()
 }
 constexpr std::array<std::uint8_t, 128> kBase64 = make_base64_table();
 
+// The same for every byte, 255 for those outside ASCII.
+constexpr std::array<std::uint8_t, 256> make_base64_byte_table()
+{
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = c < 128 ? static_cast<std::uint8_t>(kBase64[c]) : 255;
+    return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kBase64Bytes = make_base64_byte_table();
+
 int hex_value(char16_t c)
 {
     return c < 128 ? kHex[c] : kInvalid;
@@ -149,7 +160,32 @@ Result<qsizetype> read_base64_into(const Unit *p, qsizetype n, char *w,
     int held = 0;             // data characters in the current group, 0 to 3
     int pads = 0;             // = signs since the group's last data character
     qsizetype i = 0;
+    // A character's value, or 64 and above for all that is not a data character.
+    auto value = [p](qsizetype at) -> std::uint32_t {
+        const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(p[at]));
+        if constexpr (sizeof(Unit) == 1)
+            return kBase64Bytes[c];
+        else
+            return c < 128 ? static_cast<std::uint32_t>(kBase64[c]) : 255U;
+    };
     for (; i < n; ++i) {
+        if (held == 0) {
+            // Between groups (where no = sign is pending), whole groups of four data
+            // characters, the usual case, are read four at a time.
+            for (; i + 4 <= n; i += 4) {
+                const std::uint32_t a = value(i), b = value(i + 1), c = value(i + 2),
+                                    d = value(i + 3);
+                if ((a | b | c | d) >= 64)
+                    break;
+                const std::uint32_t four = (a << 18) | (b << 12) | (c << 6) | d;
+                w[0] = static_cast<char>(four >> 16);
+                w[1] = static_cast<char>(four >> 8);
+                w[2] = static_cast<char>(four);
+                w += 3;
+            }
+            if (i >= n)
+                break;
+        }
         const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(p[i]));
         if (c >= 128)
             return Error{QStringLiteral("Base64 text: character %1 is outside ASCII").arg(i + 1)};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 using namespace cipherdesk::crypto;
@@ -171,4 +172,79 @@ TEST(Base64, ReadsWhatItWroteWithWhiteSpaceAndJunkInserted)
         ASSERT_TRUE(read.ok()) << text.toStdString();
         EXPECT_EQ(read.value(), data) << text.toStdString();
     }
+}
+
+namespace {
+
+// The reading rules above, one character at a time, as a model to hold the readers to.
+std::optional<QByteArray> read_base64_model(const QByteArray &text)
+{
+    const QByteArray alphabet =
+        QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    QByteArray out;
+    std::uint32_t group = 0;
+    int held = 0;
+    int pads = 0;
+    bool ended = false;
+    for (const char ch : text) {
+        if (static_cast<unsigned char>(ch) >= 128)
+            return std::nullopt;
+        if (ended)
+            continue;
+        const int v = alphabet.indexOf(ch);
+        if (v >= 0) {
+            group = (group << 6) | static_cast<std::uint32_t>(v);
+            pads = 0;
+            if (++held == 4) {
+                out.append(static_cast<char>(group >> 16));
+                out.append(static_cast<char>(group >> 8));
+                out.append(static_cast<char>(group));
+                group = 0;
+                held = 0;
+            }
+        } else if (ch == '=' && held >= 2 && held + ++pads == 4) {
+            group <<= 6 * pads;  // the = signs as zero bits, then the whole bytes
+            out.append(static_cast<char>(group >> 16));
+            if (held == 3)
+                out.append(static_cast<char>(group >> 8));
+            ended = true;
+        }
+    }
+    if (!ended && held != 0)
+        return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+// Long runs of data characters (read four at a time) broken now and then by = signs,
+// white space, junk and bytes outside ASCII, in both readers.
+TEST(Base64, BothReadersFollowTheRulesOnRandomTexts)
+{
+    std::mt19937 rng(77);
+    const QByteArray data =
+        QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    const QByteArray rare = QByteArrayLiteral("= \n-=.\xC3\xA9");
+    int failures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text;
+        const int length = static_cast<int>(rng() % 200);
+        const unsigned rarity = 2 + rng() % 300;  // one rare byte in about this many
+        for (int i = 0; i < length; ++i)
+            text.append(rng() % rarity == 0 ? rare.at(static_cast<int>(rng() % rare.size()))
+                                            : data.at(static_cast<int>(rng() % data.size())));
+        const std::optional<QByteArray> expected = read_base64_model(text);
+        failures += expected ? 0 : 1;
+        const auto from_units = read_base64_lenient(QString::fromLatin1(text));
+        QByteArray in_place = text;
+        const auto from_bytes = read_base64_lenient_in_place(in_place);
+        ASSERT_EQ(from_units.ok(), expected.has_value()) << text.toStdString();
+        ASSERT_EQ(from_bytes.ok(), expected.has_value()) << text.toStdString();
+        if (expected) {
+            EXPECT_EQ(from_units.value(), *expected) << text.toStdString();
+            EXPECT_EQ(in_place, *expected) << text.toStdString();
+        }
+    }
+    EXPECT_GT(failures, 100);  // the refusals were exercised too
+    EXPECT_LT(failures, 2900);
 }

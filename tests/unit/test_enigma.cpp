@@ -517,3 +517,72 @@ TEST(EnigmaSettings, AllFourFieldsAreCheckedBeforeAnythingChanges)
     ASSERT_TRUE(std::holds_alternative<QString>(huge));
     EXPECT_LT(std::get<QString>(huge).size(), 200);
 }
+
+// The byte form against the QString form: the same results and the same machine after
+// each of many texts in a row, long enough that rotors 2 and 3 step many times, with
+// texts that start and end anywhere in the machine's cycles.
+TEST(Enigma, ByteFormMatchesEncipherOnAsciiTexts)
+{
+    struct Setting {
+        const char *rotors;
+        const char *reflector;
+        const char *plugs;
+    };
+    const Setting settings[] = {{"I II III", "B", ""},
+                                {"V IV III", "A", "AB CD EF"},
+                                {"II II II", "C", "QZ ZQ AM"},
+                                {"IV I V", "B", "AZ BY CX DW EV FU GT HS IR JQ KP LO MN"}};
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ZZZ 123!?");
+    std::mt19937 rng(10);
+    std::uniform_int_distribution<int> length(0, 1500);
+    for (const Setting &setting : settings) {
+        SCOPED_TRACE(setting.rotors);
+        EnigmaEncryptMenu by_string, by_bytes;
+        set(by_string, QString::fromLatin1(setting.rotors), QString::fromLatin1(setting.reflector),
+            QString::fromLatin1(setting.plugs));
+        set(by_bytes, QString::fromLatin1(setting.rotors), QString::fromLatin1(setting.reflector),
+            QString::fromLatin1(setting.plugs));
+        for (int round = 0; round < 40; ++round) {
+            const QString text = random_text(rng, length(rng), alphabet);
+            const QByteArray bytes = text.toLatin1();
+            std::string out(static_cast<std::size_t>(bytes.size()), '\0');
+            const std::optional<QString> expected = by_string.encipher(text);
+            ASSERT_TRUE(expected);
+            ASSERT_TRUE(by_bytes.encipher_bytes(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                out.data()));
+            ASSERT_EQ(QString::fromLatin1(out.data(), static_cast<int>(out.size())), *expected);
+            ASSERT_EQ(by_bytes.key_presses(), by_string.key_presses());
+            ASSERT_EQ(by_bytes.position_1(), by_string.position_1());
+            ASSERT_EQ(by_bytes.position_2(), by_string.position_2());
+            ASSERT_EQ(by_bytes.position_3(), by_string.position_3());
+        }
+        EXPECT_GT(by_bytes.key_presses(), 2u * 676u);  // rotor 3 has stepped
+    }
+}
+
+TEST(Enigma, ByteFormRefusesAsEncipherDoes)
+{
+    // Lower case, other ASCII, a NUL and the first byte of a two-byte character.
+    const std::string bad[] = {"HELLO world", "ABC4", "STOP.", std::string("NUL\0X", 5),
+                               "\xC3\x91"};
+    for (const std::string &text : bad) {
+        EnigmaEncryptMenu m;
+        set(m, QStringLiteral("III I V"), QStringLiteral("A"), QStringLiteral("KM"));
+        m.encrypt_text(QStringLiteral("PRIMING"));
+        const QString p1 = m.position_1(), p2 = m.position_2();
+        std::string out(text.size(), '\0');
+        EXPECT_FALSE(m.encipher_bytes(text, out.data())) << text;
+        EXPECT_EQ(m.key_presses(), 7u);
+        EXPECT_EQ(m.position_1(), p1);
+        EXPECT_EQ(m.position_2(), p2);
+    }
+    // A machine without its reflector passes a text without letters and refuses one with.
+    EnigmaEncryptMenu unset;
+    set(unset, QStringLiteral("I II III"), QStringLiteral("D"));
+    std::string out(4, '\0');
+    EXPECT_TRUE(unset.encipher_bytes(" 1!?", out.data()));
+    EXPECT_EQ(out, " 1!?");
+    EXPECT_FALSE(unset.encipher_bytes("A", out.data()));
+    EXPECT_EQ(unset.key_presses(), 0u);
+}

@@ -362,3 +362,21 @@ TEST(Streaming, Base64ReadInPlaceReadsAsTheTextReader)
         }
     }
 }
+
+// Caesar maps ASCII runs eight bytes at a time, then byte by byte: runs of every length
+// up to 40, every ASCII character, with non-ASCII characters between them, in one piece.
+TEST(Streaming, CaesarAsciiRunsOfEveryLengthGiveTheWholeTextResult)
+{
+    const std::vector<Engine> all = engines();
+    int next = 0;
+    for (int length = 0; length <= 40; ++length) {
+        QString run;
+        for (int k = 0; k < length; ++k, next = (next + 1) % 128)
+            run.append(QChar(static_cast<char16_t>(next)));
+        const QString text =
+            run + QStringLiteral("\u00E9") + run + QStringLiteral("\U0001F600") + run;
+        for (const Engine &engine : all)
+            if (QByteArray(engine.name).startsWith("caesar"))
+                expect_same(engine, text, {});
+    }
+}
