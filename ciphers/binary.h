@@ -4,8 +4,8 @@
 // brackets, the space U+0020 written bare. Reading written text gives the text back
 // without its spaces.
 
-#include "ciphers/text.h"
 #include "ciphers/steps.h"
+#include "ciphers/text.h"
 #include "ciphers/utf8_stream.h"
 
 #include <QString>

@@ -6,8 +6,8 @@
 // separator and ends every token with a space of its own, so reading written text
 // gives lower-case letters and digits spread out by spaces.
 
-#include "ciphers/text.h"
 #include "ciphers/steps.h"
+#include "ciphers/text.h"
 #include "ciphers/utf8_stream.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 #pragma once
 // The text forms in which bytes travel between windows: hexadecimal and Base64.
 
-#include "ciphers/text.h"
 #include "ciphers/steps.h"
+#include "ciphers/text.h"
 #include "crypto/result.h"
 
 #include <QByteArray>
