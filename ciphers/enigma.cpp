@@ -255,7 +255,7 @@ std::optional<QString> EnigmaEncryptMenu::run(const QString &text, steps::Enigma
                 row.kind = c == u' ' ? steps::EnigmaKind::Space : steps::EnigmaKind::PassThrough;
                 row.input = in[i];
                 row.output = in[i];
-                steps->rows.add(std::move(row));
+                steps->rows.add(row);
             }
             continue;
         }
@@ -290,7 +290,7 @@ std::optional<QString> EnigmaEncryptMenu::run(const QString &text, steps::Enigma
                 row.path[k] = QChar(static_cast<char16_t>(u'A' + path[k]));
             // Rotor 2 steps after every 26th letter, rotor 3 after every 676th.
             row.stepped = {true, m26 == 25, m26 == 25 && twenty_sixes == 25};
-            steps->rows.add(std::move(row));
+            steps->rows.add(row);
         }
 
         ++presses;

@@ -170,7 +170,7 @@ void CbcChainDrawing::paintEvent(QPaintEvent *)
     }
 }
 
-std::unique_ptr<QWidget> make_aes_steps_view(std::shared_ptr<const steps::AesSteps> steps,
+std::unique_ptr<QWidget> make_aes_steps_view(const std::shared_ptr<const steps::AesSteps> &steps,
                                              const QString &message)
 {
     auto view = std::make_unique<QWidget>();
@@ -255,7 +255,7 @@ std::unique_ptr<QWidget> make_aes_steps_view(std::shared_ptr<const steps::AesSte
     return view;
 }
 
-std::unique_ptr<QWidget> make_rsa_steps_view(std::shared_ptr<const steps::RsaSteps> steps,
+std::unique_ptr<QWidget> make_rsa_steps_view(const std::shared_ptr<const steps::RsaSteps> &steps,
                                              const QString &message)
 {
     auto view = std::make_unique<QWidget>();

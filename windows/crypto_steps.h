@@ -36,9 +36,9 @@ private:
 };
 
 // `message` is what the window showed when the action did not give a result.
-std::unique_ptr<QWidget> make_aes_steps_view(std::shared_ptr<const steps::AesSteps> steps,
+std::unique_ptr<QWidget> make_aes_steps_view(const std::shared_ptr<const steps::AesSteps> &steps,
                                              const QString &message);
-std::unique_ptr<QWidget> make_rsa_steps_view(std::shared_ptr<const steps::RsaSteps> steps,
+std::unique_ptr<QWidget> make_rsa_steps_view(const std::shared_ptr<const steps::RsaSteps> &steps,
                                              const QString &message);
 
 }  // namespace cipherdesk::ui

@@ -263,7 +263,8 @@ QString failure_text(const steps::EnigmaFailure &failure)
 
 }  // namespace
 
-std::unique_ptr<QWidget> make_enigma_steps_view(std::shared_ptr<const steps::EnigmaSteps> steps)
+std::unique_ptr<QWidget>
+make_enigma_steps_view(const std::shared_ptr<const steps::EnigmaSteps> &steps)
 {
     auto view = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(view.get());

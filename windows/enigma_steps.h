@@ -44,6 +44,7 @@ private:
 
 // The whole view for the steps of one Encrypt. Shares the steps with nobody: it keeps
 // them as long as it is shown.
-std::unique_ptr<QWidget> make_enigma_steps_view(std::shared_ptr<const steps::EnigmaSteps> steps);
+std::unique_ptr<QWidget>
+make_enigma_steps_view(const std::shared_ptr<const steps::EnigmaSteps> &steps);
 
 }  // namespace cipherdesk::ui

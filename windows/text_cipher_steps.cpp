@@ -163,8 +163,9 @@ void CaesarStrips::paintEvent(QPaintEvent *)
                    .arg(shift_));
 }
 
-std::unique_ptr<QWidget> make_caesar_steps_view(std::shared_ptr<const steps::CaesarSteps> steps,
-                                                const QString &message)
+std::unique_ptr<QWidget>
+make_caesar_steps_view(const std::shared_ptr<const steps::CaesarSteps> &steps,
+                       const QString &message)
 {
     auto view = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(view.get());
@@ -447,8 +448,8 @@ QWidget *make_sound_controls(const QString &code, MorseTimingStrip *strip)
 
 }  // namespace
 
-std::unique_ptr<QWidget> make_morse_steps_view(std::shared_ptr<const steps::MorseSteps> steps,
-                                               const QString &code)
+std::unique_ptr<QWidget>
+make_morse_steps_view(const std::shared_ptr<const steps::MorseSteps> &steps, const QString &code)
 {
     auto view = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(view.get());
@@ -554,7 +555,8 @@ QString skip_reason(steps::BinarySkip reason)
 
 }  // namespace
 
-std::unique_ptr<QWidget> make_binary_steps_view(std::shared_ptr<const steps::BinarySteps> steps)
+std::unique_ptr<QWidget>
+make_binary_steps_view(const std::shared_ptr<const steps::BinarySteps> &steps)
 {
     auto view = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(view.get());

@@ -59,12 +59,14 @@ private:
     qsizetype code_ = 0;
 };
 
-std::unique_ptr<QWidget> make_caesar_steps_view(std::shared_ptr<const steps::CaesarSteps> steps,
-                                                const QString &message);
+std::unique_ptr<QWidget>
+make_caesar_steps_view(const std::shared_ptr<const steps::CaesarSteps> &steps,
+                       const QString &message);
 // `code` is the Morse text whose sound the view plays: the result of an encoding or the
 // input of a decoding.
-std::unique_ptr<QWidget> make_morse_steps_view(std::shared_ptr<const steps::MorseSteps> steps,
-                                               const QString &code);
-std::unique_ptr<QWidget> make_binary_steps_view(std::shared_ptr<const steps::BinarySteps> steps);
+std::unique_ptr<QWidget>
+make_morse_steps_view(const std::shared_ptr<const steps::MorseSteps> &steps, const QString &code);
+std::unique_ptr<QWidget>
+make_binary_steps_view(const std::shared_ptr<const steps::BinarySteps> &steps);
 
 }  // namespace cipherdesk::ui
