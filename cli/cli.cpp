@@ -280,6 +280,13 @@ int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostre
     return run(args, input, output, err);
 }
 
+int run_on_file(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err)
+{
+    IstreamInput input(in, true);
+    OstreamOutput output(out);
+    return run(args, input, output, err);
+}
+
 int run(const QStringList &args, ByteInput &input, ByteOutput &output, std::ostream &err)
 {
     OutputBuffer buffer(output);

@@ -26,6 +26,8 @@ constexpr int kUsage = 2;    // unknown method, action or option, missing requir
 // Runs one command line (without the program name). Input comes from --text or, without
 // it, from `in` read whole as UTF-8; results go to `out`, messages to `err`.
 int run(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err);
+// The same with `in` read as a file is (it can be read a second time), for tests.
+int run_on_file(const QStringList &args, std::istream &in, std::ostream &out, std::ostream &err);
 // The same on byte streams: the tool itself reads and writes its file descriptors. A
 // write error ends the command with a message and the failure status.
 int run(const QStringList &args, ByteInput &in, ByteOutput &out, std::ostream &err);
@@ -89,8 +91,14 @@ public:
     // kInputPiece bytes, and writes each piece's result as it comes, then a newline
     // unless -n was given. Input that is not UTF-8 is reported with the byte offset of
     // the fault, after the results of the pieces before it.
-    int stream_input(const PieceWork &work);
+    // With Pass::Check, the same reading and checks, and nothing written.
+    enum class Pass { Write, Check };
+    int stream_input(const PieceWork &work, Pass pass = Pass::Write);
     int stream_input(Utf8Stream &stream);
+    // Whether standard input can be read once to check it and once more to work on it
+    // (see ByteInput::rewindable), and going back to its start for the second reading.
+    bool input_rereadable() const;
+    int rewind_input();
     // The same on a text read whole already (valid UTF-8).
     int stream_text(std::string_view text, Utf8Stream &stream);
     // Writes a result already in UTF-8, followed by a newline unless -n was given.

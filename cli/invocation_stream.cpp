@@ -100,8 +100,22 @@ int Invocation::write_result_bytes(const QByteArray &result)
     return kSuccess;
 }
 
-int Invocation::stream_input(const PieceWork &work)
+bool Invocation::input_rereadable() const
 {
+    return input_.rewindable();
+}
+
+int Invocation::rewind_input()
+{
+    if (!input_.rewind())
+        return fail(QStringLiteral("cipherdesk-cli: cannot read standard input: ") +
+                    input_.error());
+    return kSuccess;
+}
+
+int Invocation::stream_input(const PieceWork &work, Pass pass)
+{
+    const bool writes = pass == Pass::Write;
     // The buffer holds what is carried from the last piece (the start of an unfinished
     // code point, at most three bytes) and then one piece.
     QByteArray buffer(static_cast<int>(kInputPiece + 4), Qt::Uninitialized);
@@ -128,7 +142,7 @@ int Invocation::stream_input(const PieceWork &work)
             result.resize(0);
             if (std::optional<QString> message = work.feed(checked.substr(from, to - from), result))
                 return fail(*message);
-            if (!write_piece(result))
+            if (writes && !write_piece(result))
                 return output_failure();
             from = to;
         }
@@ -139,7 +153,7 @@ int Invocation::stream_input(const PieceWork &work)
             if (!has(QStringLiteral("-n")))
                 result.append('\n');
         }
-        if (!write_piece(result))
+        if (writes && !write_piece(result))
             return output_failure();
         if (at_end)
             return kSuccess;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cipherdesk::cli {
@@ -21,6 +22,27 @@ std::optional<std::size_t> ByteInput::read_full(char *buffer, std::size_t size)
         filled += *got;
     }
     return filled;
+}
+
+FdInput::FdInput(int fd) : fd_(fd)
+{
+    struct stat status {};
+    if (fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
+        const off_t at = lseek(fd_, 0, SEEK_CUR);
+        if (at >= 0)
+            start_ = static_cast<long long>(at);
+    }
+}
+
+bool FdInput::rewind()
+{
+    if (start_ < 0)
+        return false;
+    if (lseek(fd_, static_cast<off_t>(start_), SEEK_SET) < 0) {
+        errno_ = errno;
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::size_t> FdInput::read(char *buffer, std::size_t size)
@@ -63,6 +85,19 @@ bool FdOutput::write(const char *data, std::size_t size)
 QString FdOutput::error() const
 {
     return QString::fromLocal8Bit(std::strerror(errno_));
+}
+
+IstreamInput::IstreamInput(std::istream &in, bool rewindable)
+    : in_(in), rewindable_(rewindable), start_(rewindable ? in.tellg() : std::streampos(-1))
+{
+}
+
+bool IstreamInput::rewind()
+{
+    if (!rewindable_)
+        return false;
+    in_.clear();
+    return static_cast<bool>(in_.seekg(start_));
 }
 
 std::optional<std::size_t> IstreamInput::read(char *buffer, std::size_t size)

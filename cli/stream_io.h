@@ -26,6 +26,13 @@ public:
 
     // Fills the buffer as far as the input goes; nothing on a read error.
     std::optional<std::size_t> read_full(char *buffer, std::size_t size);
+
+    // Whether the input can be read again from where reading began (a regular file can;
+    // a pipe cannot), and going back there. A command that must see its whole input
+    // before it writes can then check it in one reading and work in a second one,
+    // instead of holding it all.
+    virtual bool rewindable() const { return false; }
+    virtual bool rewind() { return false; }
 };
 
 class ByteOutput {
@@ -49,13 +56,16 @@ private:
 
 class FdInput final : public ByteInput {
 public:
-    explicit FdInput(int fd) : fd_(fd) {}
+    explicit FdInput(int fd);
     std::optional<std::size_t> read(char *buffer, std::size_t size) override;
     QString error() const override;
+    bool rewindable() const override { return start_ >= 0; }
+    bool rewind() override;
 
 private:
     int fd_;
     int errno_ = 0;
+    long long start_ = -1;  // the offset reading began at, for a regular file
 };
 
 class FdOutput final : public ByteOutput {
@@ -69,13 +79,18 @@ private:
     int errno_ = 0;
 };
 
+// A stream in tests: read like a pipe, or, when `rewindable`, like a file.
 class IstreamInput final : public ByteInput {
 public:
-    explicit IstreamInput(std::istream &in) : in_(in) {}
+    explicit IstreamInput(std::istream &in, bool rewindable = false);
     std::optional<std::size_t> read(char *buffer, std::size_t size) override;
+    bool rewindable() const override { return rewindable_; }
+    bool rewind() override;
 
 private:
     std::istream &in_;
+    bool rewindable_;
+    std::streampos start_;
 };
 
 class OstreamOutput final : public ByteOutput {

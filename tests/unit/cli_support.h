@@ -28,4 +28,16 @@ inline CliResult run_cli(const QStringList &args, const QByteArray &input = QByt
     return result;
 }
 
+// The same with standard input read as a file is: a command may read it twice.
+inline CliResult run_cli_on_file(const QStringList &args, const QByteArray &input)
+{
+    std::istringstream in(input.toStdString());
+    std::ostringstream out, err;
+    CliResult result;
+    result.status = cli::run_on_file(args, in, out, err);
+    result.out = QByteArray::fromStdString(out.str());
+    result.err = QByteArray::fromStdString(err.str());
+    return result;
+}
+
 }  // namespace cipherdesk::testing
