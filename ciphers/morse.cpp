@@ -501,6 +501,93 @@ inline void give_up_marker(MorseState &state)
     state.marker = 0;
 }
 
+// The short way through the reader: eight bytes at a time as one little-endian word,
+// with exact byte compares (a zero byte test on the word XOR the byte, which never
+// borrows from a neighbour, so no byte is ever taken for another).
+constexpr std::uint64_t kLowBytes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBytes = 0x8080808080808080ULL;
+
+inline std::uint64_t load_word(const unsigned char *p)
+{
+    std::uint64_t word = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(&word, p, sizeof word);
+#else
+    for (int k = 7; k >= 0; --k)
+        word = (word << 8) | p[k];
+#endif
+    return word;
+}
+
+// The high bit of every byte of word that equals c.
+inline std::uint64_t bytes_equal(std::uint64_t word, unsigned char c)
+{
+    const std::uint64_t v = word ^ (kLowBytes * c);
+    return ~(((v & ~kHighBytes) + ~kHighBytes) | v) & kHighBytes;
+}
+
+// The symbols of the codes keyed by a leading 1 bit above one bit per sign (dash = 1),
+// the first sign in the lowest bit: the order in which the signs come in a word. Entry 1,
+// the empty code, is the space that end_piece gives for an empty piece.
+std::array<char, 64> word_order_symbols()
+{
+    std::array<char, 64> table{};
+    table[1] = ' ';
+    for (std::size_t i = 0; i < kCodes.size(); ++i) {
+        unsigned index = 0;
+        unsigned length = 0;
+        for (const char *s = kCodes[i]; *s; ++s, ++length)
+            index |= (*s == '-' ? 1u : 0u) << length;
+        table[index | (1u << length)] = static_cast<char>(kSymbols[i]);
+    }
+    return table;
+}
+
+const std::array<char, 64> kWordOrderSymbols = word_order_symbols();
+
+// Reads, from a clean state (no piece begun, no marker), whole codes of up to five signs
+// that end in a space or in "[-]", for as long as eight bytes from i are in the piece.
+// Returns where it stopped, still in a clean state: what is at i then is left to the
+// byte-at-a-time reader. Writes exactly what that reader would write for the same bytes.
+inline std::size_t read_whole_codes(const unsigned char *s, std::size_t i, std::size_t n,
+                                    char *&out)
+{
+    char *w = out;
+    while (n - i >= 8) {
+        const std::uint64_t word = load_word(s + i);
+        const std::uint64_t dashes = bytes_equal(word, '-');
+        const std::uint64_t signs = bytes_equal(word, '.') | dashes;
+        const std::uint64_t spaces = bytes_equal(word, ' ');
+        // The bytes at which a "[-]" starts.
+        const std::uint64_t markers =
+            bytes_equal(word, '[') & (dashes >> 8) & (bytes_equal(word, ']') >> 16);
+        // The first byte that is no sign; the top byte stands in when all are signs,
+        // which is a code too long to take here anyway.
+        const std::uint64_t ends = (~signs & kHighBytes) | (1ULL << 63);
+        const std::uint64_t end = ends & (~ends + 1);
+        // The number of signs before it: its byte index, from a multiply that puts
+        // k in the top byte for 1 << 8k.
+        const unsigned length = static_cast<unsigned>(((end >> 7) * 0x0001020304050607ULL) >> 56);
+        const unsigned space = (spaces & end) != 0 ? 1 : 0;
+        const unsigned marker = (markers & end) != 0 ? 1 : 0;
+        if (length > kMaxCodeLength || (space | marker) == 0)
+            break;
+        // The dash bits of the word, byte k to bit k.
+        const unsigned dash_bits =
+            static_cast<unsigned>(((dashes >> 7) * 0x0102040810204080ULL) >> 56);
+        const unsigned mask = (1u << length) - 1;
+        const char symbol = kWordOrderSymbols[(dash_bits & mask) | (1u << length)];
+        // Written whether or not it is kept: the buffer has room for two per byte read.
+        w[0] = symbol;
+        w += symbol != 0 ? 1 : 0;
+        w[0] = ' ';
+        w += space;
+        i += length + 1 + 2 * marker;
+    }
+    out = w;
+    return i;
+}
+
 }  // namespace
 
 void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
@@ -514,6 +601,11 @@ void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
     char *w = begin;
     MorseState state = state_;
     for (std::size_t i = 0; i < n; ++i) {
+        if (state.length == 0 && state.marker == 0) {
+            i = read_whole_codes(s, i, n, w);
+            if (i == n)
+                break;
+        }
         const unsigned char c = s[i];
         if (state.marker != 0) {
             // Inside a possible "[-]": it either completes or its bytes join the piece.
