@@ -501,9 +501,10 @@ inline void give_up_marker(MorseState &state)
     state.marker = 0;
 }
 
-// The short way through the reader: eight bytes at a time as one little-endian word,
-// with exact byte compares (a zero byte test on the word XOR the byte, which never
-// borrows from a neighbour, so no byte is ever taken for another).
+// The short way through the reader, for the common text of codes, spaces and markers:
+// bytes are compared eight at a time as one word, byte k in bits 8k to 8k + 7, and a
+// zero byte test on the word XOR the byte is exact (it adds within each byte's low seven
+// bits, so nothing carries into a neighbour and no byte is ever taken for another).
 constexpr std::uint64_t kLowBytes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBytes = 0x8080808080808080ULL;
 
@@ -538,8 +539,9 @@ struct alignas(4) CodeEnd {
 };
 
 constexpr unsigned kSpaceEnd = (kMaxCodeLength + 1) * 64;
+constexpr std::size_t kCodeEndCount = std::size_t(2) * kSpaceEnd;
 
-std::array<CodeEnd, 2 * kSpaceEnd> code_ends()
+std::array<CodeEnd, kCodeEndCount> code_ends()
 {
     std::array<char, 64> symbols{};  // keyed by a leading 1 bit above the dash bits
     symbols[1] = ' ';
@@ -550,7 +552,7 @@ std::array<CodeEnd, 2 * kSpaceEnd> code_ends()
             dashes |= (*s == '-' ? 1u : 0u) << length;
         symbols[dashes | (1u << length)] = static_cast<char>(kSymbols[i]);
     }
-    std::array<CodeEnd, 2 * kSpaceEnd> table{};
+    std::array<CodeEnd, kCodeEndCount> table{};
     for (unsigned length = 0; length <= kMaxCodeLength; ++length) {
         for (unsigned bits = 0; bits < 64; ++bits) {
             const char symbol = symbols[(bits & ((1u << length) - 1)) | (1u << length)];
@@ -566,7 +568,7 @@ std::array<CodeEnd, 2 * kSpaceEnd> code_ends()
     return table;
 }
 
-const std::array<CodeEnd, 2 *kSpaceEnd> kCodeEnds = code_ends();
+const std::array<CodeEnd, kCodeEndCount> kCodeEnds = code_ends();
 
 inline unsigned lowest_bit(std::uint64_t bits)
 {
