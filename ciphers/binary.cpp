@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/binary.h"
 
+#include "ciphers/byte_words.h"
 #include "ciphers/text.h"
 
 #include <QChar>
+
+#include <array>
+#include <cstdint>
 
 namespace cipherdesk {
 
@@ -323,6 +327,94 @@ void BinaryDecodeStream::read_group(std::string_view content, QByteArray &out)
         encoder_.put(static_cast<char32_t>(value), out);
 }
 
+namespace {
+
+// Bits 0 to 7 in the opposite order.
+constexpr std::array<unsigned char, 256> reversed_bytes()
+{
+    std::array<unsigned char, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned r = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            r |= ((b >> k) & 1u) << (7 - k);
+        table[b] = static_cast<unsigned char>(r);
+    }
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> kReversedBytes = reversed_bytes();
+
+// A group read whole from the 16 bytes after its "[": its number, and the bytes up to
+// and with its "]"; or 0 bytes where the group is not 1 to 15 digits 0 and 1 and a "]".
+struct PlainGroup {
+    unsigned value = 0;
+    unsigned length = 0;
+};
+
+inline PlainGroup plain_group(const unsigned char *p)
+{
+    const std::uint64_t low = byte_words::load(p);
+    const std::uint64_t high = byte_words::load(p + 8);
+    const unsigned ones = byte_words::bits(byte_words::equal(low, '1')) |
+                          byte_words::bits(byte_words::equal(high, '1')) << 8;
+    const unsigned digits = ones | byte_words::bits(byte_words::equal(low, '0')) |
+                            byte_words::bits(byte_words::equal(high, '0')) << 8;
+    const unsigned closes = byte_words::bits(byte_words::equal(low, ']')) |
+                            byte_words::bits(byte_words::equal(high, ']')) << 8;
+    // The first byte that is no digit, with a bit above the 16 standing in for none
+    // (which has no "]" either: the group is too long to take here).
+    const unsigned count = byte_words::lowest_bit(~digits & 0x1FFFFu);
+    if (count == 0 || ((closes >> count) & 1u) == 0)
+        return {};
+    // The first digit is the highest bit: the digits' bits reversed, then moved down.
+    const unsigned reversed =
+        unsigned(kReversedBytes[ones & 0xFF]) << 8 | kReversedBytes[ones >> 8];
+    return {reversed >> (16 - count), count + 1};
+}
+
+}  // namespace
+
+// The short way for the common text of groups of plain digits, one after another or with
+// a space between them: from just after a "[", while nothing waits in the encoder (no
+// high surrogate: a group of at most 15 digits is none, and writes its character at
+// once). Returns where it stopped, with in_group_ telling whether a "[" was just read.
+std::size_t BinaryDecodeStream::read_plain_groups(std::string_view piece, std::size_t i,
+                                                  QByteArray &out)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(piece.data());
+    const std::size_t n = piece.size();
+    // The 16 bytes of a group and the two after it.
+    constexpr std::size_t kReach = 18;
+    if (n - i < kReach)
+        return i;
+    // A group of d digits writes at most 3 bytes, and only from 12 digits up: never more
+    // than it reads.
+    const int at = out.size();
+    out.resize(at + static_cast<int>(n - i));
+    char *const begin = out.data() + at;
+    char *w = begin;
+    while (n - i >= kReach) {
+        const PlainGroup group = plain_group(s + i);
+        if (group.length == 0)
+            break;
+        if (group.value < 0x80)
+            *w++ = static_cast<char>(group.value);
+        else
+            w = put_utf8(w, group.value);
+        i += group.length;
+        // The next group right after, or after one space.
+        const unsigned open = s[i] == '[' ? 1 : 0;
+        const unsigned space_open = s[i] == ' ' && s[i + 1] == '[' ? 2 : 0;
+        if ((open | space_open) == 0) {
+            in_group_ = false;
+            break;
+        }
+        i += open | space_open;
+    }
+    out.truncate(at + static_cast<int>(w - begin));
+    return i;
+}
+
 void BinaryDecodeStream::feed(std::string_view piece, QByteArray &out)
 {
     const char *p = piece.data();
@@ -338,6 +430,11 @@ void BinaryDecodeStream::feed(std::string_view piece, QByteArray &out)
             hopeless_ = false;
             content_.clear();
             continue;
+        }
+        if (content_.isEmpty() && !hopeless_ && !encoder_.waiting()) {
+            i = read_plain_groups(piece, i, out);
+            if (!in_group_)
+                continue;
         }
         // The first "]" or line feed decides the group.
         std::size_t j = i;

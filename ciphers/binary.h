@@ -50,6 +50,7 @@ public:
 
 private:
     void read_group(std::string_view content, QByteArray &out);
+    std::size_t read_plain_groups(std::string_view piece, std::size_t i, QByteArray &out);
 
     bool in_group_ = false;
     // The unfinished group's content so far, unless it can no longer be a number.

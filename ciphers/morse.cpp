@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/morse.h"
 
+#include "ciphers/byte_words.h"
 #include "ciphers/text.h"
 
 #include <QChar>
@@ -501,32 +502,8 @@ inline void give_up_marker(MorseState &state)
     state.marker = 0;
 }
 
-// The short way through the reader, for the common text of codes, spaces and markers:
-// bytes are compared eight at a time as one word, byte k in bits 8k to 8k + 7, and a
-// zero byte test on the word XOR the byte is exact (it adds within each byte's low seven
-// bits, so nothing carries into a neighbour and no byte is ever taken for another).
-constexpr std::uint64_t kLowBytes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBytes = 0x8080808080808080ULL;
-
-inline std::uint64_t load_word(const unsigned char *p)
-{
-    std::uint64_t word = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::memcpy(&word, p, sizeof word);
-#else
-    for (int k = 7; k >= 0; --k)
-        word = (word << 8) | p[k];
-#endif
-    return word;
-}
-
-// The high bit of every byte of word that equals c.
-inline std::uint64_t bytes_equal(std::uint64_t word, unsigned char c)
-{
-    const std::uint64_t v = word ^ (kLowBytes * c);
-    return ~(((v & ~kHighBytes) + ~kHighBytes) | v) & kHighBytes;
-}
-
+// The short way through the reader, for the common text of codes, spaces and markers,
+// compares bytes eight at a time (see byte_words.h).
 // What the reader writes for a code of up to five signs and what ends it: keyed by the
 // code's length times 64, plus its dash bits (dash = 1, the first sign in the lowest bit:
 // the order in which the signs come in a word; bits above the length do not count),
@@ -570,24 +547,6 @@ std::array<CodeEnd, kCodeEndCount> code_ends()
 
 const std::array<CodeEnd, kCodeEndCount> kCodeEnds = code_ends();
 
-inline unsigned lowest_bit(std::uint64_t bits)
-{
-#if defined(__GNUC__)
-    return static_cast<unsigned>(__builtin_ctzll(bits));
-#else
-    unsigned k = 0;
-    for (; (bits & 1) == 0; bits >>= 1)
-        ++k;
-    return k;
-#endif
-}
-
-// The high bits of a compare's bytes, byte k to bit k.
-inline std::uint64_t byte_bits(std::uint64_t high_bits)
-{
-    return ((high_bits >> 7) * 0x0102040810204080ULL) >> 56;
-}
-
 // A block of 64 bytes as one bit per byte, byte k to bit k. A marker is found with two
 // more loads, one and two bytes on, so a block needs two bytes after it.
 constexpr std::size_t kBlock = 64;
@@ -605,16 +564,19 @@ inline BlockBits block_bits(const unsigned char *p)
     BlockBits bits;
     // Word by word into the top byte, each moving the earlier ones down.
     for (std::size_t k = 0; k < kBlock; k += 8) {
-        const std::uint64_t word = load_word(p + k);
-        const std::uint64_t dashes = bytes_equal(word, '-');
-        bits.dashes = (bits.dashes >> 8) | (byte_bits(dashes) << 56);
-        bits.signs = (bits.signs >> 8) | (byte_bits(dashes | bytes_equal(word, '.')) << 56);
-        bits.spaces = (bits.spaces >> 8) | (byte_bits(bytes_equal(word, ' ')) << 56);
+        const std::uint64_t word = byte_words::load(p + k);
+        const std::uint64_t dashes = byte_words::equal(word, '-');
+        bits.dashes = (bits.dashes >> 8) | (std::uint64_t(byte_words::bits(dashes)) << 56);
+        bits.signs = (bits.signs >> 8) |
+                     (std::uint64_t(byte_words::bits(dashes | byte_words::equal(word, '.'))) << 56);
+        bits.spaces = (bits.spaces >> 8) |
+                      (std::uint64_t(byte_words::bits(byte_words::equal(word, ' '))) << 56);
         // "[", "-" and "]" at a byte and the two after it: all three XORs zero there.
-        const std::uint64_t apart = (word ^ (kLowBytes * '[')) |
-                                    (load_word(p + k + 1) ^ (kLowBytes * '-')) |
-                                    (load_word(p + k + 2) ^ (kLowBytes * ']'));
-        bits.markers = (bits.markers >> 8) | (byte_bits(bytes_equal(apart, 0)) << 56);
+        const std::uint64_t apart = (word ^ (byte_words::kLowBytes * '[')) |
+                                    (byte_words::load(p + k + 1) ^ (byte_words::kLowBytes * '-')) |
+                                    (byte_words::load(p + k + 2) ^ (byte_words::kLowBytes * ']'));
+        bits.markers = (bits.markers >> 8) |
+                       (std::uint64_t(byte_words::bits(byte_words::equal(apart, 0))) << 56);
     }
     return bits;
 }
@@ -638,7 +600,7 @@ inline std::size_t read_block(const unsigned char *s, char *&out)
     char *w = out;
     unsigned start = 0;
     while (ends != 0) {
-        const unsigned end = lowest_bit(ends);
+        const unsigned end = byte_words::lowest_bit(ends);
         ends &= ends - 1;
         const unsigned length = end - start;
         if (length > kMaxCodeLength)

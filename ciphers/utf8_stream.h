@@ -144,6 +144,8 @@ public:
     void put(char32_t unit, QByteArray &out);
     // Ends the text: a high surrogate still waiting becomes U+FFFD.
     void finish(QByteArray &out);
+    // Whether a high surrogate waits for the next unit.
+    bool waiting() const { return pending_high_ != 0; }
 
 private:
     char16_t pending_high_ = 0;

@@ -37,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     BinaryDecodeStream reader;
     fuzzing::check_stream_matches(reader, text, seed,
                                   [](const QString &t) { return decrypt_binary(t); });
+    // Pieces long enough for the reader's short way through groups of plain digits.
+    BinaryDecodeStream group_reader;
+    fuzzing::check_stream_matches(
+        group_reader, text, seed, [](const QString &t) { return decrypt_binary(t); }, 300);
 
     // Traced runs give the untraced results, with one row per character when writing.
     steps::BinarySteps written_steps, read_steps;

@@ -569,3 +569,159 @@ TEST(Streaming, MorseReaderOnRandomMorseLikeTextsInAnyPieces)
             ASSERT_EQ(morse_read_in_pieces(text, {cut}), whole) << text.toStdString() << cut;
     }
 }
+
+namespace {
+
+QByteArray binary_read_in_pieces(const QByteArray &utf8, const std::vector<std::size_t> &cuts)
+{
+    BinaryDecodeStream stream;
+    return feed_in_pieces(stream, utf8, cuts);
+}
+
+// As the tool writes it: UTF-8, a lone surrogate as U+FFFD.
+QByteArray binary_read_whole(const QByteArray &utf8)
+{
+    return encode_utf8_lossy(decrypt_binary(QString::fromUtf8(utf8)));
+}
+
+// Groups of plain digits, some with a space before them, making up exactly `length` bytes.
+QByteArray binary_groups_of_length(std::size_t length)
+{
+    static const char *const kGroups[] = {"[1101000]", " [11101001]", "[101]", "[1]", " "};
+    QByteArray text;
+    for (std::size_t k = 0; static_cast<std::size_t>(text.size()) < length; ++k) {
+        const std::size_t left = length - static_cast<std::size_t>(text.size());
+        for (std::size_t g = k % 4; g < 5; ++g) {
+            if (std::strlen(kGroups[g]) <= left) {
+                text += kGroups[g];
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+// The binary reader takes groups of plain digits many at a time, and leaves the rest to
+// its group-by-group reading. Each case is put after plain groups of every length from 0
+// to 40 bytes and followed by more of them or by the end, fed whole, cut just before the
+// case and cut just after it.
+TEST(Streaming, BinaryReaderGivesTheWholeTextResultAroundEveryGroup)
+{
+    const QByteArray cases[] = {
+        // Plain groups of 1 to 17 digits: one, two and three UTF-8 bytes, the longest
+        // group taken at once (15 digits), and the halves of a surrogate pair.
+        "[0]",
+        "[1]",
+        "[1000001]",
+        "[0000000000001]",
+        "[11101001]",
+        "[11111111111]",
+        "[100000000000]",
+        "[111111111111111]",
+        "[000000000000000]",
+        "[1111111111111111]",
+        "[1101100000111101][1101111000000000]",
+        "[1101100000111101][1000001]",
+        "[1101100000111101] [1000001]",
+        "[1101111000000000][1000001]",
+        "[11111010000000000]",
+        "[100001111111111111111]",
+        "[1]]",
+        // Groups that are not plain digits, or not numbers, or not closed.
+        "[]",
+        "[ ]",
+        "[  ]",
+        "[1 ]",
+        "[ 1]",
+        "[1_0]",
+        "[+1]",
+        "[-1]",
+        "[0b1]",
+        "[12]",
+        "[1\n1]",
+        "[1[1]",
+        "[[1]",
+        "[1\xC3\xA9]",
+        "[\xD9\xA1]",
+        "[1",
+        "[",
+        "[1][",
+        // What comes between groups: nothing, one or two spaces, other text.
+        "[1] [1]",
+        "[1]  [1]",
+        "[1]x[1]",
+        "[1]\n[1]",
+        "]",
+        "x",
+        " ",
+        "\xC3\xA9[1]",
+        "[1] ",
+        "[1] x",
+    };
+    const QByteArray after = binary_groups_of_length(60);
+    for (const QByteArray &c : cases) {
+        for (std::size_t offset = 0; offset <= 40; ++offset) {
+            const QByteArray before = binary_groups_of_length(offset);
+            for (const QByteArray &tail : {after, QByteArray()}) {
+                const QByteArray text = before + c + tail;
+                const QByteArray whole = binary_read_whole(text);
+                const std::size_t end = offset + static_cast<std::size_t>(c.size());
+                SCOPED_TRACE(text.toStdString());
+                ASSERT_EQ(binary_read_in_pieces(text, {}), whole);
+                ASSERT_EQ(binary_read_in_pieces(text, {offset}), whole);
+                ASSERT_EQ(binary_read_in_pieces(text, {end}), whole);
+            }
+        }
+    }
+}
+
+// Random texts of groups (mostly of plain digits, 1 to 18 of them), spaces, brackets,
+// line feeds and other characters, against the whole-text reader, fed whole, in random
+// pieces, in pieces of every size up to 100 bytes, and a shorter text cut at every offset.
+TEST(Streaming, BinaryReaderOnRandomGroupTextsInAnyPieces)
+{
+    std::mt19937 random(47);
+    auto random_groups = [&random](int parts) {
+        static const char *const kOthers[] = {" ", "[", "]", "\n", "x", "\xC3\xA9", "_", "[ ]"};
+        QByteArray text;
+        for (int k = 0; k < parts; ++k) {
+            if (random() % 6 == 0) {
+                text += kOthers[random() % 8];
+                continue;
+            }
+            text += '[';
+            const int digits = 1 + static_cast<int>(random() % 18);
+            for (int d = 0; d < digits; ++d)
+                text += random() % 2 == 0 ? '0' : '1';
+            text += ']';
+        }
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray text = random_groups(static_cast<int>(random() % 60));
+        const QByteArray whole = binary_read_whole(text);
+        ASSERT_EQ(binary_read_in_pieces(text, {}), whole) << text.toStdString();
+        ASSERT_EQ(binary_read_in_pieces(text, random_cuts(text, random)), whole)
+            << text.toStdString();
+    }
+
+    const QByteArray long_text = random_groups(500);
+    const std::vector<std::size_t> boundaries = code_point_boundaries(long_text);
+    const QByteArray long_whole = binary_read_whole(long_text);
+    for (std::size_t size = 1; size <= 100; ++size) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = size; at < static_cast<std::size_t>(long_text.size()); at += size)
+            cuts.push_back(*std::lower_bound(boundaries.begin(), boundaries.end(), at));
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        ASSERT_EQ(binary_read_in_pieces(long_text, cuts), long_whole) << size;
+    }
+
+    for (int round = 0; round < 20; ++round) {
+        const QByteArray text = random_groups(12);
+        const QByteArray whole = binary_read_whole(text);
+        for (const std::size_t cut : code_point_boundaries(text))
+            ASSERT_EQ(binary_read_in_pieces(text, {cut}), whole) << text.toStdString() << cut;
+    }
+}
