@@ -5,9 +5,11 @@
 # Caesar shift against tr, AES-256-CBC to and from Base64 against openssl enc, and Morse,
 # binary and the rotor machine in MB/s of input. Then the peak memory (GNU time's maximum
 # resident set) with 2 GiB streamed from a generator through a pipe, and for the two
-# commands that must hold their input, on the 16 MiB file. Times are given as wall time
-# and as CPU time (user + system). A benchmark, not a test: on a shared machine compare
-# the ratios of one run, not times across runs, and prefer the CPU figures.
+# commands that must see their whole input before they write, on the 16 MiB file (AES
+# decryption both from the file, which it reads twice, and from a pipe, which it holds).
+# Times are given as wall time and as CPU time (user + system). A benchmark, not a test:
+# on a shared machine compare the ratios of one run, not times across runs, and prefer
+# the CPU figures.
 #   bench/cli_vs_tools.sh [BUILD_DIR]     (default build/release)
 #   RUNS=5 STREAM_BYTES=2147483648 bench/cli_vs_tools.sh
 # No pipefail: the generators end on SIGPIPE when head has had enough.
@@ -156,7 +158,9 @@ held() {
   kb=$( { /usr/bin/time -f %M "$@" <"$input" >/dev/null; } 2>&1 | tail -n 1)
   printf '  %-32s %8.1f MiB (input %s MiB)\n' "$name" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(mb "$input")"
 }
-held "aes decrypt" "$tmp/aes" "$cli" aes decrypt --key "$key_text" --iv "$iv"
+held "aes decrypt (a file, read twice)" "$tmp/aes" "$cli" aes decrypt --key "$key_text" --iv "$iv"
+kb=$( { cat "$tmp/aes" | /usr/bin/time -f %M "$cli" aes decrypt --key "$key_text" --iv "$iv" >/dev/null; } 2>&1 | tail -n 1)
+printf '  %-32s %8.1f MiB (input %s MiB)\n' "aes decrypt (a pipe, held whole)" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(mb "$tmp/aes")"
 held "enigma" "$tmp/capitals" "$cli" enigma --rotors "I II III" --reflector B --offsets "0 0 0"
 echo
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
