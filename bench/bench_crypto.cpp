@@ -150,7 +150,8 @@ void BM_ReadBase64LenientBytes(benchmark::State &state)
         std::size_t written = 0;
         for (int from = 0; from < text.size(); from += kPiece)
             written += reader.feed(
-                std::string_view(text.constData() + from, std::min(kPiece, text.size() - from)),
+                std::string_view(text.constData() + from,
+                                 std::min(kPiece, static_cast<int>(text.size()) - from)),
                 out.data() + written);
         benchmark::DoNotOptimize(reader.finish());
         benchmark::DoNotOptimize(out.data());
@@ -174,9 +175,9 @@ void BM_AesDecryptStream_1MB(benchmark::State &state)
         crypto::AesBase64DecryptStream stream(cipher.value());
         out.resize(0);
         for (int from = 0; from < text.size(); from += kPiece)
-            stream.feed(
-                std::string_view(text.constData() + from, std::min(kPiece, text.size() - from)),
-                out);
+            stream.feed(std::string_view(text.constData() + from,
+                                         std::min(kPiece, static_cast<int>(text.size()) - from)),
+                        out);
         benchmark::DoNotOptimize(stream.finish(out));
         benchmark::DoNotOptimize(out.data());
     }
