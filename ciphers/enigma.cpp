@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/enigma.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cipherdesk {
@@ -128,6 +129,7 @@ void EnigmaEncryptMenu::set_plugboard_settings(const QStringList &plug_settings)
 
 void EnigmaEncryptMenu::rebuild_outer_tables()
 {
+    cycle_.reset();
     const int scheme = rotors_[0].scheme < 0 ? 0 : rotors_[0].scheme;
     const std::uint8_t *forward = kTables.forward[scheme];
     const std::uint8_t *backward = kTables.backward[scheme];
@@ -314,39 +316,118 @@ std::optional<QString> EnigmaEncryptMenu::run(const QString &text, steps::Enigma
 
 namespace {
 
-// For each byte, what the machine makes of it: a letter, a character that passes as it is,
-// or one it refuses.
-enum ByteKind : std::uint8_t { kLetterByte = 1, kPassByte = 2, kRefusedByte = 4 };
+// Eight bytes at a time, as one 64-bit word: each test sets the top bit of every byte
+// that passes it. The bytes are ASCII there (checked first), so no sum carries from one
+// byte into the next.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kTops = 0x8080808080808080ULL;
 
-constexpr std::array<std::uint8_t, 256> make_byte_kinds()
+constexpr std::uint64_t bytes_at_least(std::uint64_t x, unsigned low)
 {
-    std::array<std::uint8_t, 256> kinds{};
-    for (int c = 0; c < 256; ++c) {
-        if (c >= 'A' && c <= 'Z')
-            kinds[c] = kLetterByte;
-        else if (c == ' ' || (c < 0x80 && is_pass_through(static_cast<char16_t>(c))))
-            kinds[c] = kPassByte;
-        else
-            kinds[c] = kRefusedByte;
-    }
-    return kinds;
+    return (x + (0x80 - low) * kOnes) & kTops;
 }
 
-constexpr std::array<std::uint8_t, 256> kByteKinds = make_byte_kinds();
+constexpr std::uint64_t bytes_within(std::uint64_t x, unsigned low, unsigned high)
+{
+    return bytes_at_least(x, low) & ~bytes_at_least(x, high + 1);
+}
+
+constexpr std::uint64_t bytes_equal(std::uint64_t x, unsigned c)
+{
+    return ~((x ^ (c * kOnes)) + 0x7F * kOnes) & kTops;
+}
+
+template <bool UpperCaseFirst>
+EnigmaEncryptMenu::ByteCheck check_bytes_as(const unsigned char *s, std::size_t n)
+{
+    std::uint64_t refused = 0;
+    std::uint64_t letters = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, s + i, 8);
+        if ((x & kTops) != 0)
+            return {true, (letters | refused) != 0};
+        // Clearing bit 5 takes a to z onto A to Z and nothing else onto them.
+        const std::uint64_t folded = UpperCaseFirst ? x & ~(0x20 * kOnes) : x;
+        const std::uint64_t letter = bytes_within(folded, 'A', 'Z');
+        const std::uint64_t passes = bytes_equal(x, ' ') | bytes_within(x, '1', '3') |
+                                     bytes_equal(x, '!') | bytes_equal(x, '?');
+        refused |= ~(letter | passes) & kTops;
+        letters |= letter;
+    }
+    bool any_refused = refused != 0;
+    bool any_letter = letters != 0;
+    for (; i < n; ++i) {
+        const unsigned char c = s[i];
+        const unsigned char folded = UpperCaseFirst ? static_cast<unsigned char>(c & 0xDF) : c;
+        const bool is_letter = folded >= 'A' && folded <= 'Z';
+        any_letter |= is_letter;
+        any_refused |= !is_letter && !(c == ' ' || (c >= '1' && c <= '3') || c == '!' || c == '?');
+    }
+    return {any_refused, any_letter};
+}
+
+}  // namespace
+
+EnigmaEncryptMenu::ByteCheck EnigmaEncryptMenu::check_bytes(std::string_view text,
+                                                            bool upper_case_first)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    return upper_case_first ? check_bytes_as<true>(s, text.size())
+                            : check_bytes_as<false>(s, text.size());
+}
+
+namespace {
+
+// A text at least this long pays for laying out the machine's cycle (about a millisecond).
+constexpr std::uint64_t kLongText = std::uint64_t(1) << 20;
+// The cycle of positions: rotor 1 turns every letter, rotor 2 every 26, rotor 3 every 676.
+constexpr std::size_t kCycle = 26 * 26 * 26;
+// The table runs this many rows past the cycle (repeating its first ones), so that a run of
+// this many bytes needs no wrap-around inside it.
+constexpr std::size_t kRun = 64;
+
+// For each byte, its column in a row of the cycle table (A to Z, then the six characters
+// that pass unchanged), whether it is a letter, and whether the machine refuses it.
+constexpr std::uint8_t kLetterFlag = 32;
+constexpr std::uint8_t kRefusedFlag = 64;
+constexpr char kPassColumns[] = " 123!?";
+
+constexpr std::array<std::uint8_t, 256> make_columns(bool upper_case_first)
+{
+    std::array<std::uint8_t, 256> columns{};
+    for (int c = 0; c < 256; ++c) {
+        columns[c] = kRefusedFlag;
+        if (c >= 'A' && c <= 'Z')
+            columns[c] = static_cast<std::uint8_t>(kLetterFlag | (c - 'A'));
+        else if (upper_case_first && c >= 'a' && c <= 'z')
+            columns[c] = static_cast<std::uint8_t>(kLetterFlag | (c - 'a'));
+        for (int k = 0; k < 6; ++k)
+            if (c == kPassColumns[k])
+                columns[c] = static_cast<std::uint8_t>(26 + k);
+    }
+    return columns;
+}
+
+constexpr std::array<std::uint8_t, 256> kColumns = make_columns(false);
+constexpr std::array<std::uint8_t, 256> kColumnsUpperCased = make_columns(true);
 
 }  // namespace
 
 bool EnigmaEncryptMenu::encipher_bytes(std::string_view text, char *out)
 {
+    if (text.size() >= kLongText)
+        expect_long_text(text.size());
+    if (cycle_)
+        return encipher_by_cycle<false>(text, out);
     const auto *in = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t n = text.size();
     // The same check as run's, first, so that a refusal leaves the machine unmoved.
-    unsigned kinds = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        kinds |= kByteKinds[in[i]];
-    if ((kinds & kRefusedByte) != 0)
+    const ByteCheck check = check_bytes(text, false);
+    if (check.refused)
         return false;
-    if ((kinds & kLetterByte) == 0) {
+    if (!check.letter) {
         std::memmove(out, in, n);
         return true;
     }
@@ -423,6 +504,115 @@ bool EnigmaEncryptMenu::encipher_bytes(std::string_view text, char *out)
     rotors_[2].steps = s2;
     key_presses_ += letters;
     return true;
+}
+
+struct EnigmaEncryptMenu::CycleTable {
+    std::array<std::array<char, 32>, kCycle + kRun> rows;
+};
+
+void EnigmaEncryptMenu::build_cycle_table()
+{
+    auto table = std::make_shared<CycleTable>();
+    const std::uint8_t *f1 = kTables.forward[rotors_[1].scheme];
+    const std::uint8_t *f2 = kTables.forward[rotors_[2].scheme];
+    const std::uint8_t *b1 = kTables.backward[rotors_[1].scheme];
+    const std::uint8_t *b2 = kTables.backward[rotors_[2].scheme];
+    const std::uint8_t *refl = kTables.reflect[reflector_];
+    int s0 = rotors_[0].steps, s1 = rotors_[1].steps, s2 = rotors_[2].steps;
+    int m26 = static_cast<int>(key_presses_ % 26);
+    int twenty_sixes = static_cast<int>(key_presses_ / 26 % 26);
+    // The same folding and stepping as run's.
+    std::uint8_t middle[26];
+    auto rebuild_middle = [&] {
+        for (int x = 0; x < 26; ++x) {
+            int y = f1[wrap26(x + s1)];
+            y = f2[wrap26(y + s2)];
+            y = refl[y];
+            y = wrap26(b2[y] + 26 - s2);
+            middle[x] = static_cast<std::uint8_t>(wrap26(b1[y] + 26 - s1));
+        }
+    };
+    rebuild_middle();
+    for (std::array<char, 32> &row : table->rows) {
+        for (int x = 0; x < 26; ++x)
+            row[x] = static_cast<char>('A' + way_out_[s0][middle[way_in_[s0][x]]]);
+        for (int k = 0; k < 6; ++k)
+            row[26 + k] = kPassColumns[k];
+        s0 = wrap26(s0 + 1);
+        if (++m26 == 26) {
+            m26 = 0;
+            s1 = wrap26(s1 + 1);
+            if (++twenty_sixes == 26) {
+                twenty_sixes = 0;
+                s2 = wrap26(s2 + 1);
+            }
+            rebuild_middle();
+        }
+    }
+    cycle_ = std::move(table);
+    cycle_origin_ = key_presses_;
+}
+
+void EnigmaEncryptMenu::expect_long_text(std::uint64_t bytes)
+{
+    if (bytes >= kLongText && !cycle_ && ready())
+        build_cycle_table();
+}
+
+void EnigmaEncryptMenu::advance(std::uint64_t letters)
+{
+    // The odometer of run, moved on in one step.
+    const std::uint64_t wraps_1 = key_presses_ % 26 + letters;  // rotor 2 steps per 26
+    const std::uint64_t wraps_2 = key_presses_ / 26 % 26 + wraps_1 / 26;
+    rotors_[0].steps = static_cast<int>((rotors_[0].steps + letters) % 26);
+    rotors_[1].steps = static_cast<int>((rotors_[1].steps + wraps_1 / 26) % 26);
+    rotors_[2].steps = static_cast<int>((rotors_[2].steps + wraps_2 / 26) % 26);
+    key_presses_ += letters;
+}
+
+template <bool UpperCaseFirst>
+bool EnigmaEncryptMenu::encipher_by_cycle(std::string_view text, char *out)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t n = text.size();
+    const std::uint8_t *columns = UpperCaseFirst ? kColumnsUpperCased.data() : kColumns.data();
+    const char *rows = cycle_->rows[0].data();
+    // Every byte takes the same steps: its output is read from the row of the current
+    // position, and the position moves on by one for a letter. The refusal check rides
+    // along; the machine moves only when nothing was refused.
+    const std::size_t start = static_cast<std::size_t>((key_presses_ - cycle_origin_) % kCycle);
+    std::size_t position = start;
+    std::uint64_t letters = 0;
+    unsigned seen = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (position >= kCycle) {
+            position -= kCycle;
+            letters += kCycle;
+        }
+        const std::size_t end = std::min(n, i + kRun);
+        for (; i < end; ++i) {
+            const unsigned column = columns[in[i]];
+            seen |= column;
+            out[i] = rows[position * 32 + (column & 31)];
+            position += (column >> 5) & 1;
+        }
+    }
+    if ((seen & kRefusedFlag) != 0)
+        return false;
+    advance(letters + position - start);
+    return true;
+}
+
+bool EnigmaEncryptMenu::encipher_bytes_upper_cased(std::string_view text, char *out)
+{
+    if (text.size() >= kLongText)
+        expect_long_text(text.size());
+    if (cycle_)
+        return encipher_by_cycle<true>(text, out);
+    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out[i] = static_cast<char>(in[i] >= 'a' && in[i] <= 'z' ? in[i] - ('a' - 'A') : in[i]);
+    return encipher_bytes(std::string_view(out, text.size()), out);
 }
 
 QString EnigmaEncryptMenu::rotate(const QString &config, int offset)

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -58,6 +59,21 @@ public:
     // returns false and leaves the machine as it was. Every character the machine takes
     // but one (U+00F1) is ASCII, so for ASCII text the result is encipher's, byte for byte.
     bool encipher_bytes(std::string_view text, char *out);
+    // The same on ASCII text upper-cased first (a to z enciphered as A to Z), in one go.
+    bool encipher_bytes_upper_cased(std::string_view text, char *out);
+    // What the machine makes of single-byte text, upper-cased first or not: whether it
+    // refuses a byte (anything but A to Z, a space and the pass-through characters; every
+    // byte above ASCII), and whether the text holds a letter. Many bytes at a time.
+    struct ByteCheck {
+        bool refused = false;
+        bool letter = false;
+    };
+    static ByteCheck check_bytes(std::string_view text, bool upper_case_first);
+    // Tells the machine that about `bytes` more characters follow, through encipher_bytes
+    // in pieces. For a long text it lays out its whole cycle of positions once (a table of
+    // about half a megabyte, shared by copies of the machine), so that each letter is one
+    // lookup; the results are the same either way.
+    void expect_long_text(std::uint64_t bytes);
 
     // The operations of the string model, kept for callers that think in wirings.
     static QString rotate(const QString &config, int offset);
@@ -97,6 +113,17 @@ private:
     std::array<std::array<std::uint8_t, 26>, 26> way_out_{};
     void rebuild_outer_tables();
     std::uint64_t key_presses_ = 0;
+
+    // The machine's output for every letter at each of the 26^3 positions it passes
+    // through from the one it had at key press cycle_origin_ on; built for long texts and
+    // dropped whenever the settings change.
+    struct CycleTable;
+    std::shared_ptr<const CycleTable> cycle_;
+    std::uint64_t cycle_origin_ = 0;
+    void build_cycle_table();
+    template <bool UpperCaseFirst> bool encipher_by_cycle(std::string_view text, char *out);
+    // Moves the machine on by `letters` key presses, as enciphering that many letters does.
+    void advance(std::uint64_t letters);
     std::optional<std::array<WholeNumber, 3>> offsets_;
 };
 

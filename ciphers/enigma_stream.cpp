@@ -7,14 +7,6 @@ namespace cipherdesk {
 
 EnigmaUpperCaseStream::EnigmaUpperCaseStream(EnigmaEncryptMenu &machine) : machine_(machine)
 {
-    for (char16_t c = 0; c < 0x80; ++c) {
-        const QString upper = to_upper_full(QString(QChar(c)));
-        upper_[c] = upper.size() == 1 ? upper.at(0).unicode() : c;
-        bool letter = false;
-        accepted_[c] = upper.size() == 1 && passes(upper, letter);
-        ascii_kinds_[c] = static_cast<std::uint8_t>(
-            (accepted_[c] ? 0 : kRefused) | (upper_[c] >= u'A' && upper_[c] <= u'Z' ? kLetter : 0));
-    }
 }
 
 // The machine's own test of a character: a space, a pass-through character or A to Z.
@@ -31,20 +23,30 @@ bool EnigmaUpperCaseStream::passes(QStringView upper, bool &has_letter) const
 
 bool EnigmaUpperCaseStream::can_encipher(std::string_view text) const
 {
+    bool has_letter = false;
+    return check(text, has_letter) && (!has_letter || machine_.ready());
+}
+
+bool EnigmaUpperCaseStream::check_piece(std::string_view piece)
+{
+    return check(piece, checked_letter_);
+}
+
+bool EnigmaUpperCaseStream::check(std::string_view text, bool &has_letter) const
+{
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t n = text.size();
-    bool has_letter = false;
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            // A run of ASCII at once, without a branch per byte.
-            const std::size_t end = i + ascii_prefix(text.substr(i));
-            unsigned kinds = 0;
-            for (; i < end; ++i)
-                kinds |= ascii_kinds_[s[i]];
-            if ((kinds & kRefused) != 0)
+            // A run of ASCII at once (ASCII upper-cases within ASCII, a to z only).
+            const std::size_t run = ascii_prefix(text.substr(i));
+            const EnigmaEncryptMenu::ByteCheck check =
+                EnigmaEncryptMenu::check_bytes(text.substr(i, run), true);
+            if (check.refused)
                 return false;
-            has_letter |= (kinds & kLetter) != 0;
+            has_letter |= check.letter;
+            i += run;
             continue;
         }
         // Full upper-casing maps each code point on its own (ß gives SS).
@@ -52,29 +54,29 @@ bool EnigmaUpperCaseStream::can_encipher(std::string_view text) const
         if (!passes(to_upper_full(QString::fromUcs4(&cp, 1)), has_letter))
             return false;
     }
-    return !has_letter || machine_.ready();
+    return true;
 }
 
 void EnigmaUpperCaseStream::feed(std::string_view piece, QByteArray &out)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(piece.data());
     const std::size_t n = piece.size();
     if (ascii_prefix(piece) == n) {
-        // ASCII upper-cases to ASCII, one byte for one: the piece is upper-cased into the
-        // output and enciphered there, on bytes.
+        // ASCII upper-cases to ASCII, one byte for one (a to z only): the machine
+        // enciphers the bytes straight into the output.
         const int at = out.size();
         out.resize(at + static_cast<int>(n));
-        char *w = out.data() + at;
-        for (std::size_t i = 0; i < n; ++i)
-            w[i] = static_cast<char>(upper_[s[i]]);
-        if (!machine_.encipher_bytes(std::string_view(w, n), w))
+        if (!machine_.encipher_bytes_upper_cased(piece, out.data() + at)) {
             out.resize(at);
+            refused_ = true;
+        }
         return;
     }
     const QString upper = to_upper_full(decode_valid_utf8(piece));
     const std::optional<QString> result = machine_.encipher(upper);
     if (result)
         encoder_.encode(*result, out);
+    else
+        refused_ = true;
 }
 
 }  // namespace cipherdesk

@@ -91,8 +91,12 @@ public:
     // kInputPiece bytes, and writes each piece's result as it comes, then a newline
     // unless -n was given. Input that is not UTF-8 is reported with the byte offset of
     // the fault, after the results of the pieces before it.
-    // With Pass::Check, the same reading and checks, and nothing written.
-    enum class Pass { Write, Check };
+    // With Pass::Check, the same reading and checks, and nothing written; with
+    // Pass::WriteChecked, the writing pass over an input that an earlier Check pass has
+    // found good. Those two read in smaller pieces, which stay in the processor's caches:
+    // the first piece's size matters only where a fault must stop the tool before it
+    // writes anything.
+    enum class Pass { Write, Check, WriteChecked };
     int stream_input(const PieceWork &work, Pass pass = Pass::Write);
     int stream_input(Utf8Stream &stream);
     // Whether standard input can be read once to check it and once more to work on it

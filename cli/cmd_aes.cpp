@@ -130,7 +130,7 @@ int decrypt_standard_input(Invocation &call, const QString &key, const QString &
         // would have on the new content, after writing the plaintext of the pieces before
         // the fault: the one case in which a failure leaves output behind.
         crypto::AesBase64DecryptStream stream(cipher.value());
-        return call.stream_input(decryption_work(stream));
+        return call.stream_input(decryption_work(stream), Invocation::Pass::WriteChecked);
     }
     std::optional<QByteArray> bytes = call.read_input_utf8();
     if (!bytes)

@@ -4,11 +4,65 @@
 #include "cli/commands.h"
 #include "cli/explain.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace cipherdesk::cli {
 
 namespace {
+
+// Standard input enciphered as one text. The whole text is checked before the machine
+// moves. A file is read twice, once to check it and once to encipher it, so that nothing
+// is held; a pipe is read whole, then enciphered piece by piece.
+int encipher_standard_input(Invocation &call, EnigmaEncryptMenu &machine)
+{
+    EnigmaUpperCaseStream stream(machine);
+    const QString refusal = actions::enigma_refusal().text;
+    if (call.input_rereadable()) {
+        std::uint64_t length = 0;
+        bool refused = false;
+        // A refused character is told at the end of the check, so that input that is not
+        // UTF-8 further on is reported as a pipe's would be.
+        const int checked =
+            call.stream_input(Invocation::PieceWork{[&](std::string_view piece, QByteArray &) {
+                                                        length += piece.size();
+                                                        refused =
+                                                            refused || !stream.check_piece(piece);
+                                                        return std::optional<QString>();
+                                                    },
+                                                    [&](QByteArray &) {
+                                                        return refused || !stream.check_end()
+                                                                   ? std::optional<QString>(refusal)
+                                                                   : std::nullopt;
+                                                    }},
+                              Invocation::Pass::Check);
+        if (checked != kSuccess)
+            return checked;
+        if (const int rewound = call.rewind_input(); rewound != kSuccess)
+            return rewound;
+        stream.expect(length);
+        // Only a file changed since the check can be refused here.
+        return call.stream_input(
+            Invocation::PieceWork{[&](std::string_view piece, QByteArray &out) {
+                                      stream.feed(piece, out);
+                                      return stream.refused() ? std::optional<QString>(refusal)
+                                                              : std::nullopt;
+                                  },
+                                  [&](QByteArray &out) {
+                                      stream.finish(out);
+                                      return std::optional<QString>();
+                                  }},
+            Invocation::Pass::WriteChecked);
+    }
+    const std::optional<QByteArray> bytes = call.read_input_utf8();
+    if (!bytes)
+        return kFailure;
+    const std::string_view text(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+    if (!stream.can_encipher(text))
+        return call.fail(refusal);
+    stream.expect(text.size());
+    return call.stream_text(text, stream);
+}
 
 int run_enigma(Invocation &call)
 {
@@ -26,18 +80,8 @@ int run_enigma(Invocation &call)
         auto texts = call.input_texts();
         return texts ? explain_enigma(call, *explain, machine, std::move(*texts)) : kFailure;
     }
-    if (call.reads_standard_input()) {
-        // The whole text is checked before the machine moves; the result is then
-        // written piece by piece.
-        const std::optional<QByteArray> bytes = call.read_input_utf8();
-        if (!bytes)
-            return kFailure;
-        const std::string_view text(bytes->constData(), static_cast<std::size_t>(bytes->size()));
-        EnigmaUpperCaseStream stream(machine);
-        if (!stream.can_encipher(text))
-            return call.fail(actions::enigma_refusal().text);
-        return call.stream_text(text, stream);
-    }
+    if (call.reads_standard_input())
+        return encipher_standard_input(call, machine);
     auto texts = call.input_texts();
     if (!texts)
         return kFailure;

@@ -115,7 +115,8 @@ int Invocation::rewind_input()
 
 int Invocation::stream_input(const PieceWork &work, Pass pass)
 {
-    const bool writes = pass == Pass::Write;
+    const bool writes = pass != Pass::Check;
+    const std::size_t piece = pass == Pass::Write ? kInputPiece : kWorkPiece;
     // The buffer holds what is carried from the last piece (the start of an unfinished
     // code point, at most three bytes) and then one piece.
     QByteArray buffer(static_cast<int>(kInputPiece + 4), Qt::Uninitialized);
@@ -124,12 +125,11 @@ int Invocation::stream_input(const PieceWork &work, Pass pass)
     std::size_t carried = 0;
     std::size_t consumed = 0;  // input bytes before the buffer's first
     for (;;) {
-        const std::optional<std::size_t> got =
-            input_.read_full(buffer.data() + carried, kInputPiece);
+        const std::optional<std::size_t> got = input_.read_full(buffer.data() + carried, piece);
         if (!got)
             return fail(QStringLiteral("cipherdesk-cli: cannot read standard input: ") +
                         input_.error());
-        const bool at_end = *got < kInputPiece;
+        const bool at_end = *got < piece;
         const std::string_view bytes(buffer.constData(), carried + *got);
         const Utf8Scan scan = scan_utf8(bytes);
         if (scan.fault || (at_end && scan.whole != bytes.size()))

@@ -8,6 +8,7 @@
 #include "fuzz_support.h"
 
 #include <set>
+#include <string>
 #include <variant>
 
 using namespace cipherdesk;
@@ -43,7 +44,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString p1 = machine.position_1();
     const auto presses = machine.key_presses();
     EnigmaEncryptMenu traced_machine = machine;
+    // The byte form with the table of the whole cycle, as long texts use it.
+    EnigmaEncryptMenu cycled = machine;
+    cycled.expect_long_text(std::uint64_t(1) << 30);
     const auto result = machine.encipher(text);
+
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        const QByteArray bytes = text.toLatin1();
+        std::string out(static_cast<std::size_t>(bytes.size()), '\0');
+        const bool ok = cycled.encipher_bytes(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+            out.data());
+        check(ok == result.has_value());
+        check(cycled.key_presses() == machine.key_presses());
+        check(cycled.position_3() == machine.position_3());
+        if (ok)
+            check(QString::fromLatin1(out.data(), static_cast<int>(out.size())) == *result);
+    }
 
     // A traced run gives the same result and moves its machine alike; each letter's path
     // ends in its output, and a refused text has a failure and no rows.

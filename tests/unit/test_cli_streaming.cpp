@@ -242,3 +242,67 @@ TEST(CliStreaming, TheBuiltToolReportsAFaultMidStreamAndWriteErrors)
         }
     }
 }
+
+// Standard input that is a file is read twice by the rotor machine, once to check it and
+// once to encipher it; a pipe is read whole. Both must write and report alike.
+TEST(CliStreaming, TheRotorMachineReadsAFileTwiceAndAPipeOnceAlike)
+{
+    const QStringList args = {"enigma",    "--rotors", "IV II V", "--reflector", "C",
+                              "--offsets", "0 0 0",    "--plugs", "QW ER TY"};
+    // Now and then a character that upper-cases to two (which Qt's upper-casing of a
+    // long text makes slow when it is frequent).
+    const QByteArray unit = "Stra\xC3\x9F"
+                            "e " +
+                            QByteArray("ATTACK at dawn 123!? zz ").repeated(100);
+    QByteArray long_text;
+    while (long_text.size() < 3 * kPiece)
+        long_text += unit;
+    EnigmaEncryptMenu machine;
+    const WholeNumber zero;
+    machine.set_enigma_settings({"IV", "II", "V"}, "C", zero, zero, zero);
+    machine.set_plugboard_settings({"QW", "ER", "TY"});
+    const QByteArray expected =
+        encode_utf8_lossy(machine.encipher(to_upper_full(QString::fromUtf8(long_text))).value()) +
+        "\n";
+
+    const QByteArray refused_late = long_text + "4" + long_text;
+    const QByteArray refused_then_not_utf8 =
+        QByteArray(10, 'A') + "." + QByteArray(2 * kPiece, 'B') + "\xFF";
+    const struct {
+        const char *name;
+        QByteArray input;
+        int status;
+        QByteArray out;
+        QByteArray err;
+    } cases[] = {
+        {"long", long_text, 0, expected, {}},
+        {"empty", {}, 0, "\n", {}},
+        {"refused far in", refused_late, 1, {}, "ERROR\n"},
+        // A refused character early on and input that is not UTF-8 further on: the
+        // UTF-8 fault is told, as when the text is read whole.
+        {"refused, then not UTF-8",
+         refused_then_not_utf8,
+         1,
+         {},
+         not_utf8(2 * kPiece + 11).toUtf8()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto piped = run_cli(args, c.input);
+        const auto from_file = cipherdesk::testing::run_cli_on_file(args, c.input);
+        for (const auto *result : {&piped, &from_file}) {
+            EXPECT_EQ(result->status, c.status);
+            EXPECT_TRUE(result->out == c.out);
+            EXPECT_EQ(result->err, c.err);
+        }
+    }
+
+    // The built tool, on a file and through a pipe.
+    const QStringList shell = QStringList{"-c", "cat | \"$0\" \"$@\"", CIPHERDESK_CLI_PATH} + args;
+    const auto from_file = cipherdesk::testing::run_program(CIPHERDESK_CLI_PATH, args, long_text);
+    const auto piped = cipherdesk::testing::run_program("/bin/sh", shell, long_text);
+    EXPECT_EQ(from_file.status, 0);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_TRUE(from_file.out == expected);
+    EXPECT_TRUE(piped.out == expected);
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -585,4 +586,127 @@ TEST(Enigma, ByteFormRefusesAsEncipherDoes)
     EXPECT_EQ(out, " 1!?");
     EXPECT_FALSE(unset.encipher_bytes("A", out.data()));
     EXPECT_EQ(unset.key_presses(), 0u);
+}
+
+// For long texts the byte form reads each letter from a table of the machine's whole
+// cycle of 26^3 positions. Fed in pieces from many starting points, over more than one
+// whole cycle, with upper-casing on the way, refusals in between and settings changed
+// after the table was laid out, it must give what encipher gives and leave the machine
+// where encipher leaves it.
+TEST(Enigma, CycleTableFormMatchesEncipherOverWholeCycles)
+{
+    struct Start {
+        const char *rotors;
+        const char *reflector;
+        const char *plugs;
+        int prior_letters;  // letters enciphered before, to start anywhere in the cycle
+    };
+    const Start starts[] = {{"I II III", "B", "", 0},
+                            {"V IV III", "A", "AB CD EF", 25},
+                            {"II II II", "C", "QZ AM", 675},
+                            {"IV I V", "B", "AZ BY CX DW EV", 17575},
+                            {"III V I", "C", "", 17576 + 676 * 3 + 1}};
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz  123!?";
+    std::mt19937 rng(17576);
+    for (const Start &start : starts) {
+        SCOPED_TRACE(start.rotors);
+        EnigmaEncryptMenu model, fast;
+        for (EnigmaEncryptMenu *m : {&model, &fast})
+            set(*m, QString::fromLatin1(start.rotors), QString::fromLatin1(start.reflector),
+                QString::fromLatin1(start.plugs));
+        const QString prior = random_text(rng, start.prior_letters, letters);
+        ASSERT_TRUE(model.encipher(prior));
+        ASSERT_TRUE(fast.encipher(prior));
+        fast.expect_long_text(std::uint64_t(1) << 30);
+
+        QByteArray text;
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
+        while (text.size() < 50000)  // about 40000 letters: more than two cycles
+            text.append(alphabet.at(pick(rng)));
+        std::uniform_int_distribution<int> piece(0, 3000);
+        for (int from = 0; from < text.size();) {
+            const int length = std::min(piece(rng), static_cast<int>(text.size()) - from);
+            const QByteArray part = text.mid(from, length);
+            from += length;
+            std::string out(static_cast<std::size_t>(part.size()), '\0');
+            const std::string_view in(part.constData(), static_cast<std::size_t>(part.size()));
+            const std::optional<QString> expected =
+                model.encipher(QString::fromLatin1(part).toUpper());
+            ASSERT_TRUE(expected);
+            ASSERT_TRUE(fast.encipher_bytes_upper_cased(in, out.data()));
+            ASSERT_EQ(QString::fromLatin1(out.data(), static_cast<int>(out.size())), *expected);
+            ASSERT_EQ(fast.key_presses(), model.key_presses());
+            ASSERT_EQ(fast.position_1(), model.position_1());
+            ASSERT_EQ(fast.position_2(), model.position_2());
+            ASSERT_EQ(fast.position_3(), model.position_3());
+
+            // Now and then a piece it refuses, which must leave it where it was.
+            if (length % 7 == 0) {
+                const std::string refused = part.toStdString() + "4";
+                std::string scratch(refused.size(), '\0');
+                ASSERT_FALSE(fast.encipher_bytes(refused, scratch.data()));
+                ASSERT_FALSE(fast.encipher_bytes_upper_cased(refused, scratch.data()));
+                ASSERT_EQ(fast.key_presses(), model.key_presses());
+                ASSERT_EQ(fast.position_3(), model.position_3());
+            }
+        }
+        // A copy shares the table and goes on alike; new plugs drop it.
+        EnigmaEncryptMenu copy = fast;
+        std::string a(9, '\0'), b(9, '\0');
+        ASSERT_TRUE(fast.encipher_bytes("HELLO ABC", a.data()));
+        ASSERT_TRUE(copy.encipher_bytes("HELLO ABC", b.data()));
+        EXPECT_EQ(a, b);
+        ASSERT_TRUE(model.encipher(QStringLiteral("HELLO ABC")));
+        fast.set_plugboard_settings({QStringLiteral("HE")});
+        model.set_plugboard_settings({QStringLiteral("HE")});
+        ASSERT_TRUE(fast.encipher_bytes("LLO WORLD", a.data()));
+        EXPECT_EQ(QString::fromLatin1(a.data(), 9), *model.encipher(QStringLiteral("LLO WORLD")));
+    }
+
+    // The first letters of one setting, worked out with the string model above.
+    StringModel by_hand;
+    EnigmaEncryptMenu fast;
+    set(fast, QStringLiteral("I II III"), QStringLiteral("B"));
+    by_hand.p1 = fast.position_1();
+    by_hand.p2 = fast.position_2();
+    by_hand.p3 = fast.position_3();
+    by_hand.refl = fast.reflector_choice();
+    fast.expect_long_text(std::uint64_t(1) << 30);
+    const QString text = random_text(rng, 20000, letters + QStringLiteral(" "));
+    const QByteArray bytes = text.toLatin1();
+    std::string out(static_cast<std::size_t>(bytes.size()), '\0');
+    ASSERT_TRUE(fast.encipher_bytes(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), out.data()));
+    EXPECT_EQ(QString::fromLatin1(out.data(), static_cast<int>(out.size())), by_hand.encrypt(text));
+}
+
+// The byte check, eight bytes at a time and then one by one, against the machine's own
+// check of each character: every byte value at every place of texts of 1 to 17 bytes.
+TEST(Enigma, ByteCheckAgreesWithEncipherForEveryByteEverywhere)
+{
+    for (const bool upper_case_first : {false, true}) {
+        for (int c = 0; c < 256; ++c) {
+            EnigmaEncryptMenu machine;
+            set(machine, QStringLiteral("I II III"), QStringLiteral("B"));
+            QString character(QChar(static_cast<char16_t>(c)));
+            if (upper_case_first && c < 0x80)
+                character = character.toUpper();
+            // Above ASCII a byte is never a whole character, so it is refused.
+            const bool refused = c >= 0x80 || !machine.encipher(character);
+            const bool letter = !refused && character.at(0).isLetter();
+            for (int size = 1; size <= 17; ++size) {
+                for (int at = 0; at < size; ++at) {
+                    std::string text(static_cast<std::size_t>(size), ' ');
+                    text[static_cast<std::size_t>(at)] = static_cast<char>(c);
+                    const EnigmaEncryptMenu::ByteCheck check =
+                        EnigmaEncryptMenu::check_bytes(text, upper_case_first);
+                    ASSERT_EQ(check.refused, refused) << c << " at " << at << " of " << size;
+                    if (!refused) {
+                        ASSERT_EQ(check.letter, letter) << c << " at " << at << " of " << size;
+                    }
+                }
+            }
+        }
+    }
 }
