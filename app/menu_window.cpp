@@ -45,14 +45,23 @@ void MenuWindow::initUI()
     QLabel *question = ui::add_label(layout, QStringLiteral("What do you want to do?"));
     question->setFont(font);
 
-    connect(ui::add_button(layout, QStringLiteral("Encrypt \U0001F5B3")), &QPushButton::clicked,
-            this, &MenuWindow::show_encrypt_menu);
-    connect(ui::add_button(layout, QStringLiteral("Decrypt \U0001F5B6")), &QPushButton::clicked,
-            this, &MenuWindow::show_decrypt_menu);
-    connect(ui::add_button(layout, QStringLiteral("Play \U0001F58E")), &QPushButton::clicked, this,
-            &MenuWindow::play_menu);
-    connect(ui::add_button(layout, QStringLiteral("Learn \U0001F56E")), &QPushButton::clicked, this,
-            &MenuWindow::learn_menu);
+    QPushButton *encrypt = ui::add_button(layout, QStringLiteral("Encrypt \U0001F5B3"));
+    QPushButton *decrypt = ui::add_button(layout, QStringLiteral("Decrypt \U0001F5B6"));
+    QPushButton *play = ui::add_button(layout, QStringLiteral("Play \U0001F58E"));
+    QPushButton *learn = ui::add_button(layout, QStringLiteral("Learn \U0001F56E"));
+    connect(encrypt, &QPushButton::clicked, this, &MenuWindow::show_encrypt_menu);
+    connect(decrypt, &QPushButton::clicked, this, &MenuWindow::show_decrypt_menu);
+    connect(play, &QPushButton::clicked, this, &MenuWindow::play_menu);
+    connect(learn, &QPushButton::clicked, this, &MenuWindow::learn_menu);
+    // The window keeps none of its widgets in a field; tests find them by these names,
+    // the buttons by their handlers'.
+    ui::name_after_fields({{logo, QLatin1String("logo")},
+                           {credit, QLatin1String("credit")},
+                           {question, QLatin1String("question")},
+                           {encrypt, QLatin1String("show_encrypt_menu")},
+                           {decrypt, QLatin1String("show_decrypt_menu")},
+                           {play, QLatin1String("play_menu")},
+                           {learn, QLatin1String("learn_menu")}});
 
     setCentralWidget(central);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/text.h"
 
+#include "ciphers/utf8_stream.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -301,33 +303,20 @@ std::optional<QString> decode_utf8_strict(const QByteArray &bytes, qsizetype *er
             ++i;
             continue;
         }
-        int len = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1F;
-            min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0F;
-            min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07;
-            min = 0x10000;
-        } else {
+        const std::optional<Utf8Lead> lead = utf8_lead(b);
+        if (!lead)
             return fail(i);
-        }
+        const qsizetype len = lead->length;
+        char32_t cp = lead->bits;
         if (i + len > n)
             return fail(i);
-        for (int k = 1; k < len; ++k) {
+        for (qsizetype k = 1; k < len; ++k) {
             const unsigned char c = s[i + k];
             if ((c & 0xC0) != 0x80)
                 return fail(i);
             cp = (cp << 6) | (c & 0x3F);
         }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        if (!utf8_allows(cp, *lead))
             return fail(i);
         if (cp > 0xFFFF) {
             dst[w++] = QChar(QChar::highSurrogate(cp));

@@ -16,25 +16,11 @@ Utf8Scan scan_utf8(std::string_view bytes)
         i += ascii_prefix(bytes.substr(i));
         if (i >= n)
             return {n, false};
-        const unsigned char b = s[i];
-        std::size_t len = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1F;
-            min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0F;
-            min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07;
-            min = 0x10000;
-        } else {
+        const std::optional<Utf8Lead> lead = utf8_lead(s[i]);
+        if (!lead)
             return {i, true};
-        }
+        const std::size_t len = lead->length;
+        char32_t cp = lead->bits;
         const std::size_t present = n - i < len ? n - i : len;
         for (std::size_t k = 1; k < present; ++k) {
             const unsigned char c = s[i + k];
@@ -45,7 +31,7 @@ Utf8Scan scan_utf8(std::string_view bytes)
         // An unfinished sequence at the end: the next piece decides.
         if (present < len)
             return {i, false};
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        if (!utf8_allows(cp, *lead))
             return {i, true};
         i += len;
     }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace cipherdesk {
@@ -53,6 +54,34 @@ inline std::size_t ascii_prefix(std::string_view bytes)
     while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
         ++i;
     return i;
+}
+
+// What the first byte of a sequence of two to four bytes tells: the sequence's length, the
+// code point's bits it holds, and the least code point of that length (anything below is
+// an overlong form). Nothing for ASCII, a continuation byte or a byte no sequence starts
+// with (C0, C1, F5 to FF).
+struct Utf8Lead {
+    unsigned length;
+    char32_t bits;
+    char32_t least;
+};
+
+inline std::optional<Utf8Lead> utf8_lead(unsigned char b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return Utf8Lead{2, char32_t(b & 0x1F), 0x80};
+    if (b >= 0xE0 && b <= 0xEF)
+        return Utf8Lead{3, char32_t(b & 0x0F), 0x800};
+    if (b >= 0xF0 && b <= 0xF4)
+        return Utf8Lead{4, char32_t(b & 0x07), 0x10000};
+    return std::nullopt;
+}
+
+// Whether a decoded sequence is a code point strict UTF-8 allows: not overlong, not a
+// surrogate, not above U+10FFFF.
+inline bool utf8_allows(char32_t cp, const Utf8Lead &lead)
+{
+    return cp >= lead.least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
 }
 
 // Reads the code point starting at bytes[i] of valid UTF-8 and moves i past it.

@@ -29,6 +29,17 @@ void LearnMenu::initUI()
     // them as plain text; it does not wrap, so long lines widen the window instead.
     QLabel *text = ui::add_label(layout, QString());
 
+    // The window keeps none of its widgets in a field; tests find them by these names,
+    // the buttons by their handlers'.
+    ui::name_after_fields({{about, QLatin1String("show_app")},
+                           {binary, QLatin1String("show_binary")},
+                           {morse, QLatin1String("show_morse")},
+                           {caesars, QLatin1String("show_caesars")},
+                           {enigma, QLatin1String("show_enigma")},
+                           {aes, QLatin1String("show_aes")},
+                           {back, QLatin1String("back")},
+                           {text, QLatin1String("learn_text")}});
+
     connect(about, &QPushButton::clicked, this, [this, text] { show_app(text); });
     connect(binary, &QPushButton::clicked, this, [this, text] { show_binary(text); });
     connect(morse, &QPushButton::clicked, this, [this, text] { show_morse(text); });

@@ -84,6 +84,26 @@ private slots:
         QVERIFY(!label->wordWrap());
     }
 
+    void widgetsAreFoundByTheirHandlersNames()
+    {
+        LearnMenu window;
+        const QStringList names{QStringLiteral("show_app"),    QStringLiteral("show_binary"),
+                                QStringLiteral("show_morse"),  QStringLiteral("show_caesars"),
+                                QStringLiteral("show_enigma"), QStringLiteral("show_aes")};
+        QLabel *label = window.findChild<QLabel *>(QStringLiteral("learn_text"));
+        QCOMPARE(label, text_label(&window));
+        for (int i = 0; i < names.size(); ++i) {
+            auto *named = window.findChild<QPushButton *>(names.at(i));
+            QVERIFY2(named, qPrintable(names.at(i)));
+            QCOMPARE(named->text(), topic_buttons().at(i).text);
+            named->click();
+            QCOMPARE(label->text(), learn_text(topic_buttons().at(i).topic));
+        }
+        auto *back = window.findChild<QPushButton *>(QStringLiteral("back"));
+        QVERIFY(back);
+        QCOMPARE(back->text(), QStringLiteral("Back"));
+    }
+
     void geometryIsTheInitialRequest()
     {
         LearnMenu window;

@@ -106,6 +106,32 @@ private slots:
         QVERIFY(!window.encrypt_menu && !window.decrypt_menu);
     }
 
+    void mainWindowWidgetsAreFoundByName()
+    {
+        MenuWindow window;
+        const struct {
+            const char *name;
+            QString text;
+        } buttons[] = {{"show_encrypt_menu", QStringLiteral("Encrypt \U0001F5B3")},
+                       {"show_decrypt_menu", QStringLiteral("Decrypt \U0001F5B6")},
+                       {"play_menu", QStringLiteral("Play \U0001F58E")},
+                       {"learn_menu", QStringLiteral("Learn \U0001F56E")}};
+        for (const auto &entry : buttons) {
+            auto *named = window.findChild<QPushButton *>(QLatin1String(entry.name));
+            QVERIFY2(named, entry.name);
+            QCOMPARE(named->text(), entry.text);
+        }
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("question"))->text(),
+                 QStringLiteral("What do you want to do?"));
+        QVERIFY(window.findChild<QLabel *>(QStringLiteral("credit"))
+                    ->text()
+                    .startsWith(QStringLiteral("Made By: ")));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("logo")),
+                 window.centralWidget()->findChildren<QLabel *>().first());
+        window.findChild<QPushButton *>(QStringLiteral("learn_menu"))->click();
+        QVERIFY(window.learn_window);
+    }
+
     void menusListTheirButtonsInOrder()
     {
         MenuWindow window;
