@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The engines' whole-text forms, for bench/engines_vs_revision.sh, which compiles this file
-// twice into one program: against an earlier revision's engines (SIDE "old", their
-// namespace renamed) and against these (SIDE "new"), so that both run in one session.
+// The engines' whole-text forms and the Morse reader's streaming form, for
+// bench/engines_vs_revision.sh, which compiles this file twice into one program: against an
+// earlier revision's engines (SIDE "old", their namespace renamed) and against these (SIDE
+// "new"), so that both run in one session.
 #include "ciphers/binary.h"
 #include "ciphers/caesar.h"
 #include "ciphers/enigma.h"
 #include "ciphers/morse.h"
 #include "ciphers/text.h"
 
+#include <QByteArray>
+
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -88,6 +94,46 @@ void binary_decode(benchmark::State &state)
         benchmark::DoNotOptimize(decrypt_binary(code));
 }
 
+// About a megabyte of ASCII words of letters, digits and punctuation, as the command-line
+// tool's benchmark makes them, in their Morse form: codes of one to five signs, markers,
+// single and double spaces.
+QByteArray morse_of_ascii_words()
+{
+    const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:!?()-";
+    std::uint32_t seed = 1;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    QString text;
+    while (text.size() < 1000 * 1000) {
+        for (std::uint32_t k = 1 + next(10); k > 0; --k)
+            text.append(QLatin1Char(chars[next(sizeof chars - 1)]));
+        text.append(QLatin1Char(next(10) == 0 ? '\n' : ' '));
+    }
+    return encode_utf8_lossy(morse(text));
+}
+
+// The reader as the command-line tool runs it: fed in pieces of 64 KiB.
+void morse_decode_stream(benchmark::State &state)
+{
+    static const QByteArray code = morse_of_ascii_words();
+    const std::string_view bytes(code.constData(), static_cast<std::size_t>(code.size()));
+    constexpr std::size_t kPiece = std::size_t(1) << 16;
+    QByteArray out;
+    out.reserve(static_cast<int>(2 * kPiece + 16));
+    for (auto _ : state) {
+        MorseDecodeStream stream;
+        for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
+            out.resize(0);
+            stream.feed(bytes.substr(from, kPiece), out);
+            benchmark::DoNotOptimize(out.data());
+        }
+        stream.finish(out);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * code.size());
+}
+
 void whole_number_million_digits(benchmark::State &state)
 {
     QString digits;
@@ -104,6 +150,7 @@ const int registered = [] {
         {"caesar_decrypt_1MB", caesar_decrypt_text},
         {"morse_encode_1MB", morse_encode},
         {"morse_decode_1MB", morse_decode},
+        {"morse_decode_stream_4MB", morse_decode_stream},
         {"binary_encode_1MB", binary_encode},
         {"binary_decode_1MB", binary_decode},
         {"whole_number_1M_digits", whole_number_million_digits},

@@ -58,6 +58,29 @@ inline int wrap26(int v)
     return v >= 26 ? v - 26 : v;
 }
 
+// Rotors 2 and 3 and the reflector stand still for up to 26 letters at a time, so their
+// round trip is one table, folded again when one of them steps.
+struct MiddleSection {
+    const std::uint8_t *f1, *f2, *b1, *b2, *refl;
+
+    MiddleSection(int rotor_2, int rotor_3, int reflector)
+        : f1(kTables.forward[rotor_2]), f2(kTables.forward[rotor_3]), b1(kTables.backward[rotor_2]),
+          b2(kTables.backward[rotor_3]), refl(kTables.reflect[reflector])
+    {
+    }
+
+    void fold(int s1, int s2, std::uint8_t (&middle)[26]) const
+    {
+        for (int x = 0; x < 26; ++x) {
+            int y = f1[wrap26(x + s1)];
+            y = f2[wrap26(y + s2)];
+            y = refl[y];
+            y = wrap26(b2[y] + 26 - s2);
+            middle[x] = static_cast<std::uint8_t>(wrap26(b1[y] + 26 - s1));
+        }
+    }
+};
+
 }  // namespace
 
 EnigmaEncryptMenu::EnigmaEncryptMenu()
@@ -221,29 +244,17 @@ std::optional<QString> EnigmaEncryptMenu::run(const QString &text, steps::Enigma
     const int r0 = rotors_[0].scheme < 0 ? 0 : rotors_[0].scheme;
     const int r1 = rotors_[1].scheme < 0 ? 0 : rotors_[1].scheme;
     const int r2 = rotors_[2].scheme < 0 ? 0 : rotors_[2].scheme;
-    const std::uint8_t *f1 = kTables.forward[r1];
-    const std::uint8_t *f2 = kTables.forward[r2];
-    const std::uint8_t *b1 = kTables.backward[r1];
-    const std::uint8_t *b2 = kTables.backward[r2];
-    const std::uint8_t *refl = kTables.reflect[reflector_ < 0 ? 0 : reflector_];
+    const MiddleSection section(r1, r2, reflector_ < 0 ? 0 : reflector_);
+    const std::uint8_t *f1 = section.f1, *f2 = section.f2, *b1 = section.b1, *b2 = section.b2;
+    const std::uint8_t *refl = section.refl;
     int s0 = rotors_[0].steps, s1 = rotors_[1].steps, s2 = rotors_[2].steps;
     // key_presses mod 26, and the count of 26s mod 26, tell when rotors 2 and 3 step.
     int m26 = static_cast<int>(key_presses_ % 26);
     int twenty_sixes = static_cast<int>(key_presses_ / 26 % 26);
     std::uint64_t presses = key_presses_;
 
-    // Rotors 2 and 3 and the reflector stand still for up to 26 letters at a time, so
-    // their round trip is one table, rebuilt when one of them steps.
     std::uint8_t middle[26];
-    auto rebuild_middle = [&] {
-        for (int x = 0; x < 26; ++x) {
-            int y = f1[wrap26(x + s1)];
-            y = f2[wrap26(y + s2)];
-            y = refl[y];
-            y = wrap26(b2[y] + 26 - s2);
-            middle[x] = static_cast<std::uint8_t>(wrap26(b1[y] + 26 - s1));
-        }
-    };
+    auto rebuild_middle = [&] { section.fold(s1, s2, middle); };
     if (has_letter)
         rebuild_middle();
 
@@ -513,25 +524,13 @@ struct EnigmaEncryptMenu::CycleTable {
 void EnigmaEncryptMenu::build_cycle_table()
 {
     auto table = std::make_shared<CycleTable>();
-    const std::uint8_t *f1 = kTables.forward[rotors_[1].scheme];
-    const std::uint8_t *f2 = kTables.forward[rotors_[2].scheme];
-    const std::uint8_t *b1 = kTables.backward[rotors_[1].scheme];
-    const std::uint8_t *b2 = kTables.backward[rotors_[2].scheme];
-    const std::uint8_t *refl = kTables.reflect[reflector_];
+    const MiddleSection section(rotors_[1].scheme, rotors_[2].scheme, reflector_);
     int s0 = rotors_[0].steps, s1 = rotors_[1].steps, s2 = rotors_[2].steps;
     int m26 = static_cast<int>(key_presses_ % 26);
     int twenty_sixes = static_cast<int>(key_presses_ / 26 % 26);
     // The same folding and stepping as run's.
     std::uint8_t middle[26];
-    auto rebuild_middle = [&] {
-        for (int x = 0; x < 26; ++x) {
-            int y = f1[wrap26(x + s1)];
-            y = f2[wrap26(y + s2)];
-            y = refl[y];
-            y = wrap26(b2[y] + 26 - s2);
-            middle[x] = static_cast<std::uint8_t>(wrap26(b1[y] + 26 - s1));
-        }
-    };
+    auto rebuild_middle = [&] { section.fold(s1, s2, middle); };
     rebuild_middle();
     for (std::array<char, 32> &row : table->rows) {
         for (int x = 0; x < 26; ++x)

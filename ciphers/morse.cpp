@@ -501,6 +501,162 @@ inline void give_up_marker(MorseState &state)
     state.marker = 0;
 }
 
+// The short way through the reader, for the common text of codes, spaces and markers:
+// bytes are compared eight at a time as one word, byte k in bits 8k to 8k + 7, and a
+// zero byte test on the word XOR the byte is exact (it adds within each byte's low seven
+// bits, so nothing carries into a neighbour and no byte is ever taken for another).
+constexpr std::uint64_t kLowBytes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBytes = 0x8080808080808080ULL;
+
+inline std::uint64_t load_word(const unsigned char *p)
+{
+    std::uint64_t word = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(&word, p, sizeof word);
+#else
+    for (int k = 7; k >= 0; --k)
+        word = (word << 8) | p[k];
+#endif
+    return word;
+}
+
+// The high bit of every byte of word that equals c.
+inline std::uint64_t bytes_equal(std::uint64_t word, unsigned char c)
+{
+    const std::uint64_t v = word ^ (kLowBytes * c);
+    return ~(((v & ~kHighBytes) + ~kHighBytes) | v) & kHighBytes;
+}
+
+// What the reader writes for a code of up to five signs and what ends it: keyed by the
+// code's length times 64, plus its dash bits (dash = 1, the first sign in the lowest bit:
+// the order in which the signs come in a word; bits above the length do not count),
+// plus 384 when a space ends it rather than "[-]". The bytes are copied as a pair and
+// `length` of them kept: the symbol, if the code has one (end_piece's space for the
+// empty code), and the token's space after a space.
+struct alignas(4) CodeEnd {
+    std::array<char, 2> bytes{};
+    unsigned char length = 0;
+};
+
+constexpr unsigned kSpaceEnd = (kMaxCodeLength + 1) * 64;
+constexpr std::size_t kCodeEndCount = std::size_t(2) * kSpaceEnd;
+
+std::array<CodeEnd, kCodeEndCount> code_ends()
+{
+    std::array<char, 64> symbols{};  // keyed by a leading 1 bit above the dash bits
+    symbols[1] = ' ';
+    for (std::size_t i = 0; i < kCodes.size(); ++i) {
+        unsigned dashes = 0;
+        unsigned length = 0;
+        for (const char *s = kCodes[i]; *s; ++s, ++length)
+            dashes |= (*s == '-' ? 1u : 0u) << length;
+        symbols[dashes | (1u << length)] = static_cast<char>(kSymbols[i]);
+    }
+    std::array<CodeEnd, kCodeEndCount> table{};
+    for (unsigned length = 0; length <= kMaxCodeLength; ++length) {
+        for (unsigned bits = 0; bits < 64; ++bits) {
+            const char symbol = symbols[(bits & ((1u << length) - 1)) | (1u << length)];
+            for (const bool space : {false, true}) {
+                CodeEnd &end = table[length * 64 + bits + (space ? kSpaceEnd : 0)];
+                if (symbol != 0)
+                    end.bytes[end.length++] = symbol;
+                if (space)
+                    end.bytes[end.length++] = ' ';
+            }
+        }
+    }
+    return table;
+}
+
+const std::array<CodeEnd, kCodeEndCount> kCodeEnds = code_ends();
+
+inline unsigned lowest_bit(std::uint64_t bits)
+{
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+    unsigned k = 0;
+    for (; (bits & 1) == 0; bits >>= 1)
+        ++k;
+    return k;
+#endif
+}
+
+// The high bits of a compare's bytes, byte k to bit k.
+inline std::uint64_t byte_bits(std::uint64_t high_bits)
+{
+    return ((high_bits >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+// A block of 64 bytes as one bit per byte, byte k to bit k. A marker is found with two
+// more loads, one and two bytes on, so a block needs two bytes after it.
+constexpr std::size_t kBlock = 64;
+constexpr std::size_t kBlockReach = kBlock + 2;
+
+struct BlockBits {
+    std::uint64_t dashes = 0;
+    std::uint64_t signs = 0;
+    std::uint64_t spaces = 0;
+    std::uint64_t markers = 0;  // where a "[-]" starts
+};
+
+inline BlockBits block_bits(const unsigned char *p)
+{
+    BlockBits bits;
+    // Word by word into the top byte, each moving the earlier ones down.
+    for (std::size_t k = 0; k < kBlock; k += 8) {
+        const std::uint64_t word = load_word(p + k);
+        const std::uint64_t dashes = bytes_equal(word, '-');
+        bits.dashes = (bits.dashes >> 8) | (byte_bits(dashes) << 56);
+        bits.signs = (bits.signs >> 8) | (byte_bits(dashes | bytes_equal(word, '.')) << 56);
+        bits.spaces = (bits.spaces >> 8) | (byte_bits(bytes_equal(word, ' ')) << 56);
+        // "[", "-" and "]" at a byte and the two after it: all three XORs zero there.
+        const std::uint64_t apart = (word ^ (kLowBytes * '[')) |
+                                    (load_word(p + k + 1) ^ (kLowBytes * '-')) |
+                                    (load_word(p + k + 2) ^ (kLowBytes * ']'));
+        bits.markers = (bits.markers >> 8) | (byte_bits(bytes_equal(apart, 0)) << 56);
+    }
+    return bits;
+}
+
+// Reads, from a clean state (no piece begun, no marker), the codes of up to five signs
+// that end in a space or a "[-]" and lie whole in the block at s. Returns how many bytes
+// it read: it stops, still in a clean state, before anything else (another byte, a
+// longer code, a code cut off by the block's end), which is left to the byte-at-a-time
+// reader or the next block. Writes exactly what that reader would write.
+inline std::size_t read_block(const unsigned char *s, char *&out)
+{
+    const BlockBits bits = block_bits(s);
+    // Anything that is neither a sign, a space nor part of a marker stops the reading.
+    // A marker's "-" is among the signs, but no code is read across it: the next code
+    // starts after its "]".
+    const std::uint64_t others = ~(bits.signs | bits.spaces | bits.markers | (bits.markers << 2));
+    const std::uint64_t before_others =
+        others == 0 ? ~std::uint64_t(0) : (others & (~others + 1)) - 1;
+    std::uint64_t ends = (bits.spaces | bits.markers) & before_others;
+
+    char *w = out;
+    unsigned start = 0;
+    while (ends != 0) {
+        const unsigned end = lowest_bit(ends);
+        ends &= ends - 1;
+        const unsigned length = end - start;
+        if (length > kMaxCodeLength)
+            break;
+        const unsigned space = static_cast<unsigned>(bits.spaces >> end) & 1;
+        const CodeEnd &code =
+            kCodeEnds[length * 64 + (static_cast<unsigned>(bits.dashes >> start) & 63) +
+                      space * kSpaceEnd];
+        // Both bytes are written whether or not they are kept: the buffer has room for
+        // two per byte read.
+        std::memcpy(w, code.bytes.data(), 2);
+        w += code.length;
+        start = end + 3 - 2 * space;
+    }
+    out = w;
+    return start;
+}
+
 }  // namespace
 
 void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
@@ -513,7 +669,22 @@ void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
     char *const begin = out.data() + at;
     char *w = begin;
     MorseState state = state_;
+    // Where the blocks may be tried again after one that read nothing: not before 64
+    // more bytes, so that text they cannot take costs little more than before.
+    std::size_t blocks_from = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        if (state.length == 0 && state.marker == 0 && i >= blocks_from) {
+            while (n - i >= kBlockReach) {
+                const std::size_t read = read_block(s + i, w);
+                i += read;
+                if (read == 0) {
+                    blocks_from = i + kBlock;
+                    break;
+                }
+            }
+            if (i == n)
+                break;
+        }
         const unsigned char c = s[i];
         if (state.marker != 0) {
             // Inside a possible "[-]": it either completes or its bytes join the piece.

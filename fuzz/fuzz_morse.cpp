@@ -69,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     MorseDecodeStream reader;
     fuzzing::check_stream_matches(reader, text, seed,
                                   [](const QString &t) { return decrypt_morse(t); });
+    // Pieces long enough for the reader's blocks of 64 bytes, cut anywhere in them.
+    MorseDecodeStream block_reader;
+    fuzzing::check_stream_matches(
+        block_reader, text, seed, [](const QString &t) { return decrypt_morse(t); }, 300);
 
     // Traced runs give the untraced results, with one row per character when writing.
     steps::MorseSteps written_steps, read_steps;

@@ -17,27 +17,22 @@ struct CliResult {
     QByteArray err;
 };
 
-inline CliResult run_cli(const QStringList &args, const QByteArray &input = QByteArray())
+// With `as_file`, standard input is read as a file is: a command may read it twice.
+inline CliResult run_cli(const QStringList &args, const QByteArray &input = QByteArray(),
+                         bool as_file = false)
 {
     std::istringstream in(input.toStdString());
     std::ostringstream out, err;
     CliResult result;
-    result.status = cli::run(args, in, out, err);
+    result.status = as_file ? cli::run_on_file(args, in, out, err) : cli::run(args, in, out, err);
     result.out = QByteArray::fromStdString(out.str());
     result.err = QByteArray::fromStdString(err.str());
     return result;
 }
 
-// The same with standard input read as a file is: a command may read it twice.
 inline CliResult run_cli_on_file(const QStringList &args, const QByteArray &input)
 {
-    std::istringstream in(input.toStdString());
-    std::ostringstream out, err;
-    CliResult result;
-    result.status = cli::run_on_file(args, in, out, err);
-    result.out = QByteArray::fromStdString(out.str());
-    result.err = QByteArray::fromStdString(err.str());
-    return result;
+    return run_cli(args, input, true);
 }
 
 }  // namespace cipherdesk::testing

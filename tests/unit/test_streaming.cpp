@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -378,5 +380,192 @@ TEST(Streaming, CaesarAsciiRunsOfEveryLengthGiveTheWholeTextResult)
         for (const Engine &engine : all)
             if (QByteArray(engine.name).startsWith("caesar"))
                 expect_same(engine, text, {});
+    }
+}
+
+namespace {
+
+// The Morse reader's result for UTF-8 text in the given pieces, and the whole-text
+// reader's for the same text.
+QByteArray morse_read_in_pieces(const QByteArray &utf8, const std::vector<std::size_t> &cuts)
+{
+    MorseDecodeStream stream;
+    return feed_in_pieces(stream, utf8, cuts);
+}
+
+QByteArray morse_read_whole(const QByteArray &utf8)
+{
+    return decrypt_morse(QString::fromUtf8(utf8)).toUtf8();
+}
+
+// Well-formed codes, each with its space, making up exactly `length` bytes.
+QByteArray morse_codes_of_length(std::size_t length)
+{
+    static const char *const kTokens[] = {"-.... ", "-.-. ", "--. ", ".- ", ". ", " "};
+    QByteArray text;
+    for (std::size_t k = 0; static_cast<std::size_t>(text.size()) < length; ++k) {
+        const std::size_t left = length - static_cast<std::size_t>(text.size());
+        for (std::size_t t = k % 5; t < 6; ++t) {
+            if (std::strlen(kTokens[t]) <= left) {
+                text += kTokens[t];
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+// The reader takes whole codes many at a time while no piece is begun, and leaves the
+// rest to its byte-at-a-time state machine. Each case is put after well-formed codes of
+// every length from 0 to 80 bytes, so that it falls at every place of a block of bytes
+// and across its end; it is followed by more codes or ends the text, and the text is fed
+// whole, cut just before the case and cut just after it.
+TEST(Streaming, MorseReaderGivesTheWholeTextResultAroundEveryCodeEnd)
+{
+    const QByteArray cases[] = {
+        // Codes of every length from 0 to 7, ended by a space or by a marker.
+        " ",
+        ". ",
+        "-. ",
+        "-.- ",
+        "--.- ",
+        "----- ",
+        "...... ",
+        ".-.-.-. ",
+        "[-]",
+        ".[-]",
+        "-.[-]",
+        "-.-[-]",
+        "--.-[-]",
+        "-----[-]",
+        "......[-]",
+        ".-.-.-.[-]",
+        // Codes that have no symbol, and codes at the piece's end without their space.
+        "..-- ",
+        ".-.-. ",
+        "----.- ",
+        ".-",
+        "-----",
+        "......",
+        // Markers right after a code, before one, one after another, between spaces.
+        ".-[-]-... ",
+        "[-].- ",
+        "[-][-]",
+        " [-] ",
+        "-..[-][-]--- ",
+        // "[" and "[-" that do not become markers, and stray brackets.
+        ".-[ ",
+        ".-[- ",
+        "[-.- ",
+        "[.- ",
+        "[[-]",
+        "[-[-]",
+        "[-]]",
+        "[-]-]",
+        "-[-]-",
+        "[ -]",
+        "] ",
+        ".-] ",
+        "]-[ ",
+        "[",
+        "[-",
+        ".-[",
+        ".-[-",
+        // Other bytes inside a code and right after one; the neighbours of "-" and "."
+        // (",", "/") and characters whose low seven bits are a sign, a space or a bracket.
+        ".x- ",
+        ".-x ",
+        "x.- ",
+        ".-\n",
+        ".-\t-. ",
+        "._ ",
+        ".-, ",
+        "-/ ",
+        ",.- ",
+        ".\xC2\xAD ",
+        "\xC2\xAE. ",
+        "-\xC2\xA0- ",
+        ".-\xC2\xA0",
+        "\xC3\x9B-\xC3\x9D ",
+        // U+06ED U+075D: the bytes of "[-]" each with its high bit set.
+        "\xDB\xAD\xDD\x9D ",
+        ".-\xDB\xAD\xDD\x9D- ",
+        // Multi-byte characters inside a code and after it.
+        ".\xC3\xA9- ",
+        "-\xE2\x80\xA6. ",
+        ".\xF0\x9F\x98\x80 ",
+        ".-\xC3\xA9",
+        "\xC3\xA9[-]. ",
+        // Runs of spaces.
+        "  ",
+        "   ",
+        ".-  -.. ",
+    };
+    const QByteArray after = morse_codes_of_length(90);
+    for (const QByteArray &c : cases) {
+        for (std::size_t offset = 0; offset <= 80; ++offset) {
+            const QByteArray before = morse_codes_of_length(offset);
+            for (const QByteArray &tail : {after, QByteArray()}) {
+                const QByteArray text = before + c + tail;
+                const QByteArray whole = morse_read_whole(text);
+                const std::size_t start = offset;
+                const std::size_t end = offset + static_cast<std::size_t>(c.size());
+                SCOPED_TRACE(text.toStdString());
+                ASSERT_EQ(morse_read_in_pieces(text, {}), whole);
+                ASSERT_EQ(morse_read_in_pieces(text, {start}), whole);
+                ASSERT_EQ(morse_read_in_pieces(text, {end}), whole);
+            }
+        }
+    }
+}
+
+// Random texts over the signs, the space, the brackets and two other characters (one of
+// them two bytes long), mostly made of real codes, against the whole-text reader: fed
+// whole, in random pieces, in pieces of every size up to 100 bytes, and a shorter text
+// cut once at every offset.
+TEST(Streaming, MorseReaderOnRandomMorseLikeTextsInAnyPieces)
+{
+    std::mt19937 random(31);
+    auto random_morse = [&random](int tokens) {
+        static const char *const kOthers[] = {".", "-", " ", "[", "]", "x", "\xC3\xA9", "[-]"};
+        QByteArray text;
+        for (int k = 0; k < tokens; ++k) {
+            if (random() % 8 == 0) {
+                text += kOthers[random() % 8];
+                continue;
+            }
+            const int length = static_cast<int>(random() % 6);  // 0 to 5 signs
+            for (int s = 0; s < length; ++s)
+                text += random() % 2 == 0 ? '.' : '-';
+            text += random() % 6 == 0 ? "[-]" : " ";
+        }
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray text = random_morse(static_cast<int>(random() % 120));
+        const QByteArray whole = morse_read_whole(text);
+        ASSERT_EQ(morse_read_in_pieces(text, {}), whole) << text.toStdString();
+        ASSERT_EQ(morse_read_in_pieces(text, random_cuts(text, random)), whole)
+            << text.toStdString();
+    }
+
+    const QByteArray long_text = random_morse(1000);
+    const std::vector<std::size_t> boundaries = code_point_boundaries(long_text);
+    const QByteArray long_whole = morse_read_whole(long_text);
+    for (std::size_t size = 1; size <= 100; ++size) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = size; at < static_cast<std::size_t>(long_text.size()); at += size)
+            cuts.push_back(*std::lower_bound(boundaries.begin(), boundaries.end(), at));
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        ASSERT_EQ(morse_read_in_pieces(long_text, cuts), long_whole) << size;
+    }
+
+    for (int round = 0; round < 20; ++round) {
+        const QByteArray text = random_morse(40);
+        const QByteArray whole = morse_read_whole(text);
+        for (const std::size_t cut : code_point_boundaries(text))
+            ASSERT_EQ(morse_read_in_pieces(text, {cut}), whole) << text.toStdString() << cut;
     }
 }
