@@ -152,15 +152,17 @@ peak "binary encode" "$line" "$cli" binary encode
 peak "binary decode" "[1001000][1101001][100000][1110111]" "$cli" binary decode
 
 echo "peak memory of the commands that hold their input, on 16 MiB:"
+# held NAME INPUT COMMAND...: the peak memory with INPUT as a file (which these commands
+# read twice, to check it and then to work) and through a pipe (which they hold whole).
 held() {
-  local name="$1" input="$2" kb
+  local name="$1" input="$2" file_kb pipe_kb
   shift 2
-  kb=$( { /usr/bin/time -f %M "$@" <"$input" >/dev/null; } 2>&1 | tail -n 1)
-  printf '  %-32s %8.1f MiB (input %s MiB)\n' "$name" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(mb "$input")"
+  file_kb=$( { /usr/bin/time -f %M "$@" <"$input" >/dev/null; } 2>&1 | tail -n 1)
+  pipe_kb=$( { cat "$input" | /usr/bin/time -f %M "$@" >/dev/null; } 2>&1 | tail -n 1)
+  printf '  %-32s %8.1f MiB (input %s MiB)\n' "$name (a file, read twice)" "$(awk -v k="$file_kb" 'BEGIN { print k / 1024 }')" "$(mb "$input")"
+  printf '  %-32s %8.1f MiB\n' "$name (a pipe, held whole)" "$(awk -v k="$pipe_kb" 'BEGIN { print k / 1024 }')"
 }
-held "aes decrypt (a file, read twice)" "$tmp/aes" "$cli" aes decrypt --key "$key_text" --iv "$iv"
-kb=$( { cat "$tmp/aes" | /usr/bin/time -f %M "$cli" aes decrypt --key "$key_text" --iv "$iv" >/dev/null; } 2>&1 | tail -n 1)
-printf '  %-32s %8.1f MiB (input %s MiB)\n' "aes decrypt (a pipe, held whole)" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(mb "$tmp/aes")"
+held "aes decrypt" "$tmp/aes" "$cli" aes decrypt --key "$key_text" --iv "$iv"
 held "enigma" "$tmp/capitals" "$cli" enigma --rotors "I II III" --reflector B --offsets "0 0 0"
 echo
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
