@@ -63,6 +63,11 @@ Message aes_encryption_failure(const crypto::Error &error)
     return error_message(error.description);
 }
 
+Message aes_decryption_failure(const DecryptError &error)
+{
+    return report_decrypt_error(error);
+}
+
 Result<AesCbc, Message> aes_encryption_cipher(const QString &key_text, const QString &iv_text,
                                               steps::AesSteps *steps)
 {

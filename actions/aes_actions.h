@@ -35,6 +35,9 @@ Result<crypto::AesCbc, Message> aes_decryption_cipher(const QString &key_text,
 // The message of a failure of an encryption that the key and IV checks let through.
 Message aes_encryption_failure(const crypto::Error &error);
 
+// The message of a failure that decrypt_aes_bytes or an AesBase64DecryptStream reports.
+Message aes_decryption_failure(const crypto::DecryptError &error);
+
 // decrypt_aes_text on a ciphertext text given as valid UTF-8, with the cipher from
 // aes_decryption_cipher: the plaintext's UTF-8 bytes, or the same message. The work is
 // done in the text's own buffer, so a long text needs no second copy.

@@ -134,6 +134,57 @@ void BM_ReadBase64Lenient(benchmark::State &state)
 }
 BENCHMARK(BM_ReadBase64Lenient);
 
+// The same reading of bytes in pieces, as standard input is read: on one line (the vector
+// instructions' long runs) and wrapped in lines of 76 characters.
+void BM_ReadBase64LenientBytes(benchmark::State &state)
+{
+    QByteArray text = crypto::write_base64(megabyte()).toLatin1();
+    if (state.range(0) != 0)
+        for (int i = 76; i < text.size(); i += 77)
+            text.insert(i, '\n');
+    QByteArray out(static_cast<int>(crypto::Base64LenientReader::max_output(text.size())),
+                   Qt::Uninitialized);
+    constexpr int kPiece = 1 << 16;
+    for (auto _ : state) {
+        crypto::Base64LenientReader reader;
+        std::size_t written = 0;
+        for (int from = 0; from < text.size(); from += kPiece)
+            written += reader.feed(
+                std::string_view(text.constData() + from,
+                                 std::min(kPiece, static_cast<int>(text.size()) - from)),
+                out.data() + written);
+        benchmark::DoNotOptimize(reader.finish());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ReadBase64LenientBytes)->Arg(0)->Arg(1);
+
+// Decryption of standard input's Base64 in pieces: reading, AES, the padding and UTF-8
+// checks. Throughput counts characters read.
+void BM_AesDecryptStream_1MB(benchmark::State &state)
+{
+    const QString key = QString::fromLatin1(kKey);
+    const QString iv = QString::fromLatin1(kIv.toHex());
+    const QByteArray text =
+        actions::encrypt_aes_text(bench::mixed_text(kMegabyte), key, iv).value().toLatin1();
+    const auto cipher = actions::aes_decryption_cipher(key, iv);
+    QByteArray out;
+    constexpr int kPiece = 1 << 16;
+    for (auto _ : state) {
+        crypto::AesBase64DecryptStream stream(cipher.value());
+        out.resize(0);
+        for (int from = 0; from < text.size(); from += kPiece)
+            stream.feed(std::string_view(text.constData() + from,
+                                         std::min(kPiece, static_cast<int>(text.size()) - from)),
+                        out);
+        benchmark::DoNotOptimize(stream.finish(out));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_AesDecryptStream_1MB);
+
 void BM_ReadHex(benchmark::State &state)
 {
     QString text = crypto::write_hex(megabyte());

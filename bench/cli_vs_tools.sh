@@ -5,9 +5,11 @@
 # Caesar shift against tr, AES-256-CBC to and from Base64 against openssl enc, and Morse,
 # binary and the rotor machine in MB/s of input. Then the peak memory (GNU time's maximum
 # resident set) with 2 GiB streamed from a generator through a pipe, and for the two
-# commands that must hold their input, on the 16 MiB file. Times are given as wall time
-# and as CPU time (user + system). A benchmark, not a test: on a shared machine compare
-# the ratios of one run, not times across runs, and prefer the CPU figures.
+# commands that must see their whole input before they write, on the 16 MiB file (AES
+# decryption both from the file, which it reads twice, and from a pipe, which it holds).
+# Times are given as wall time and as CPU time (user + system). A benchmark, not a test:
+# on a shared machine compare the ratios of one run, not times across runs, and prefer
+# the CPU figures.
 #   bench/cli_vs_tools.sh [BUILD_DIR]     (default build/release)
 #   RUNS=5 STREAM_BYTES=2147483648 bench/cli_vs_tools.sh
 # No pipefail: the generators end on SIGPIPE when head has had enough.
@@ -150,11 +152,15 @@ peak "binary encode" "$line" "$cli" binary encode
 peak "binary decode" "[1001000][1101001][100000][1110111]" "$cli" binary decode
 
 echo "peak memory of the commands that hold their input, on 16 MiB:"
+# held NAME INPUT COMMAND...: the peak memory with INPUT as a file (which these commands
+# read twice, to check it and then to work) and through a pipe (which they hold whole).
 held() {
-  local name="$1" input="$2" kb
+  local name="$1" input="$2" file_kb pipe_kb
   shift 2
-  kb=$( { /usr/bin/time -f %M "$@" <"$input" >/dev/null; } 2>&1 | tail -n 1)
-  printf '  %-32s %8.1f MiB (input %s MiB)\n' "$name" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(mb "$input")"
+  file_kb=$( { /usr/bin/time -f %M "$@" <"$input" >/dev/null; } 2>&1 | tail -n 1)
+  pipe_kb=$( { cat "$input" | /usr/bin/time -f %M "$@" >/dev/null; } 2>&1 | tail -n 1)
+  printf '  %-32s %8.1f MiB (input %s MiB)\n' "$name (a file, read twice)" "$(awk -v k="$file_kb" 'BEGIN { print k / 1024 }')" "$(mb "$input")"
+  printf '  %-32s %8.1f MiB\n' "$name (a pipe, held whole)" "$(awk -v k="$pipe_kb" 'BEGIN { print k / 1024 }')"
 }
 held "aes decrypt" "$tmp/aes" "$cli" aes decrypt --key "$key_text" --iv "$iv"
 held "enigma" "$tmp/capitals" "$cli" enigma --rotors "I II III" --reflector B --offsets "0 0 0"

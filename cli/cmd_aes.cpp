@@ -88,15 +88,53 @@ int encrypt_standard_input(Invocation &call, const QString &key, const QString &
         [&](QByteArray &out) { return text_of(stream.finish(out)); }});
 }
 
-// Standard input decrypted whole (the padding is checked at the end), in its own buffer.
+// The decryption of standard input as a streamed command's work.
+Invocation::PieceWork decryption_work(crypto::AesBase64DecryptStream &stream)
+{
+    return Invocation::PieceWork{
+        [&stream](std::string_view piece, QByteArray &out) -> std::optional<QString> {
+            stream.feed(piece, out);
+            return std::nullopt;
+        },
+        [&stream](QByteArray &out) -> std::optional<QString> {
+            if (const std::optional<crypto::DecryptError> failure = stream.finish(out))
+                return actions::aes_decryption_failure(*failure).text;
+            return std::nullopt;
+        }};
+}
+
+// Standard input decrypted. Nothing may be written before the padding at the very end
+// is known good. A file is read twice: once to decrypt and check everything, writing
+// nothing, then again to decrypt and write piece by piece, so memory stays small. Other
+// input (a pipe) is held whole and decrypted in its own buffer.
 int decrypt_standard_input(Invocation &call, const QString &key, const QString &iv)
 {
+    const auto cipher = actions::aes_decryption_cipher(key, iv);
+    if (!cipher) {
+        // An input that is not UTF-8 is reported first, as for a text read whole.
+        const Invocation::PieceWork nothing{
+            [](std::string_view, QByteArray &) -> std::optional<QString> { return std::nullopt; },
+            [](QByteArray &) -> std::optional<QString> { return std::nullopt; }};
+        if (call.stream_input(nothing, Invocation::Pass::Check) != kSuccess)
+            return kFailure;
+        return call.fail(cipher.error().text);
+    }
+    if (call.input_rereadable()) {
+        crypto::AesBase64DecryptStream check(cipher.value());
+        if (const int status = call.stream_input(decryption_work(check), Invocation::Pass::Check);
+            status != kSuccess)
+            return status;
+        if (const int status = call.rewind_input(); status != kSuccess)
+            return status;
+        // Should the file change between the two readings, this one fails as the first
+        // would have on the new content, after writing the plaintext of the pieces before
+        // the fault: the one case in which a failure leaves output behind.
+        crypto::AesBase64DecryptStream stream(cipher.value());
+        return call.stream_input(decryption_work(stream), Invocation::Pass::WriteChecked);
+    }
     std::optional<QByteArray> bytes = call.read_input_utf8();
     if (!bytes)
         return kFailure;
-    const auto cipher = actions::aes_decryption_cipher(key, iv);
-    if (!cipher)
-        return call.fail(cipher.error().text);
     const auto plaintext = actions::decrypt_aes_bytes(std::move(*bytes), cipher.value());
     if (!plaintext)
         return call.fail(plaintext.error().text);

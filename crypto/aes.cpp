@@ -9,6 +9,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace cipherdesk::crypto {
@@ -296,52 +297,147 @@ std::optional<Error> AesBase64EncryptStream::finish(QByteArray &out)
     return std::nullopt;
 }
 
-Result<QByteArray, DecryptError> decrypt_aes_bytes(QByteArray ciphertext_text, const AesCbc &cipher)
+AesBase64DecryptStream::AesBase64DecryptStream(const AesCbc &cipher) : ctx_(EVP_CIPHER_CTX_new())
 {
     const ErrorQueueScope scope;
-    QByteArray &bytes = ciphertext_text;
-    if (!read_base64_lenient_in_place(bytes))
+    // OpenSSL's padding removal is off, as in decrypt_padded: the last block is held
+    // back and unpadded here.
+    if (!ctx_ ||
+        EVP_DecryptInit_ex2(ctx_.get(), cipher.cipher_,
+                            reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
+                            reinterpret_cast<const unsigned char *>(cipher.iv_.constData()),
+                            nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx_.get(), 0) != 1)
+        failure_ = take_openssl_error(QStringLiteral("AES decryption failed"));
+}
+
+void AesBase64DecryptStream::decrypt_blocks(const char *ciphertext, std::size_t size, char *out)
+{
+    if (failure_)
+        return;  // finish reports it; nothing more is decrypted
+    const ErrorQueueScope scope;
+    int written = 0;
+    if (EVP_DecryptUpdate(ctx_.get(), reinterpret_cast<unsigned char *>(out), &written,
+                          reinterpret_cast<const unsigned char *>(ciphertext),
+                          static_cast<int>(size)) != 1 ||
+        static_cast<std::size_t>(written) != size)
+        failure_ = take_openssl_error(QStringLiteral("AES decryption failed"));
+}
+
+void AesBase64DecryptStream::check_utf8(const char *plaintext, std::size_t size)
+{
+    if (not_utf8_ || size == 0)
+        return;
+    std::string_view rest(plaintext, size);
+    if (unfinished_size_ > 0) {
+        // The code point cut at the last piece's end, completed from this one's start.
+        const auto lead = static_cast<unsigned char>(unfinished_[0]);
+        const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t take = std::min(length - unfinished_size_, size);
+        std::memcpy(unfinished_ + unfinished_size_, plaintext, take);
+        unfinished_size_ += take;
+        const Utf8Scan joined = scan_utf8(std::string_view(unfinished_, unfinished_size_));
+        if (joined.fault) {
+            not_utf8_ = true;
+            return;
+        }
+        if (joined.whole == 0)
+            return;  // still cut short: this piece was shorter than the rest of it
+        unfinished_size_ = 0;
+        rest.remove_prefix(take);
+    }
+    const Utf8Scan scan = scan_utf8(rest);
+    if (scan.fault) {
+        not_utf8_ = true;
+        return;
+    }
+    unfinished_size_ = rest.size() - scan.whole;
+    std::memcpy(unfinished_, rest.data() + scan.whole, unfinished_size_);
+}
+
+std::size_t AesBase64DecryptStream::feed(std::string_view piece, char *out)
+{
+    // In parts, so that the ciphertext between reading and decryption stays in the
+    // processor's caches.
+    constexpr std::size_t kPart = std::size_t(1) << 16;
+    char *const begin = out;
+    for (std::size_t from = 0; from < piece.size() && !base64_.failed(); from += kPart) {
+        const std::string_view part = piece.substr(from, kPart);
+        const auto room = static_cast<int>(held_ + Base64LenientReader::max_output(part.size()));
+        if (ciphertext_.size() < room)
+            ciphertext_.resize(room);
+        const std::size_t got = base64_.feed(part, ciphertext_.data() + held_);
+        ciphertext_size_ += got;
+        const std::size_t have = held_ + got;
+        // Every whole block but the last, which may hold the padding.
+        const std::size_t ready = have == 0 ? 0 : (have - 1) / kAesBlockSize * kAesBlockSize;
+        if (ready == 0) {
+            held_ = have;
+            continue;
+        }
+        decrypt_blocks(ciphertext_.constData(), ready, out);
+        if (!failure_) {
+            check_utf8(out, ready);
+            out += ready;
+        }
+        held_ = have - ready;
+        std::memmove(ciphertext_.data(), ciphertext_.constData() + ready, held_);
+    }
+    // A failed reading needs no more work: its report comes first whatever follows.
+    return static_cast<std::size_t>(out - begin);
+}
+
+void AesBase64DecryptStream::feed(std::string_view piece, QByteArray &out)
+{
+    const int at = out.size();
+    out.resize(at + static_cast<int>(max_output(piece.size())));
+    out.truncate(at + static_cast<int>(feed(piece, out.data() + at)));
+}
+
+std::optional<DecryptError> AesBase64DecryptStream::finish(QByteArray &out)
+{
+    if (base64_.finish())
         return DecryptError{DecryptFailure::BadInput, QStringLiteral("the text is not Base64")};
-    const int size = bytes.size();
-    if (size % kAesBlockSize != 0 || size == 0) {
-        // The whole-text path's own reports for these two.
-        const Result<QByteArray, DecryptError> none = cipher.decrypt_padded(bytes);
-        if (!none)
-            return none.error();
-        const Result<QByteArray, DecryptError> unpadded = unpad(QByteArray());
+    if (ciphertext_size_ % kAesBlockSize != 0)
+        return DecryptError{DecryptFailure::BadInput,
+                            QStringLiteral("the ciphertext is %1 bytes long, not a multiple of 16")
+                                .arg(static_cast<qulonglong>(ciphertext_size_))};
+    if (ciphertext_size_ == 0)
+        return unpad(QByteArray()).error();
+    if (failure_)
+        return DecryptError{DecryptFailure::Other, *failure_};
+    // The whole blocks but the last went out with the pieces; the last one is here.
+    QByteArray last(kAesBlockSize, Qt::Uninitialized);
+    decrypt_blocks(ciphertext_.constData(), kAesBlockSize, last.data());
+    if (failure_)
+        return DecryptError{DecryptFailure::Other, *failure_};
+    Result<QByteArray, DecryptError> unpadded = unpad(std::move(last));
+    if (!unpadded)
         return unpadded.error();
-    }
-    // Decrypted where it stands, OpenSSL's padding removal off as in decrypt_padded.
-    const CipherCtx ctx(EVP_CIPHER_CTX_new());
-    auto *data = reinterpret_cast<unsigned char *>(bytes.data());
-    bool ok = ctx &&
-              EVP_DecryptInit_ex2(ctx.get(), cipher.cipher_,
-                                  reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
-                                  reinterpret_cast<const unsigned char *>(cipher.iv_.constData()),
-                                  nullptr) == 1 &&
-              EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1;
-    constexpr int kStep = 1 << 20;  // a multiple of the block size
-    for (int from = 0; ok && from < size; from += kStep) {
-        const int length = std::min(kStep, size - from);
-        int written = 0;
-        ok = EVP_DecryptUpdate(ctx.get(), data + from, &written, data + from, length) == 1 &&
-             written == length;
-    }
-    int final_written = 0;
-    ok = ok && EVP_DecryptFinal_ex(ctx.get(), data + size, &final_written) == 1 &&
-         final_written == 0;
-    if (!ok)
-        return DecryptError{DecryptFailure::Other,
-                            take_openssl_error(QStringLiteral("AES decryption failed"))};
-    // The padding lies in the last block, so unpad sees only that.
-    const Result<QByteArray, DecryptError> last = unpad(bytes.right(kAesBlockSize));
-    if (!last)
-        return last.error();
-    bytes.truncate(size - kAesBlockSize + last.value().size());
-    if (scan_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
-            .whole != static_cast<std::size_t>(bytes.size()))
+    const QByteArray &tail = unpadded.value();
+    check_utf8(tail.constData(), static_cast<std::size_t>(tail.size()));
+    if (not_utf8_ || unfinished_size_ != 0)
         return DecryptError{DecryptFailure::BadInput,
                             QStringLiteral("the plaintext bytes are not well-formed UTF-8")};
+    out.append(tail);
+    return std::nullopt;
+}
+
+Result<QByteArray, DecryptError> decrypt_aes_bytes(QByteArray ciphertext_text, const AesCbc &cipher)
+{
+    QByteArray &bytes = ciphertext_text;
+    AesBase64DecryptStream stream(cipher);
+    // In place, in slices: each slice's plaintext is written over text already read.
+    constexpr std::size_t kSlice = std::size_t(1) << 20;
+    char *const data = bytes.data();
+    const auto size = static_cast<std::size_t>(bytes.size());
+    std::size_t written = 0;
+    for (std::size_t from = 0; from < size; from += kSlice)
+        written += stream.feed(std::string_view(data + from, std::min(kSlice, size - from)),
+                               data + written);
+    bytes.truncate(static_cast<int>(written));
+    if (std::optional<DecryptError> failure = stream.finish(bytes))
+        return std::move(*failure);
     return std::move(bytes);
 }
 

@@ -6,12 +6,15 @@
 #include "ciphers/steps.h"
 #include "crypto/ossl.h"
 #include "crypto/result.h"
+#include "crypto/text_forms.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <openssl/evp.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -78,7 +81,7 @@ public:
 
 private:
     friend class AesBase64EncryptStream;
-    friend Result<QByteArray, DecryptError> decrypt_aes_bytes(QByteArray, const AesCbc &);
+    friend class AesBase64DecryptStream;
     AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv);
     const EVP_CIPHER *cipher_;
     QByteArray key_;
@@ -111,6 +114,46 @@ private:
 
     CipherCtx ctx_;
     QByteArray pending_;  // ciphertext bytes not yet written as Base64 (fewer than three)
+};
+
+// Decryption of a ciphertext handed over as its lenient Base64 text in pieces, cut
+// anywhere: the plaintext comes out as it becomes known, all but the last block, which is
+// held back for the padding check at the end. The pieces' plaintexts and finish's, put
+// together, are decrypt_aes_bytes's result for the whole text, and finish reports what
+// decrypt_aes_bytes would. Every fault, even one met early, waits for finish, so a
+// caller that also checks the text itself (as UTF-8, to the end) can report that first.
+class AesBase64DecryptStream {
+public:
+    explicit AesBase64DecryptStream(const AesCbc &cipher);
+
+    // The most bytes that feed writes for a piece of `size` bytes.
+    static constexpr std::size_t max_output(std::size_t size)
+    {
+        return Base64LenientReader::max_output(size) + kAesBlockSize;
+    }
+    // Reads the next piece and writes the plaintext it makes known at `out`; gives its
+    // length. The piece is read whole before anything is written, and the plaintext is
+    // never longer than the text read, so `out` may lie in the same buffer as the text
+    // at the place where the plaintext so far ends (decryption in place).
+    std::size_t feed(std::string_view piece, char *out);
+    // The same, appended to `out`.
+    void feed(std::string_view piece, QByteArray &out);
+    // Appends the last block's plaintext without its padding, or tells what failed.
+    std::optional<DecryptError> finish(QByteArray &out);
+
+private:
+    void decrypt_blocks(const char *ciphertext, std::size_t size, char *out);
+    void check_utf8(const char *plaintext, std::size_t size);
+
+    CipherCtx ctx_;
+    Base64LenientReader base64_;
+    QByteArray ciphertext_;  // [0, held_): read but not yet decrypted; then room for more
+    std::size_t held_ = 0;
+    std::uint64_t ciphertext_size_ = 0;
+    std::optional<QString> failure_;  // OpenSSL's, reported after the size checks
+    char unfinished_[4] = {};         // the start of a code point cut by a piece's end
+    std::size_t unfinished_size_ = 0;
+    bool not_utf8_ = false;
 };
 
 // Lenient Base64 reading, decryption, unpadding and the UTF-8 check of a ciphertext text

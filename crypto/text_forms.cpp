@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crypto/text_forms.h"
 
+#include "ciphers/utf8_stream.h"
+#include "crypto/base64_runs.h"
+
 #include <array>
 #include <cstdint>
 #include <type_traits>
@@ -257,11 +260,92 @@ Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *r
 Result<qsizetype> read_base64_lenient_in_place(QByteArray &text)
 {
     char *const bytes = text.data();
-    Result<qsizetype> written =
-        read_base64_into(static_cast<const char *>(bytes), text.size(), bytes);
-    if (written)
-        text.truncate(static_cast<int>(written.value()));
-    return written;
+    Base64LenientReader reader;
+    const std::size_t written =
+        reader.feed(std::string_view(bytes, static_cast<std::size_t>(text.size())), bytes);
+    if (std::optional<Error> error = reader.finish())
+        return std::move(*error);
+    text.truncate(static_cast<int>(written));
+    return static_cast<qsizetype>(written);
+}
+
+std::size_t Base64LenientReader::feed(std::string_view piece, char *w)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(piece.data());
+    const std::size_t n = piece.size();
+    char *const begin = w;
+    std::size_t i = 0;
+    if (!ended_ && !failed()) {
+        for (; i < n; ++i) {
+            if (held_ == 0) {
+                // Between groups (where no = sign is pending): long runs of data
+                // characters with the vector instructions, then groups four at a time.
+                const std::size_t run = decode_base64_run(piece.data() + i, n - i, w);
+                i += run;
+                w += run / 4 * 3;
+                for (; i + 4 <= n; i += 4) {
+                    const std::uint32_t a = kBase64Bytes[p[i]], b = kBase64Bytes[p[i + 1]],
+                                        c = kBase64Bytes[p[i + 2]], d = kBase64Bytes[p[i + 3]];
+                    if ((a | b | c | d) >= 64)
+                        break;
+                    const std::uint32_t four = (a << 18) | (b << 12) | (c << 6) | d;
+                    w[0] = static_cast<char>(four >> 16);
+                    w[1] = static_cast<char>(four >> 8);
+                    w[2] = static_cast<char>(four);
+                    w += 3;
+                }
+                if (i >= n)
+                    break;
+            }
+            const std::uint32_t v = kBase64Bytes[p[i]];
+            if (v < 64) {
+                group_ = (group_ << 6) | v;
+                pads_ = 0;
+                if (++held_ == 4) {
+                    *w++ = static_cast<char>(group_ >> 16);
+                    *w++ = static_cast<char>(group_ >> 8);
+                    *w++ = static_cast<char>(group_);
+                    group_ = 0;
+                    held_ = 0;
+                }
+            } else if (v == 255) {
+                outside_ascii_at_ = read_ + i + 1;
+                break;
+            } else if (v == kPad && held_ >= 2 && held_ + ++pads_ == 4) {
+                // One byte for two data characters, two for three.
+                if (held_ == 2) {
+                    *w++ = static_cast<char>(group_ >> 4);
+                } else {
+                    *w++ = static_cast<char>(group_ >> 10);
+                    *w++ = static_cast<char>(group_ >> 2);
+                }
+                ended_ = true;
+                ++i;
+                break;
+            }
+        }
+    }
+    if (ended_ && !failed()) {
+        // The rest of the text is ignored, but must still be ASCII.
+        const std::size_t ascii = i + ascii_prefix(piece.substr(i));
+        if (ascii < n)
+            outside_ascii_at_ = read_ + ascii + 1;
+    }
+    read_ += n;
+    return static_cast<std::size_t>(w - begin);
+}
+
+std::optional<Error> Base64LenientReader::finish() const
+{
+    if (outside_ascii_at_)
+        return Error{QStringLiteral("Base64 text: character %1 is outside ASCII")
+                         .arg(static_cast<qulonglong>(*outside_ascii_at_))};
+    if (!ended_ && held_ != 0)
+        return Error{QStringLiteral("Base64 text ends inside a group of four characters (%1 "
+                                    "data character%2 without completing = signs)")
+                         .arg(held_)
+                         .arg(held_ == 1 ? QString() : QStringLiteral("s"))};
+    return std::nullopt;
 }
 
 }  // namespace cipherdesk::crypto

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace cipherdesk::crypto {
 
@@ -47,5 +50,31 @@ Result<QByteArray> read_base64_lenient(QStringView text, steps::Base64Reading *r
 // The same reading on the text's bytes (UTF-8: any byte outside ASCII fails), done in
 // the text's own buffer, which ends holding the bytes read; gives their number.
 Result<qsizetype> read_base64_lenient_in_place(QByteArray &text);
+
+// The same reading on the bytes of a text handed over in pieces, cut anywhere: the bytes
+// written for the pieces, put together, are those read from the whole text, and finish
+// fails where the whole reading fails, with the same description.
+class Base64LenientReader {
+public:
+    // The most bytes that feed writes for a piece of `size` bytes.
+    static constexpr std::size_t max_output(std::size_t size) { return size / 4 * 3 + 5; }
+
+    // Reads the next piece and writes the bytes it completes at `w`; gives their number.
+    // On a reader that has read nothing yet, `w` may be the piece's own bytes (the
+    // reading in place).
+    std::size_t feed(std::string_view piece, char *w);
+    // Whether a fault has been met: nothing that follows can mend it.
+    bool failed() const { return outside_ascii_at_.has_value(); }
+    // At the end of the text: nothing when it all read as Base64, else why not.
+    std::optional<Error> finish() const;
+
+private:
+    std::uint64_t read_ = 0;   // bytes read in earlier pieces
+    std::uint32_t group_ = 0;  // the current group's data bits
+    int held_ = 0;             // data characters in the current group, 0 to 3
+    int pads_ = 0;             // = signs since the group's last data character
+    bool ended_ = false;       // = signs completed a group: the rest is only checked
+    std::optional<std::uint64_t> outside_ascii_at_;  // the first such character, from 1
+};
 
 }  // namespace cipherdesk::crypto

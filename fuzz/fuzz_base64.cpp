@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lenient Base64 reading: the reader against a plain model of its rules on any text, and
-// the reader reading back what the writer wrote, with white space and junk inserted.
+// the reader reading back what the writer wrote, with white space and junk inserted. AES
+// decryption of the text in pieces against the whole text.
 #include "actions/aes_actions.h"
+#include "aes_stream_invariant.h"
 #include "crypto/text_forms.h"
 #include "explain_invariant.h"
 #include "fuzz_support.h"
@@ -113,6 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(reading.kept + reading.padding + reading.skipped + reading.ignored ==
                   text.size());
         }
+        // AES decryption of the text's bytes in pieces, as standard input is decrypted,
+        // against the whole text: the raw bytes, and the text as UTF-8.
+        const std::uint32_t seed = fuzzing::cut_seed(data, size);
+        if (!utf16)
+            fuzzing::check_aes_stream_matches_whole(
+                QByteArray(raw.data(), static_cast<int>(raw.size())), kKeyText, kIvText, seed);
+        fuzzing::check_aes_stream_matches_whole(encode_utf8_lossy(text), kKeyText, kIvText, seed);
         // AES decryption of the text, traced and not, and through --explain.
         steps::AesSteps steps;
         check_same_outcome(actions::decrypt_aes_text(text, kKeyText, kIvText, &steps),

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Padding removal: accepted exactly when the last byte n is 1 to 16, at most the length,
-// and the last n bytes all equal n; then the result is the input without them.
+// and the last n bytes all equal n; then the result is the input without them. Whole
+// blocks of the input as a plaintext decrypted in pieces and whole alike.
 #include "actions/aes_actions.h"
+#include "aes_stream_invariant.h"
 #include "crypto/aes.h"
 #include "crypto/text_forms.h"
 #include "explain_invariant.h"
@@ -54,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const steps::AesBlockRow &row : steps.blocks.list())
         decrypted += row.plain;
     check(decrypted == blocks);
+    // Decrypted in pieces as standard input is: the same plaintext or failure.
+    fuzzing::check_aes_stream_matches_whole(base64.toLatin1(), QString::fromLatin1(key), iv_text,
+                                            fuzzing::cut_seed(data, size));
     if (size <= 512)
         fuzzing::check_explain_paths({QStringLiteral("aes"), QStringLiteral("decrypt"),
                                       QStringLiteral("--key"), QString::fromLatin1(key),
