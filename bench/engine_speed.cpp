@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The engines' whole-text forms and the Morse reader's streaming form, for
+// The engines' whole-text forms and the Morse and binary readers' streaming forms, for
 // bench/engines_vs_revision.sh, which compiles this file twice into one program: against an
 // earlier revision's engines (SIDE "old", their namespace renamed) and against these (SIDE
 // "new"), so that both run in one session.
@@ -95,9 +95,8 @@ void binary_decode(benchmark::State &state)
 }
 
 // About a megabyte of ASCII words of letters, digits and punctuation, as the command-line
-// tool's benchmark makes them, in their Morse form: codes of one to five signs, markers,
-// single and double spaces.
-QByteArray morse_of_ascii_words()
+// tool's benchmark makes them.
+QString ascii_words()
 {
     const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:!?()-";
     std::uint32_t seed = 1;
@@ -111,19 +110,18 @@ QByteArray morse_of_ascii_words()
             text.append(QLatin1Char(chars[next(sizeof chars - 1)]));
         text.append(QLatin1Char(next(10) == 0 ? '\n' : ' '));
     }
-    return encode_utf8_lossy(morse(text));
+    return text;
 }
 
-// The reader as the command-line tool runs it: fed in pieces of 64 KiB.
-void morse_decode_stream(benchmark::State &state)
+// A reader as the command-line tool runs it: fed in pieces of 64 KiB.
+template <class Stream> void decode_stream(benchmark::State &state, const QByteArray &code)
 {
-    static const QByteArray code = morse_of_ascii_words();
     const std::string_view bytes(code.constData(), static_cast<std::size_t>(code.size()));
     constexpr std::size_t kPiece = std::size_t(1) << 16;
     QByteArray out;
     out.reserve(static_cast<int>(2 * kPiece + 16));
     for (auto _ : state) {
-        MorseDecodeStream stream;
+        Stream stream;
         for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
             out.resize(0);
             stream.feed(bytes.substr(from, kPiece), out);
@@ -132,6 +130,20 @@ void morse_decode_stream(benchmark::State &state)
         stream.finish(out);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * code.size());
+}
+
+// The Morse form of the words: codes of one to five signs, markers, single and double
+// spaces; and their binary form: groups of seven digits, bare spaces.
+void morse_decode_stream(benchmark::State &state)
+{
+    static const QByteArray code = encode_utf8_lossy(morse(ascii_words()));
+    decode_stream<MorseDecodeStream>(state, code);
+}
+
+void binary_decode_stream(benchmark::State &state)
+{
+    static const QByteArray code = encode_utf8_lossy(binary(ascii_words()));
+    decode_stream<BinaryDecodeStream>(state, code);
 }
 
 void whole_number_million_digits(benchmark::State &state)
@@ -153,6 +165,7 @@ const int registered = [] {
         {"morse_decode_stream_4MB", morse_decode_stream},
         {"binary_encode_1MB", binary_encode},
         {"binary_decode_1MB", binary_decode},
+        {"binary_decode_stream_8MB", binary_decode_stream},
         {"whole_number_1M_digits", whole_number_million_digits},
     };
     for (const auto &[name, function] : all)
