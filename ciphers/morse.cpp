@@ -632,17 +632,21 @@ void MorseDecodeStream::feed(std::string_view piece, QByteArray &out)
     char *w = begin;
     MorseState state = state_;
     // Where the blocks may be tried again after one that read nothing: not before 64
-    // more bytes, so that text they cannot take costs little more than before.
+    // more bytes, twice as many after each such block in a row (up to 4 KiB), so that
+    // text they cannot take costs little more than before.
     std::size_t blocks_from = 0;
+    std::size_t blocks_wait = kBlock;
     for (std::size_t i = 0; i < n; ++i) {
         if (state.length == 0 && state.marker == 0 && i >= blocks_from) {
             while (n - i >= kBlockReach) {
                 const std::size_t read = read_block(s + i, w);
                 i += read;
                 if (read == 0) {
-                    blocks_from = i + kBlock;
+                    blocks_from = i + blocks_wait;
+                    blocks_wait = std::min(2 * blocks_wait, kBlock << 6);
                     break;
                 }
+                blocks_wait = kBlock;
             }
             if (i == n)
                 break;
