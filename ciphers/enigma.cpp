@@ -399,30 +399,37 @@ constexpr std::size_t kCycle = 26 * 26 * 26;
 // this many bytes needs no wrap-around inside it.
 constexpr std::size_t kRun = 64;
 
-// For each byte, its column in a row of the cycle table (A to Z, then the six characters
-// that pass unchanged), whether it is a letter, and whether the machine refuses it.
-constexpr std::uint8_t kLetterFlag = 32;
-constexpr std::uint8_t kRefusedFlag = 64;
+// For each byte, its column in a row of the cycle table: A to Z, then the six characters
+// that pass unchanged; a byte the machine refuses reads column 32 (the first of the next
+// row, which is there to be read) and so marks itself with bit 5.
+constexpr unsigned kRowBytes = 32;
+constexpr std::uint8_t kRefusedColumn = 32;
 constexpr char kPassColumns[] = " 123!?";
 
-constexpr std::array<std::uint8_t, 256> make_columns(bool upper_case_first)
+struct ByteTables {
+    std::array<std::uint8_t, 256> column{};
+    std::array<std::uint8_t, 256> advance{};  // a row's bytes for a letter, else 0
+};
+
+constexpr ByteTables make_byte_tables(bool upper_case_first)
 {
-    std::array<std::uint8_t, 256> columns{};
+    ByteTables tables{};
     for (int c = 0; c < 256; ++c) {
-        columns[c] = kRefusedFlag;
-        if (c >= 'A' && c <= 'Z')
-            columns[c] = static_cast<std::uint8_t>(kLetterFlag | (c - 'A'));
-        else if (upper_case_first && c >= 'a' && c <= 'z')
-            columns[c] = static_cast<std::uint8_t>(kLetterFlag | (c - 'a'));
+        tables.column[c] = kRefusedColumn;
+        const bool letter = (c >= 'A' && c <= 'Z') || (upper_case_first && c >= 'a' && c <= 'z');
+        if (letter) {
+            tables.column[c] = static_cast<std::uint8_t>((c & 0xDF) - 'A');
+            tables.advance[c] = kRowBytes;
+        }
         for (int k = 0; k < 6; ++k)
             if (c == kPassColumns[k])
-                columns[c] = static_cast<std::uint8_t>(26 + k);
+                tables.column[c] = static_cast<std::uint8_t>(26 + k);
     }
-    return columns;
+    return tables;
 }
 
-constexpr std::array<std::uint8_t, 256> kColumns = make_columns(false);
-constexpr std::array<std::uint8_t, 256> kColumnsUpperCased = make_columns(true);
+constexpr ByteTables kByteTables = make_byte_tables(false);
+constexpr ByteTables kByteTablesUpperCased = make_byte_tables(true);
 
 }  // namespace
 
@@ -518,7 +525,8 @@ bool EnigmaEncryptMenu::encipher_bytes(std::string_view text, char *out)
 }
 
 struct EnigmaEncryptMenu::CycleTable {
-    std::array<std::array<char, 32>, kCycle + kRun> rows;
+    // One row more than the positions can reach, for the column that marks a refusal.
+    std::array<std::array<char, kRowBytes>, kCycle + kRun + 1> rows;
 };
 
 void EnigmaEncryptMenu::build_cycle_table()
@@ -532,7 +540,7 @@ void EnigmaEncryptMenu::build_cycle_table()
     std::uint8_t middle[26];
     auto rebuild_middle = [&] { section.fold(s1, s2, middle); };
     rebuild_middle();
-    for (std::array<char, 32> &row : table->rows) {
+    for (std::array<char, kRowBytes> &row : table->rows) {
         for (int x = 0; x < 26; ++x)
             row[x] = static_cast<char>('A' + way_out_[s0][middle[way_in_[s0][x]]]);
         for (int k = 0; k < 6; ++k)
@@ -574,31 +582,34 @@ bool EnigmaEncryptMenu::encipher_by_cycle(std::string_view text, char *out)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t n = text.size();
-    const std::uint8_t *columns = UpperCaseFirst ? kColumnsUpperCased.data() : kColumns.data();
-    const char *rows = cycle_->rows[0].data();
+    const ByteTables &tables = UpperCaseFirst ? kByteTablesUpperCased : kByteTables;
+    const char *const rows = cycle_->rows[0].data();
+    const char *const cycle_end = rows + kCycle * kRowBytes;
     // Every byte takes the same steps: its output is read from the row of the current
-    // position, and the position moves on by one for a letter. The refusal check rides
-    // along; the machine moves only when nothing was refused.
+    // position, and a letter moves the row on by one. The refusal check rides along; the
+    // machine moves only when nothing was refused.
     const std::size_t start = static_cast<std::size_t>((key_presses_ - cycle_origin_) % kCycle);
-    std::size_t position = start;
+    const char *row = rows + start * kRowBytes;
     std::uint64_t letters = 0;
     unsigned seen = 0;
     for (std::size_t i = 0; i < n;) {
-        if (position >= kCycle) {
-            position -= kCycle;
+        if (row >= cycle_end) {
+            row -= kCycle * kRowBytes;
             letters += kCycle;
         }
         const std::size_t end = std::min(n, i + kRun);
+#pragma GCC unroll 8
         for (; i < end; ++i) {
-            const unsigned column = columns[in[i]];
+            const unsigned char c = in[i];
+            const unsigned column = tables.column[c];
             seen |= column;
-            out[i] = rows[position * 32 + (column & 31)];
-            position += (column >> 5) & 1;
+            out[i] = row[column];
+            row += tables.advance[c];
         }
     }
-    if ((seen & kRefusedFlag) != 0)
+    if ((seen & kRefusedColumn) != 0)
         return false;
-    advance(letters + position - start);
+    advance(letters + static_cast<std::size_t>(row - rows) / kRowBytes - start);
     return true;
 }
 
