@@ -99,4 +99,15 @@ inline ProcessResult run_program(const QString &program, const QStringList &args
     return result;
 }
 
+// The same with standard input through a pipe, as `cat file | program` gives it, for
+// programs that read a file and a pipe differently.
+inline ProcessResult run_program_on_pipe(const QString &program, const QStringList &args,
+                                         const QByteArray &input = QByteArray())
+{
+    return run_program(
+        QStringLiteral("/bin/sh"),
+        QStringList{QStringLiteral("-c"), QStringLiteral("cat | \"$0\" \"$@\""), program} + args,
+        input);
+}
+
 }  // namespace cipherdesk::testing

@@ -13,12 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace cipherdesk;
 using cipherdesk::testing::CliResult;
@@ -97,59 +93,10 @@ private:
     std::size_t at_ = 0;
 };
 
-// Runs the built tool with `input` written into a pipe on its standard input.
 cipherdesk::testing::ProcessResult run_program_on_pipe(const QStringList &args,
                                                        const QByteArray &input)
 {
-    cipherdesk::testing::ProcessResult result;
-    QTemporaryDir dir;
-    const QByteArray out_path = dir.filePath(QStringLiteral("out")).toLocal8Bit();
-    const QByteArray err_path = dir.filePath(QStringLiteral("err")).toLocal8Bit();
-    std::vector<std::string> storage{CIPHERDESK_CLI_PATH};
-    for (const QString &arg : args)
-        storage.push_back(arg.toStdString());
-    std::vector<char *> argv;
-    for (std::string &arg : storage)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0)
-        return result;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(out_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(err_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0)
-            _exit(127);
-        close(fds[1]);
-        dup2(fds[0], 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[0]);
-    // The tool may stop reading early; a write to a closed pipe then fails quietly here.
-    const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    for (qsizetype at = 0; at < input.size();) {
-        const ssize_t wrote =
-            write(fds[1], input.constData() + at, static_cast<std::size_t>(input.size() - at));
-        if (wrote <= 0)
-            break;
-        at += wrote;
-    }
-    close(fds[1]);
-    std::signal(SIGPIPE, previous);
-    int wstatus = 0;
-    if (pid < 0 || waitpid(pid, &wstatus, 0) != pid)
-        return result;
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    QFile out(QString::fromLocal8Bit(out_path)), err(QString::fromLocal8Bit(err_path));
-    if (out.open(QIODevice::ReadOnly))
-        result.out = out.readAll();
-    if (err.open(QIODevice::ReadOnly))
-        result.err = err.readAll();
-    return result;
+    return cipherdesk::testing::run_program_on_pipe(CIPHERDESK_CLI_PATH, args, input);
 }
 
 }  // namespace

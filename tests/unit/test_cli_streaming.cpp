@@ -298,9 +298,9 @@ TEST(CliStreaming, TheRotorMachineReadsAFileTwiceAndAPipeOnceAlike)
     }
 
     // The built tool, on a file and through a pipe.
-    const QStringList shell = QStringList{"-c", "cat | \"$0\" \"$@\"", CIPHERDESK_CLI_PATH} + args;
     const auto from_file = cipherdesk::testing::run_program(CIPHERDESK_CLI_PATH, args, long_text);
-    const auto piped = cipherdesk::testing::run_program("/bin/sh", shell, long_text);
+    const auto piped =
+        cipherdesk::testing::run_program_on_pipe(CIPHERDESK_CLI_PATH, args, long_text);
     EXPECT_EQ(from_file.status, 0);
     EXPECT_EQ(piped.status, 0);
     EXPECT_TRUE(from_file.out == expected);
