@@ -150,6 +150,24 @@ QString write_base64(const QByteArray &bytes)
 
 namespace {
 
+// Whole groups of four data characters, the usual case between groups, read four at a
+// time from p[i] on while they last: moves i and w past them. `value` gives a
+// character's value, 64 and above for anything but a data character.
+template <class Index, class Value>
+void read_groups_of_four(Index &i, Index n, char *&w, const Value &value)
+{
+    for (; i + 4 <= n; i += 4) {
+        const std::uint32_t a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
+        if ((a | b | c | d) >= 64)
+            return;
+        const std::uint32_t four = (a << 18) | (b << 12) | (c << 6) | d;
+        w[0] = static_cast<char>(four >> 16);
+        w[1] = static_cast<char>(four >> 8);
+        w[2] = static_cast<char>(four);
+        w += 3;
+    }
+}
+
 // The lenient reading on UTF-16 units or bytes alike: writes the bytes at w and gives
 // their number. Each group of four characters read gives at most three bytes, so w may
 // be the text's own bytes.
@@ -173,19 +191,8 @@ Result<qsizetype> read_base64_into(const Unit *p, qsizetype n, char *w,
     };
     for (; i < n; ++i) {
         if (held == 0) {
-            // Between groups (where no = sign is pending), whole groups of four data
-            // characters, the usual case, are read four at a time.
-            for (; i + 4 <= n; i += 4) {
-                const std::uint32_t a = value(i), b = value(i + 1), c = value(i + 2),
-                                    d = value(i + 3);
-                if ((a | b | c | d) >= 64)
-                    break;
-                const std::uint32_t four = (a << 18) | (b << 12) | (c << 6) | d;
-                w[0] = static_cast<char>(four >> 16);
-                w[1] = static_cast<char>(four >> 8);
-                w[2] = static_cast<char>(four);
-                w += 3;
-            }
+            // Between groups (where no = sign is pending).
+            read_groups_of_four(i, n, w, value);
             if (i >= n)
                 break;
         }
@@ -283,17 +290,8 @@ std::size_t Base64LenientReader::feed(std::string_view piece, char *w)
                 const std::size_t run = decode_base64_run(piece.data() + i, n - i, w);
                 i += run;
                 w += run / 4 * 3;
-                for (; i + 4 <= n; i += 4) {
-                    const std::uint32_t a = kBase64Bytes[p[i]], b = kBase64Bytes[p[i + 1]],
-                                        c = kBase64Bytes[p[i + 2]], d = kBase64Bytes[p[i + 3]];
-                    if ((a | b | c | d) >= 64)
-                        break;
-                    const std::uint32_t four = (a << 18) | (b << 12) | (c << 6) | d;
-                    w[0] = static_cast<char>(four >> 16);
-                    w[1] = static_cast<char>(four >> 8);
-                    w[2] = static_cast<char>(four);
-                    w += 3;
-                }
+                read_groups_of_four(
+                    i, n, w, [p](std::size_t at) -> std::uint32_t { return kBase64Bytes[p[at]]; });
                 if (i >= n)
                     break;
             }
