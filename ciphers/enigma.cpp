@@ -394,7 +394,7 @@ namespace {
 // A text at least this long pays for laying out the machine's cycle (about a millisecond).
 constexpr std::uint64_t kLongText = std::uint64_t(1) << 20;
 // The cycle of positions: rotor 1 turns every letter, rotor 2 every 26, rotor 3 every 676.
-constexpr std::size_t kCycle = 26 * 26 * 26;
+constexpr std::size_t kCycle = std::size_t(26) * 26 * 26;
 // The table runs this many rows past the cycle (repeating its first ones), so that a run of
 // this many bytes needs no wrap-around inside it.
 constexpr std::size_t kRun = 64;
