@@ -6,40 +6,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 using namespace cipherdesk;
 
 namespace {
 
 void measure(benchmark::State &state, const QByteArray &input, std::vector<std::string> args)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("input.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size()) {
-        state.SkipWithError("cannot write the input file");
-        return;
-    }
-    file.close();
     if (state.range(0) != 0)
         args.push_back("--explain=json");
-    long long peak = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        peak = bench::peak_memory_of(CIPHERDESK_CLI_PATH, args, path.toStdString());
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (peak == 0) {
-            state.SkipWithError("the tool failed");
-            return;
-        }
-        state.SetIterationTime(took.count());
-    }
+    bench::measure_cli_peak_memory(state, input, args, true);
     state.SetLabel(state.range(0) != 0 ? "--explain=json" : "plain");
-    state.counters["input_MB"] = static_cast<double>(input.size()) / 1e6;
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["peak_per_input"] =
-        static_cast<double>(peak) / static_cast<double>(input.size());
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ inline QString machine_letters(int count)
 
 }  // namespace cipherdesk::bench
 
+#include <chrono>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -91,9 +92,10 @@ inline long long peak_memory_of(const std::string &program, const std::vector<st
 }
 
 // Runs the command-line tool on `input` once per iteration and reports its peak memory,
-// also as a ratio to the input's size.
+// also as a ratio to the input's size. With `timed`, each run's wall time is the
+// iteration's time (for benchmarks registered with UseManualTime).
 inline void measure_cli_peak_memory(benchmark::State &state, const QByteArray &input,
-                                    const std::vector<std::string> &args)
+                                    const std::vector<std::string> &args, bool timed = false)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("input.txt"));
@@ -105,11 +107,15 @@ inline void measure_cli_peak_memory(benchmark::State &state, const QByteArray &i
     file.close();
     long long peak = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         peak = peak_memory_of(CIPHERDESK_CLI_PATH, args, path.toStdString());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (peak == 0) {
             state.SkipWithError("the tool failed");
             return;
         }
+        if (timed)
+            state.SetIterationTime(took.count());
     }
     state.counters["input_MB"] = static_cast<double>(input.size()) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;

@@ -435,8 +435,7 @@ constexpr ByteTables kByteTablesUpperCased = make_byte_tables(true);
 
 bool EnigmaEncryptMenu::encipher_bytes(std::string_view text, char *out)
 {
-    if (text.size() >= kLongText)
-        expect_long_text(text.size());
+    expect_long_text(text.size());
     if (cycle_)
         return encipher_by_cycle<false>(text, out);
     const auto *in = reinterpret_cast<const unsigned char *>(text.data());
@@ -615,8 +614,7 @@ bool EnigmaEncryptMenu::encipher_by_cycle(std::string_view text, char *out)
 
 bool EnigmaEncryptMenu::encipher_bytes_upper_cased(std::string_view text, char *out)
 {
-    if (text.size() >= kLongText)
-        expect_long_text(text.size());
+    expect_long_text(text.size());
     if (cycle_)
         return encipher_by_cycle<true>(text, out);
     const auto *in = reinterpret_cast<const unsigned char *>(text.data());

@@ -29,7 +29,8 @@ bool EnigmaUpperCaseStream::can_encipher(std::string_view text) const
 
 bool EnigmaUpperCaseStream::check_piece(std::string_view piece)
 {
-    return check(piece, checked_letter_);
+    check_refused_ = check_refused_ || !check(piece, checked_letter_);
+    return !check_refused_;
 }
 
 bool EnigmaUpperCaseStream::check(std::string_view text, bool &has_letter) const

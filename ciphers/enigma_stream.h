@@ -20,11 +20,11 @@ public:
     // Whether machine.encipher(to_upper_full(text)) succeeds, for valid UTF-8 text; the
     // machine does not move.
     bool can_encipher(std::string_view text) const;
-    // The same check on a text handed over in pieces cut between code points: false as
-    // soon as a piece holds a character the machine refuses; then, after the last piece,
-    // whether the whole text can be enciphered.
+    // The same check on a text handed over in pieces cut between code points: false from
+    // the first piece that holds a character the machine refuses on; then, after the last
+    // piece, whether the whole text can be enciphered.
     bool check_piece(std::string_view piece);
-    bool check_end() const { return !checked_letter_ || machine_.ready(); }
+    bool check_end() const { return !check_refused_ && (!checked_letter_ || machine_.ready()); }
 
     // Tells the machine how long the text to come is (see expect_long_text).
     void expect(std::uint64_t bytes) { machine_.expect_long_text(bytes); }
@@ -44,6 +44,7 @@ private:
     EnigmaEncryptMenu &machine_;
     Utf8Encoder encoder_;
     bool checked_letter_ = false;
+    bool check_refused_ = false;
     bool refused_ = false;
 };
 

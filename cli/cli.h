@@ -100,9 +100,12 @@ public:
     int stream_input(const PieceWork &work, Pass pass = Pass::Write);
     int stream_input(Utf8Stream &stream);
     // Whether standard input can be read once to check it and once more to work on it
-    // (see ByteInput::rewindable), and going back to its start for the second reading.
+    // (see ByteInput::rewindable).
     bool input_rereadable() const;
-    int rewind_input();
+    // On such input, for a command that must know its whole input good before it writes:
+    // `check` goes over it with Pass::Check, then, from the start again, `work` with
+    // Pass::WriteChecked.
+    int check_then_stream(const PieceWork &check, const PieceWork &work);
     // The same on a text read whole already (valid UTF-8).
     int stream_text(std::string_view text, Utf8Stream &stream);
     // Writes a result already in UTF-8, followed by a newline unless -n was given.

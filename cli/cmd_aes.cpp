@@ -120,17 +120,12 @@ int decrypt_standard_input(Invocation &call, const QString &key, const QString &
         return call.fail(cipher.error().text);
     }
     if (call.input_rereadable()) {
-        crypto::AesBase64DecryptStream check(cipher.value());
-        if (const int status = call.stream_input(decryption_work(check), Invocation::Pass::Check);
-            status != kSuccess)
-            return status;
-        if (const int status = call.rewind_input(); status != kSuccess)
-            return status;
-        // Should the file change between the two readings, this one fails as the first
+        // Should the file change between the two readings, the second fails as the first
         // would have on the new content, after writing the plaintext of the pieces before
         // the fault: the one case in which a failure leaves output behind.
+        crypto::AesBase64DecryptStream check(cipher.value());
         crypto::AesBase64DecryptStream stream(cipher.value());
-        return call.stream_input(decryption_work(stream), Invocation::Pass::WriteChecked);
+        return call.check_then_stream(decryption_work(check), decryption_work(stream));
     }
     std::optional<QByteArray> bytes = call.read_input_utf8();
     if (!bytes)

@@ -20,39 +20,31 @@ int encipher_standard_input(Invocation &call, EnigmaEncryptMenu &machine)
     const QString refusal = actions::enigma_refusal().text;
     if (call.input_rereadable()) {
         std::uint64_t length = 0;
-        bool refused = false;
         // A refused character is told at the end of the check, so that input that is not
         // UTF-8 further on is reported as a pipe's would be.
-        const int checked =
-            call.stream_input(Invocation::PieceWork{[&](std::string_view piece, QByteArray &) {
-                                                        length += piece.size();
-                                                        refused =
-                                                            refused || !stream.check_piece(piece);
-                                                        return std::optional<QString>();
-                                                    },
-                                                    [&](QByteArray &) {
-                                                        return refused || !stream.check_end()
-                                                                   ? std::optional<QString>(refusal)
-                                                                   : std::nullopt;
-                                                    }},
-                              Invocation::Pass::Check);
-        if (checked != kSuccess)
-            return checked;
-        if (const int rewound = call.rewind_input(); rewound != kSuccess)
-            return rewound;
-        stream.expect(length);
+        const Invocation::PieceWork check{[&](std::string_view piece, QByteArray &) {
+                                              length += piece.size();
+                                              stream.check_piece(piece);
+                                              return std::optional<QString>();
+                                          },
+                                          [&](QByteArray &) {
+                                              if (!stream.check_end())
+                                                  return std::optional<QString>(refusal);
+                                              stream.expect(length);
+                                              return std::optional<QString>();
+                                          }};
         // Only a file changed since the check can be refused here.
-        return call.stream_input(
-            Invocation::PieceWork{[&](std::string_view piece, QByteArray &out) {
-                                      stream.feed(piece, out);
-                                      return stream.refused() ? std::optional<QString>(refusal)
-                                                              : std::nullopt;
-                                  },
-                                  [&](QByteArray &out) {
-                                      stream.finish(out);
-                                      return std::optional<QString>();
-                                  }},
-            Invocation::Pass::WriteChecked);
+        const Invocation::PieceWork encipher{[&](std::string_view piece, QByteArray &out) {
+                                                 stream.feed(piece, out);
+                                                 return stream.refused()
+                                                            ? std::optional<QString>(refusal)
+                                                            : std::nullopt;
+                                             },
+                                             [&](QByteArray &out) {
+                                                 stream.finish(out);
+                                                 return std::optional<QString>();
+                                             }};
+        return call.check_then_stream(check, encipher);
     }
     const std::optional<QByteArray> bytes = call.read_input_utf8();
     if (!bytes)

@@ -105,12 +105,14 @@ bool Invocation::input_rereadable() const
     return input_.rewindable();
 }
 
-int Invocation::rewind_input()
+int Invocation::check_then_stream(const PieceWork &check, const PieceWork &work)
 {
+    if (const int status = stream_input(check, Pass::Check); status != kSuccess)
+        return status;
     if (!input_.rewind())
         return fail(QStringLiteral("cipherdesk-cli: cannot read standard input: ") +
                     input_.error());
-    return kSuccess;
+    return stream_input(work, Pass::WriteChecked);
 }
 
 int Invocation::stream_input(const PieceWork &work, Pass pass)
