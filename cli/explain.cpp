@@ -139,6 +139,19 @@ QString more_rows(qsizetype total, const QString &what)
 
 // ---- The JSON document of one text -------------------------------------------------------
 
+// U+FEFF, a byte order mark, is written escaped. Raw at the start of a string, some
+// readers (Qt's among them) drop it as a mark of the encoding, so a result that begins
+// with one would not read back as the plain run's output.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr char kEscapedByteOrderMark[] = "\\ufeff";
+
+// JSON written by QJsonDocument, with its byte order marks escaped. Outside strings JSON
+// is ASCII, so every such sequence lies in a string.
+QByteArray escape_byte_order_marks(QByteArray json)
+{
+    return json.replace(kByteOrderMark, kEscapedByteOrderMark);
+}
+
 // One row as a compact JSON object, in the form QJsonDocument writes (keys given in its
 // sorted order). Rows are many: building a QJsonObject for each costs Qt 5 some
 // microseconds, which a megabyte of text turns into seconds.
@@ -201,12 +214,22 @@ private:
         bytes_ += "\":";
     }
     // A lone surrogate becomes U+FFFD; quotes, backslashes and control characters are
-    // escaped as QJsonDocument escapes them.
+    // escaped as QJsonDocument escapes them, and a byte order mark as \ufeff (see
+    // escape_byte_order_marks).
     void string(const QString &value)
     {
         bytes_ += '"';
-        for (const char c : encode_utf8_lossy(value)) {
+        const QByteArray utf8 = encode_utf8_lossy(value);
+        const char *const bytes = utf8.constData();
+        const auto size = static_cast<std::size_t>(utf8.size());
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = bytes[i];
             const auto u = static_cast<unsigned char>(c);
+            if (u == 0xEF && i + 2 < size && bytes[i + 1] == '\xBB' && bytes[i + 2] == '\xBF') {
+                bytes_ += kEscapedByteOrderMark;
+                i += 2;
+                continue;
+            }
             switch (u) {
             case '"':
                 bytes_ += "\\\"";
@@ -255,7 +278,8 @@ public:
         : out_(out)
     {
         QJsonObject head{{QStringLiteral("action"), action}, {QStringLiteral("method"), method}};
-        QByteArray text = QJsonDocument(head).toJson(QJsonDocument::Compact);
+        QByteArray text =
+            escape_byte_order_marks(QJsonDocument(head).toJson(QJsonDocument::Compact));
         text.chop(1);  // the closing brace
         text += ",\"" + array.toLatin1() + "\":[";
         out_.write(text.constData(), text.size());
@@ -277,7 +301,8 @@ public:
     void finish(const QJsonObject &rest, const QString *result = nullptr)
     {
         flush();
-        QByteArray text = QJsonDocument(rest).toJson(QJsonDocument::Compact);
+        QByteArray text =
+            escape_byte_order_marks(QJsonDocument(rest).toJson(QJsonDocument::Compact));
         text[0] = ',';  // the opening brace
         text.chop(1);   // and the closing one
         out_.write("]", 1);

@@ -142,6 +142,32 @@ TEST(CliExplain, LoneSurrogateIsReplacementCharacterInJson)
     EXPECT_EQ(docs[0]["steps"][0]["output"].toString(), QString(QChar(0xFFFD)));
 }
 
+TEST(CliExplain, ByteOrderMarkIsEscapedAndReadsBack)
+{
+    // Raw at the start of a JSON string, U+FEFF is dropped by Qt's reader; escaped, every
+    // reader keeps it. Here it starts the result, a row's input and the key's text.
+    const QString mark(QChar(0xFEFF));
+    const QByteArray bom("\xEF\xBB\xBF");
+    const CliResult plain = run_cli({"caesar", "encrypt", "--key", "3", "--text", mark + "abc"});
+    ASSERT_EQ(plain.out, bom + "def\n");
+    const CliResult run =
+        run_cli({"caesar", "encrypt", "--key", "3", "--text", mark + "abc", "--explain=json"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_FALSE(run.out.contains(bom));
+    const auto docs = documents(run.out);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0]["result"].toString().toUtf8() + '\n', plain.out);
+    EXPECT_EQ(docs[0]["steps"][0]["input"].toString(), mark);
+
+    const CliResult bad =
+        run_cli({"caesar", "encrypt", "--key", mark + "3", "--text", "abc", "--explain=json"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_FALSE(bad.out.contains(bom));
+    const auto refused = documents(bad.out);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0]["key"]["text"].toString(), mark + "3");
+}
+
 TEST(CliExplain, MorseAndBinaryRows)
 {
     const auto morse =
