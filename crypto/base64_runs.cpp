@@ -28,6 +28,12 @@ __attribute__((target("ssse3"))) void store_twelve(char *w, __m128i bytes)
     std::memcpy(w + 8, &last, 4);
 }
 
+// The bytes of `c` strictly between `below` and `above`, as all-ones lanes.
+__attribute__((target("ssse3"))) inline __m128i in_range(__m128i c, __m128i below, __m128i above)
+{
+    return _mm_and_si128(_mm_cmpgt_epi8(c, below), _mm_cmplt_epi8(c, above));
+}
+
 __attribute__((target("ssse3"))) std::size_t decode_ssse3(const char *text, std::size_t n, char *w)
 {
     const __m128i below_upper = _mm_set1_epi8('A' - 1), above_upper = _mm_set1_epi8('Z' + 1);
@@ -40,12 +46,9 @@ __attribute__((target("ssse3"))) std::size_t decode_ssse3(const char *text, std:
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-        const __m128i upper =
-            _mm_and_si128(_mm_cmpgt_epi8(c, below_upper), _mm_cmplt_epi8(c, above_upper));
-        const __m128i lower =
-            _mm_and_si128(_mm_cmpgt_epi8(c, below_lower), _mm_cmplt_epi8(c, above_lower));
-        const __m128i digit =
-            _mm_and_si128(_mm_cmpgt_epi8(c, below_digit), _mm_cmplt_epi8(c, above_digit));
+        const __m128i upper = in_range(c, below_upper, above_upper);
+        const __m128i lower = in_range(c, below_lower, above_lower);
+        const __m128i digit = in_range(c, below_digit, above_digit);
         const __m128i is_plus = _mm_cmpeq_epi8(c, plus);
         const __m128i is_slash = _mm_cmpeq_epi8(c, slash);
         const __m128i valid = _mm_or_si128(_mm_or_si128(upper, lower),

@@ -22,17 +22,27 @@ inline std::string_view view(const QByteArray &bytes)
     return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// The pieces of `bytes` cut after each of `cuts` (ascending), the last piece included.
+inline std::vector<std::string_view> pieces(const QByteArray &bytes,
+                                            const std::vector<std::size_t> &cuts)
+{
+    std::vector<std::string_view> list;
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+        list.push_back(view(bytes).substr(from, cut - from));
+        from = cut;
+    }
+    list.push_back(view(bytes).substr(from));
+    return list;
+}
+
 // Feeds `utf8` cut after each of `cuts` (byte offsets between code points, ascending).
 inline QByteArray feed_in_pieces(Utf8Stream &stream, const QByteArray &utf8,
                                  const std::vector<std::size_t> &cuts)
 {
     QByteArray out;
-    std::size_t from = 0;
-    for (const std::size_t cut : cuts) {
-        stream.feed(view(utf8).substr(from, cut - from), out);
-        from = cut;
-    }
-    stream.feed(view(utf8).substr(from), out);
+    for (const std::string_view piece : pieces(utf8, cuts))
+        stream.feed(piece, out);
     stream.finish(out);
     return out;
 }

@@ -37,12 +37,8 @@ actions::Outcome decrypt_in_pieces(const QByteArray &text, const std::vector<std
 {
     crypto::AesBase64DecryptStream stream(cipher());
     QByteArray plaintext;
-    std::size_t from = 0;
-    for (const std::size_t cut : cuts) {
-        stream.feed(view(text).substr(from, cut - from), plaintext);
-        from = cut;
-    }
-    stream.feed(view(text).substr(from), plaintext);
+    for (const std::string_view piece : pieces(text, cuts))
+        stream.feed(piece, plaintext);
     if (const std::optional<crypto::DecryptError> failure = stream.finish(plaintext))
         return actions::aes_decryption_failure(*failure);
     return QString::fromUtf8(plaintext);

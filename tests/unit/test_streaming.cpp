@@ -294,12 +294,8 @@ TEST(Streaming, AesEncryptionInPiecesAndDecryptionInPlaceMatchTheWindowsOperatio
         auto stream = crypto::AesBase64EncryptStream::start(encryption.value());
         ASSERT_TRUE(stream);
         QByteArray out;
-        std::size_t from = 0;
-        for (const std::size_t cut : random_cuts(utf8, random)) {
-            ASSERT_FALSE(stream.value().feed(view(utf8).substr(from, cut - from), out));
-            from = cut;
-        }
-        ASSERT_FALSE(stream.value().feed(view(utf8).substr(from), out));
+        for (const std::string_view piece : pieces(utf8, random_cuts(utf8, random)))
+            ASSERT_FALSE(stream.value().feed(piece, out));
         ASSERT_FALSE(stream.value().finish(out));
         const auto whole = actions::encrypt_aes_text(plaintext, key, iv);
         ASSERT_TRUE(whole);
@@ -385,34 +381,100 @@ TEST(Streaming, CaesarAsciiRunsOfEveryLengthGiveTheWholeTextResult)
 
 namespace {
 
-// The Morse reader's result for UTF-8 text in the given pieces, and the whole-text
-// reader's for the same text.
-QByteArray morse_read_in_pieces(const QByteArray &utf8, const std::vector<std::size_t> &cuts)
-{
-    MorseDecodeStream stream;
-    return feed_in_pieces(stream, utf8, cuts);
-}
+// A reader of text in pieces, and the whole-text reading it must equal.
+struct Reader {
+    std::function<QByteArray(const QByteArray &, const std::vector<std::size_t> &)> in_pieces;
+    std::function<QByteArray(const QByteArray &)> whole;
+};
 
-QByteArray morse_read_whole(const QByteArray &utf8)
+// `tokens` one after another, making exactly `length` bytes: each is the first that still
+// fits, looking from token k % (count - 1) on for the k-th. The last token is one byte, so
+// that every length can be made.
+QByteArray tokens_of_length(const std::vector<const char *> &tokens, std::size_t length)
 {
-    return decrypt_morse(QString::fromUtf8(utf8)).toUtf8();
-}
-
-// Well-formed codes, each with its space, making up exactly `length` bytes.
-QByteArray morse_codes_of_length(std::size_t length)
-{
-    static const char *const kTokens[] = {"-.... ", "-.-. ", "--. ", ".- ", ". ", " "};
     QByteArray text;
     for (std::size_t k = 0; static_cast<std::size_t>(text.size()) < length; ++k) {
         const std::size_t left = length - static_cast<std::size_t>(text.size());
-        for (std::size_t t = k % 5; t < 6; ++t) {
-            if (std::strlen(kTokens[t]) <= left) {
-                text += kTokens[t];
+        for (std::size_t t = k % (tokens.size() - 1); t < tokens.size(); ++t) {
+            if (std::strlen(tokens[t]) <= left) {
+                text += tokens[t];
                 break;
             }
         }
     }
     return text;
+}
+
+// Each case put after `filler(offset)` for every offset from 0 to `longest`, followed by
+// `after` or ending the text, read whole, cut just before the case and cut just after it.
+void expect_whole_result_around_each_case(const Reader &reader,
+                                          const std::vector<QByteArray> &cases,
+                                          const std::function<QByteArray(std::size_t)> &filler,
+                                          std::size_t longest, const QByteArray &after)
+{
+    for (const QByteArray &c : cases) {
+        for (std::size_t offset = 0; offset <= longest; ++offset) {
+            const QByteArray before = filler(offset);
+            for (const QByteArray &tail : {after, QByteArray()}) {
+                const QByteArray text = before + c + tail;
+                const QByteArray whole = reader.whole(text);
+                const std::size_t end = offset + static_cast<std::size_t>(c.size());
+                SCOPED_TRACE(text.toStdString());
+                ASSERT_EQ(reader.in_pieces(text, {}), whole);
+                ASSERT_EQ(reader.in_pieces(text, {offset}), whole);
+                ASSERT_EQ(reader.in_pieces(text, {end}), whole);
+            }
+        }
+    }
+}
+
+// Random texts of `random_text(parts)` against the whole-text reading: 3000 of up to
+// `most_parts` parts, whole and in random pieces; one of `long_parts` in pieces of every
+// size up to 100 bytes; and 20 of `short_parts` each cut once at every offset.
+void expect_whole_result_in_any_pieces(const Reader &reader, std::mt19937 &random,
+                                       const std::function<QByteArray(int)> &random_text,
+                                       unsigned most_parts, int long_parts, int short_parts)
+{
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray text = random_text(static_cast<int>(random() % most_parts));
+        const QByteArray whole = reader.whole(text);
+        ASSERT_EQ(reader.in_pieces(text, {}), whole) << text.toStdString();
+        ASSERT_EQ(reader.in_pieces(text, random_cuts(text, random)), whole) << text.toStdString();
+    }
+
+    const QByteArray long_text = random_text(long_parts);
+    const std::vector<std::size_t> boundaries = code_point_boundaries(long_text);
+    const QByteArray long_whole = reader.whole(long_text);
+    for (std::size_t size = 1; size <= 100; ++size) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = size; at < static_cast<std::size_t>(long_text.size()); at += size)
+            cuts.push_back(*std::lower_bound(boundaries.begin(), boundaries.end(), at));
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        ASSERT_EQ(reader.in_pieces(long_text, cuts), long_whole) << size;
+    }
+
+    for (int round = 0; round < 20; ++round) {
+        const QByteArray text = random_text(short_parts);
+        const QByteArray whole = reader.whole(text);
+        for (const std::size_t cut : code_point_boundaries(text))
+            ASSERT_EQ(reader.in_pieces(text, {cut}), whole) << text.toStdString() << cut;
+    }
+}
+
+// The Morse reader in pieces, and the whole-text reader.
+Reader morse_reader()
+{
+    return {[](const QByteArray &utf8, const std::vector<std::size_t> &cuts) {
+                MorseDecodeStream stream;
+                return feed_in_pieces(stream, utf8, cuts);
+            },
+            [](const QByteArray &utf8) { return decrypt_morse(QString::fromUtf8(utf8)).toUtf8(); }};
+}
+
+// Well-formed codes, each with its space, making up exactly `length` bytes.
+QByteArray morse_codes_of_length(std::size_t length)
+{
+    return tokens_of_length({"-.... ", "-.-. ", "--. ", ".- ", ". ", " "}, length);
 }
 
 }  // namespace
@@ -424,7 +486,7 @@ QByteArray morse_codes_of_length(std::size_t length)
 // whole, cut just before the case and cut just after it.
 TEST(Streaming, MorseReaderGivesTheWholeTextResultAroundEveryCodeEnd)
 {
-    const QByteArray cases[] = {
+    const std::vector<QByteArray> cases = {
         // Codes of every length from 0 to 7, ended by a space or by a marker.
         " ",
         ". ",
@@ -503,22 +565,8 @@ TEST(Streaming, MorseReaderGivesTheWholeTextResultAroundEveryCodeEnd)
         "   ",
         ".-  -.. ",
     };
-    const QByteArray after = morse_codes_of_length(90);
-    for (const QByteArray &c : cases) {
-        for (std::size_t offset = 0; offset <= 80; ++offset) {
-            const QByteArray before = morse_codes_of_length(offset);
-            for (const QByteArray &tail : {after, QByteArray()}) {
-                const QByteArray text = before + c + tail;
-                const QByteArray whole = morse_read_whole(text);
-                const std::size_t start = offset;
-                const std::size_t end = offset + static_cast<std::size_t>(c.size());
-                SCOPED_TRACE(text.toStdString());
-                ASSERT_EQ(morse_read_in_pieces(text, {}), whole);
-                ASSERT_EQ(morse_read_in_pieces(text, {start}), whole);
-                ASSERT_EQ(morse_read_in_pieces(text, {end}), whole);
-            }
-        }
-    }
+    expect_whole_result_around_each_case(morse_reader(), cases, morse_codes_of_length, 80,
+                                         morse_codes_of_length(90));
 }
 
 // Random texts over the signs, the space, the brackets and two other characters (one of
@@ -543,62 +591,28 @@ TEST(Streaming, MorseReaderOnRandomMorseLikeTextsInAnyPieces)
         }
         return text;
     };
-    for (int round = 0; round < 3000; ++round) {
-        const QByteArray text = random_morse(static_cast<int>(random() % 120));
-        const QByteArray whole = morse_read_whole(text);
-        ASSERT_EQ(morse_read_in_pieces(text, {}), whole) << text.toStdString();
-        ASSERT_EQ(morse_read_in_pieces(text, random_cuts(text, random)), whole)
-            << text.toStdString();
-    }
-
-    const QByteArray long_text = random_morse(1000);
-    const std::vector<std::size_t> boundaries = code_point_boundaries(long_text);
-    const QByteArray long_whole = morse_read_whole(long_text);
-    for (std::size_t size = 1; size <= 100; ++size) {
-        std::vector<std::size_t> cuts;
-        for (std::size_t at = size; at < static_cast<std::size_t>(long_text.size()); at += size)
-            cuts.push_back(*std::lower_bound(boundaries.begin(), boundaries.end(), at));
-        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-        ASSERT_EQ(morse_read_in_pieces(long_text, cuts), long_whole) << size;
-    }
-
-    for (int round = 0; round < 20; ++round) {
-        const QByteArray text = random_morse(40);
-        const QByteArray whole = morse_read_whole(text);
-        for (const std::size_t cut : code_point_boundaries(text))
-            ASSERT_EQ(morse_read_in_pieces(text, {cut}), whole) << text.toStdString() << cut;
-    }
+    expect_whole_result_in_any_pieces(morse_reader(), random, random_morse, 120, 1000, 40);
 }
 
 namespace {
 
-QByteArray binary_read_in_pieces(const QByteArray &utf8, const std::vector<std::size_t> &cuts)
+// The binary reader in pieces, and the whole-text reader as the tool writes its result:
+// UTF-8, a lone surrogate as U+FFFD.
+Reader binary_reader()
 {
-    BinaryDecodeStream stream;
-    return feed_in_pieces(stream, utf8, cuts);
-}
-
-// As the tool writes it: UTF-8, a lone surrogate as U+FFFD.
-QByteArray binary_read_whole(const QByteArray &utf8)
-{
-    return encode_utf8_lossy(decrypt_binary(QString::fromUtf8(utf8)));
+    return {[](const QByteArray &utf8, const std::vector<std::size_t> &cuts) {
+                BinaryDecodeStream stream;
+                return feed_in_pieces(stream, utf8, cuts);
+            },
+            [](const QByteArray &utf8) {
+                return encode_utf8_lossy(decrypt_binary(QString::fromUtf8(utf8)));
+            }};
 }
 
 // Groups of plain digits, some with a space before them, making up exactly `length` bytes.
 QByteArray binary_groups_of_length(std::size_t length)
 {
-    static const char *const kGroups[] = {"[1101000]", " [11101001]", "[101]", "[1]", " "};
-    QByteArray text;
-    for (std::size_t k = 0; static_cast<std::size_t>(text.size()) < length; ++k) {
-        const std::size_t left = length - static_cast<std::size_t>(text.size());
-        for (std::size_t g = k % 4; g < 5; ++g) {
-            if (std::strlen(kGroups[g]) <= left) {
-                text += kGroups[g];
-                break;
-            }
-        }
-    }
-    return text;
+    return tokens_of_length({"[1101000]", " [11101001]", "[101]", "[1]", " "}, length);
 }
 
 }  // namespace
@@ -609,7 +623,7 @@ QByteArray binary_groups_of_length(std::size_t length)
 // case and cut just after it.
 TEST(Streaming, BinaryReaderGivesTheWholeTextResultAroundEveryGroup)
 {
-    const QByteArray cases[] = {
+    const std::vector<QByteArray> cases = {
         // Plain groups of 1 to 17 digits: one, two and three UTF-8 bytes, the longest
         // group taken at once (15 digits), and the halves of a surrogate pair.
         "[0]",
@@ -660,21 +674,8 @@ TEST(Streaming, BinaryReaderGivesTheWholeTextResultAroundEveryGroup)
         "[1] ",
         "[1] x",
     };
-    const QByteArray after = binary_groups_of_length(60);
-    for (const QByteArray &c : cases) {
-        for (std::size_t offset = 0; offset <= 40; ++offset) {
-            const QByteArray before = binary_groups_of_length(offset);
-            for (const QByteArray &tail : {after, QByteArray()}) {
-                const QByteArray text = before + c + tail;
-                const QByteArray whole = binary_read_whole(text);
-                const std::size_t end = offset + static_cast<std::size_t>(c.size());
-                SCOPED_TRACE(text.toStdString());
-                ASSERT_EQ(binary_read_in_pieces(text, {}), whole);
-                ASSERT_EQ(binary_read_in_pieces(text, {offset}), whole);
-                ASSERT_EQ(binary_read_in_pieces(text, {end}), whole);
-            }
-        }
-    }
+    expect_whole_result_around_each_case(binary_reader(), cases, binary_groups_of_length, 40,
+                                         binary_groups_of_length(60));
 }
 
 // Random texts of groups (mostly of plain digits, 1 to 18 of them), spaces, brackets,
@@ -699,29 +700,5 @@ TEST(Streaming, BinaryReaderOnRandomGroupTextsInAnyPieces)
         }
         return text;
     };
-    for (int round = 0; round < 3000; ++round) {
-        const QByteArray text = random_groups(static_cast<int>(random() % 60));
-        const QByteArray whole = binary_read_whole(text);
-        ASSERT_EQ(binary_read_in_pieces(text, {}), whole) << text.toStdString();
-        ASSERT_EQ(binary_read_in_pieces(text, random_cuts(text, random)), whole)
-            << text.toStdString();
-    }
-
-    const QByteArray long_text = random_groups(500);
-    const std::vector<std::size_t> boundaries = code_point_boundaries(long_text);
-    const QByteArray long_whole = binary_read_whole(long_text);
-    for (std::size_t size = 1; size <= 100; ++size) {
-        std::vector<std::size_t> cuts;
-        for (std::size_t at = size; at < static_cast<std::size_t>(long_text.size()); at += size)
-            cuts.push_back(*std::lower_bound(boundaries.begin(), boundaries.end(), at));
-        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-        ASSERT_EQ(binary_read_in_pieces(long_text, cuts), long_whole) << size;
-    }
-
-    for (int round = 0; round < 20; ++round) {
-        const QByteArray text = random_groups(12);
-        const QByteArray whole = binary_read_whole(text);
-        for (const std::size_t cut : code_point_boundaries(text))
-            ASSERT_EQ(binary_read_in_pieces(text, {cut}), whole) << text.toStdString() << cut;
-    }
+    expect_whole_result_in_any_pieces(binary_reader(), random, random_groups, 60, 500, 12);
 }
