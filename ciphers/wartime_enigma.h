@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The wartime Enigma machines (Enigma I, M3 and M4): ring settings, start positions,
+// turnover notches and the middle rotor's double step. A model of its own beside the
+// program's rotor machine (ciphers/enigma.h), sharing none of its code or tables, so
+// that nothing here can change that machine's results.
+//
+// Letters are numbers 0 to 25 (A to Z) throughout. Wheels are given left to right, as
+// the wartime key sheets write them; the arrays of four below hold the thin wheel (M4
+// only, otherwise unused) first, then the left, middle and right rotors.
+
+#include "ciphers/result.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace cipherdesk::wartime {
+
+enum class Model : std::uint8_t { I, M3, M4 };
+
+enum class Wheel : std::uint8_t { I, II, III, IV, V, VI, VII, VIII, Beta, Gamma };
+
+enum class Reflector : std::uint8_t { A, B, C, ThinB, ThinC };
+
+// Index of the thin wheel and the three rotors in the arrays of four.
+constexpr int kThin = 0;
+constexpr int kLeft = 1;
+constexpr int kMiddle = 2;
+constexpr int kRight = 3;
+
+struct Settings {
+    Model model = Model::I;
+    std::array<Wheel, 4> wheels{Wheel::Beta, Wheel::I, Wheel::II, Wheel::III};
+    Reflector reflector = Reflector::B;
+    std::array<int, 4> rings{};  // 0 to 25: ring A (or 01) is 0
+    std::array<int, 4> start{};  // the window letters before the first key press
+    std::array<std::uint8_t, 26> plugboard{};  // each letter's partner, itself if unplugged
+};
+
+// The settings with no plugs: every letter its own partner.
+std::array<std::uint8_t, 26> unplugged();
+
+// Reads a model's name ("I", "M3", "M4", in any case).
+std::optional<Model> read_model(const QString &text);
+
+// Reads the settings as the command-line tool and the Lab take them: rotors as numerals
+// separated by spaces ("II IV V"; for M4 four wheels, "Beta" or "Gamma" first), the
+// reflector letter ("B"; for M4 "B" or "C" names the thin reflectors), rings as letters
+// or numbers 1 to 26 with or without spaces ("BUL", "B U L", "02 21 12"), start as window
+// letters ("BLA", "B L A"), plugs as pairs ("AV BS CG"). Empty rings or start mean all A.
+// A refusal names the setting and the entry, and nothing is set.
+Result<Settings, Message> read_settings(Model model, const QString &rotors,
+                                        const QString &reflector, const QString &rings,
+                                        const QString &start, const QString &plugs);
+
+// Names and published tables, for the command-line tool, the Lab's drawings and tests.
+QString model_name(Model model);
+QString wheel_name(Wheel wheel);
+QString reflector_name(Reflector reflector);
+const char *wiring(Wheel wheel);  // 26 letters
+const char *wiring(Reflector reflector);
+const char *notches(Wheel wheel);  // turnover window letters: "Q", "ZM"; "" for Beta, Gamma
+
+// Why a wheel moved before a letter.
+enum class StepCause : std::uint8_t { None, Right, Notch, DoubleStep };
+
+// One key press, traced.
+struct LetterSteps {
+    int input = 0;
+    int output = 0;
+    std::array<int, 4> before{};  // window letters before the step
+    std::array<int, 4> after{};   // and after it, when the letter went through
+    std::array<StepCause, 4> stepped{};
+    // The signal after the plugboard, after each wheel right to left (right, middle,
+    // left, then the thin wheel on M4), after the reflector, after each wheel left to
+    // right, and after the plugboard again (the output). `path_length` entries are used:
+    // 9 on three wheels and 11 on M4.
+    std::array<int, 11> path{};
+    int path_length = 0;
+};
+
+class Machine {
+public:
+    explicit Machine(const Settings &settings);
+
+    const Settings &settings() const { return settings_; }
+    // The window letters now, thin wheel first.
+    std::array<int, 4> windows() const;
+    void set_windows(const std::array<int, 4> &windows);
+
+    // Steps the rotors, then enciphers one letter (0 to 25).
+    int press(int letter);
+    int press(int letter, LetterSteps &steps);
+
+    // A to Z and a to z enciphered as capitals, the rotors stepping before each; every
+    // other character passes unchanged and nothing steps.
+    QString encipher(const QString &text);
+    // Only the letters, enciphered, in groups of five separated by spaces.
+    QString encipher_groups(const QString &text);
+    // Letters 0 to 25 in, letters out (in may equal out): the searches' fast path.
+    void encipher_letters(const std::uint8_t *in, std::uint8_t *out, std::size_t count);
+
+private:
+    Settings settings_;
+    std::array<int, 4> windows_{};
+};
+
+}  // namespace cipherdesk::wartime
