@@ -17,6 +17,8 @@ PACKAGES=(
   zsh fish
   time binutils
   sox
+  debian-handbook debian-reference-en debian-reference-de manpages manpages-dev manpages-de
+  fortunes fortunes-de
 )
 
 missing_packages() {
