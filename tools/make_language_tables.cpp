@@ -59,16 +59,15 @@ void append_code_point(std::string &out, unsigned long cp)
 // An entity's text: the umlauts and sharp s by name, numbers by value, a space else.
 std::string entity_text(std::string_view name)
 {
-    static const std::array<std::pair<std::string_view, unsigned long>, 9> named{
-        {{"auml", 0xE4},
-         {"ouml", 0xF6},
-         {"uuml", 0xFC},
-         {"Auml", 0xC4},
-         {"Ouml", 0xD6},
-         {"Uuml", 0xDC},
-         {"szlig", 0xDF},
-         {"amp", '&'},
-         {"quot", '"'}}};
+    static const std::array<std::pair<std::string_view, unsigned long>, 9> named{{{"auml", 0xE4},
+                                                                                  {"ouml", 0xF6},
+                                                                                  {"uuml", 0xFC},
+                                                                                  {"Auml", 0xC4},
+                                                                                  {"Ouml", 0xD6},
+                                                                                  {"Uuml", 0xDC},
+                                                                                  {"szlig", 0xDF},
+                                                                                  {"amp", '&'},
+                                                                                  {"quot", '"'}}};
     std::string out;
     if (!name.empty() && name[0] == '#') {
         const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
@@ -154,8 +153,8 @@ void append_roff_text(std::string &out, std::string_view line)
 // Manual pages' prose: requests dropped except those that carry text; examples dropped.
 std::string strip_roff(const std::string &roff)
 {
-    static const std::array<std::string_view, 12> text_macros{
-        "B", "I", "BR", "IR", "RB", "RI", "BI", "IB", "SH", "SS", "IP", "TP"};
+    static const std::array<std::string_view, 12> text_macros{"B",  "I",  "BR", "IR", "RB", "RI",
+                                                              "BI", "IB", "SH", "SS", "IP", "TP"};
     std::string out;
     bool in_example = false;
     std::size_t from = 0;

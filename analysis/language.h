@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The languages the analysis knows, as tables of letter, bigram, trigram and quadgram
+// log-probabilities made by scripts/make-language-tables and built into the program.
+// Letters are integers 0 (A) to 25 (Z); an n-gram's index reads its letters as base-26
+// digits, first letter highest. Log-probabilities are in thousandths of a base-10
+// logarithm, so that a score is a sum of small integers.
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace cipherdesk::analysis {
+
+enum class Language {
+    English,
+    German,
+    // German as wartime operators wrote it: X for a full stop, numbers spelled out, Q
+    // for CH.
+    GermanWartime,
+};
+
+// "en", "de" and "de-wartime".
+std::optional<Language> language_from_name(QStringView name);
+QString language_name(Language language);
+
+struct LanguageModel {
+    std::uint64_t letters_counted = 0;  // in the text the tables were made from
+    std::array<std::int16_t, 26> letters{};
+    std::vector<std::int16_t> bigrams;      // 26^2
+    std::vector<std::int16_t> trigrams;     // 26^3
+    std::vector<std::int16_t> quadgrams;    // 26^4
+    std::array<double, 26> letter_share{};  // each letter's probability
+};
+
+// The language's tables, read once from the program's resources; safe from any thread.
+const LanguageModel &language_model(Language language);
+
+}  // namespace cipherdesk::analysis

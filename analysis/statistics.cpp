@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cipherdesk::analysis {
+
+Letters letters_of(QStringView text)
+{
+    Letters letters;
+    letters.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            letters.push_back(static_cast<std::uint8_t>(u - u'A'));
+        else if (u >= u'a' && u <= u'z')
+            letters.push_back(static_cast<std::uint8_t>(u - u'a'));
+    }
+    return letters;
+}
+
+LetterCounts count_letters(const Letters &letters)
+{
+    LetterCounts counts{};
+    for (const std::uint8_t letter : letters)
+        ++counts[letter];
+    return counts;
+}
+
+std::uint64_t total(const LetterCounts &counts)
+{
+    std::uint64_t sum = 0;
+    for (const std::uint64_t count : counts)
+        sum += count;
+    return sum;
+}
+
+std::optional<double> index_of_coincidence(const LetterCounts &counts)
+{
+    const std::uint64_t n = total(counts);
+    if (n < 2)
+        return std::nullopt;
+    double pairs = 0;
+    for (const std::uint64_t count : counts)
+        pairs += static_cast<double>(count) * static_cast<double>(count > 0 ? count - 1 : 0);
+    return pairs / (static_cast<double>(n) * static_cast<double>(n - 1));
+}
+
+double entropy_bits(const LetterCounts &counts)
+{
+    const auto n = static_cast<double>(total(counts));
+    double bits = 0;
+    for (const std::uint64_t count : counts) {
+        if (count == 0)
+            continue;
+        const double p = static_cast<double>(count) / n;
+        bits -= p * std::log2(p);
+    }
+    return bits;
+}
+
+double chi_squared(const LetterCounts &counts, const LanguageModel &model)
+{
+    const auto n = static_cast<double>(total(counts));
+    double sum = 0;
+    if (n == 0)
+        return sum;
+    for (std::size_t i = 0; i < 26; ++i) {
+        const double expected = n * model.letter_share[i];
+        const double difference = static_cast<double>(counts[i]) - expected;
+        sum += difference * difference / expected;
+    }
+    return sum;
+}
+
+std::vector<NgramCount> top_ngrams(const Letters &letters, int n, std::size_t limit)
+{
+    std::size_t size = 1;
+    for (int i = 0; i < n; ++i)
+        size *= 26;
+    std::vector<std::uint64_t> counts(size, 0);
+    const auto length = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i + length <= letters.size(); ++i) {
+        std::size_t index = 0;
+        for (std::size_t k = 0; k < length; ++k)
+            index = index * 26 + letters[i + k];
+        ++counts[index];
+    }
+    std::vector<std::size_t> seen;
+    for (std::size_t index = 0; index < size; ++index)
+        if (counts[index] > 0)
+            seen.push_back(index);
+    // A stable sort keeps equal counts in index order, which is alphabetical order.
+    std::stable_sort(seen.begin(), seen.end(),
+                     [&counts](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+    std::vector<NgramCount> top;
+    for (std::size_t i = 0; i < std::min(limit, seen.size()); ++i) {
+        QString ngram(n, QLatin1Char('A'));
+        std::size_t index = seen[i];
+        for (int k = n - 1; k >= 0; --k, index /= 26)
+            ngram[k] = QLatin1Char(static_cast<char>('A' + index % 26));
+        top.push_back({ngram, counts[seen[i]]});
+    }
+    return top;
+}
+
+namespace {
+
+// The order of n-grams scored for a text of `count` letters: 4, or fewer for a short text.
+int scored_order(std::size_t count)
+{
+    return static_cast<int>(std::min<std::size_t>(count, 4));
+}
+
+const std::int16_t *table_of_order(int order, const LanguageModel &model)
+{
+    switch (order) {
+    case 1:
+        return model.letters.data();
+    case 2:
+        return model.bigrams.data();
+    case 3:
+        return model.trigrams.data();
+    default:
+        return model.quadgrams.data();
+    }
+}
+
+}  // namespace
+
+std::int64_t ngram_score(const std::uint8_t *letters, std::size_t count, const LanguageModel &model)
+{
+    const int order = scored_order(count);
+    if (order == 0)
+        return 0;
+    const std::int16_t *table = table_of_order(order, model);
+    std::size_t modulus = 1;
+    for (int i = 0; i < order; ++i)
+        modulus *= 26;
+    std::size_t index = 0;
+    for (int i = 0; i < order - 1; ++i)
+        index = index * 26 + letters[i];
+    std::int64_t score = 0;
+    for (std::size_t i = static_cast<std::size_t>(order) - 1; i < count; ++i) {
+        index = (index * 26 + letters[i]) % modulus;
+        score += table[index];
+    }
+    return score;
+}
+
+std::optional<double> mean_ngram_score(const Letters &letters, const LanguageModel &model)
+{
+    const int order = scored_order(letters.size());
+    if (order == 0)
+        return std::nullopt;
+    const std::size_t scored = letters.size() - static_cast<std::size_t>(order) + 1;
+    return static_cast<double>(ngram_score(letters, model)) / 1000.0 / static_cast<double>(scored);
+}
+
+}  // namespace cipherdesk::analysis

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Letter statistics of a text and its score against a language. Everything works on the
+// text's letters A to Z (either case) as integers 0 to 25; other characters are skipped.
+
+#include "analysis/language.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace cipherdesk::analysis {
+
+using Letters = std::vector<std::uint8_t>;
+using LetterCounts = std::array<std::uint64_t, 26>;
+
+// The letters A to Z and a to z of a text, in order, as 0 to 25.
+Letters letters_of(QStringView text);
+LetterCounts count_letters(const Letters &letters);
+std::uint64_t total(const LetterCounts &counts);
+
+// The chance that two letters drawn from the text without replacement are the same:
+// sum n(n-1) / N(N-1). Nothing for fewer than two letters.
+std::optional<double> index_of_coincidence(const LetterCounts &counts);
+// Shannon entropy of the letter distribution, in bits per letter (0 with no letters).
+double entropy_bits(const LetterCounts &counts);
+// Pearson's chi-squared of the counts against the language's letter shares:
+// sum (observed - expected)^2 / expected. Lower is closer. 0 with no letters.
+double chi_squared(const LetterCounts &counts, const LanguageModel &model);
+
+struct NgramCount {
+    QString ngram;  // upper case
+    std::uint64_t count = 0;
+};
+// The `limit` most frequent n-grams of consecutive letters, most frequent first, equal
+// counts in alphabetical order.
+std::vector<NgramCount> top_ngrams(const Letters &letters, int n, std::size_t limit);
+
+// The text's n-gram score: the sum of its quadgrams' log-probabilities, in thousandths of
+// a base-10 logarithm (texts of fewer than four letters: their trigrams', bigrams' or
+// letters'). Higher is more like the language. A plain loop over flat tables, for searches.
+std::int64_t ngram_score(const std::uint8_t *letters, std::size_t count,
+                         const LanguageModel &model);
+inline std::int64_t ngram_score(const Letters &letters, const LanguageModel &model)
+{
+    return ngram_score(letters.data(), letters.size(), model);
+}
+// The score per n-gram scored, in base-10 logarithms (about -2.7 for English prose against
+// the English tables, about -4.6 for random letters); nothing with no letters.
+std::optional<double> mean_ngram_score(const Letters &letters, const LanguageModel &model);
+
+}  // namespace cipherdesk::analysis
