@@ -18,8 +18,13 @@ constexpr int kRsaHexDigits = 512;
 // AES works on 16-byte blocks, so its ciphertext is a whole number of them.
 constexpr int kAesBlock = 16;
 // The mean quadgram score (base-10 logarithm) that stands for "no language": between
-// prose (about -2.6 to -3.2 in its own tables) and random letters (about -4.4).
-constexpr double kNoLanguage = -3.9;
+// prose in its own language's tables (about -4.8, seldom below -5.7) and random letters
+// (about -8.5).
+constexpr double kNoLanguage = -7.0;
+// Each language's typical mean score in its own tables (German's n-grams are fewer and
+// more regular), so that neither language is favoured for scoring higher as such.
+constexpr double kTypicalEnglish = -4.8;
+constexpr double kTypicalGerman = -4.6;
 // Overlapping quadgrams share letters, so each counts for a quarter of one in the
 // guesses' weights.
 constexpr double kEvidencePerQuadgram = 0.25;
@@ -94,8 +99,11 @@ void add_hex(const QString &compact, std::vector<Guess> &guesses)
     guesses.push_back(guess(kinds::hex, compact.size() >= 8 ? 0.95 : 0.5, {digits}));
 }
 
-void add_base64(const QString &compact, std::vector<Guess> &guesses)
+void add_base64(const QString &text, const QString &compact, std::vector<Guess> &guesses)
 {
+    // Base64 is written without spaces (only a PEM block breaks it into lines).
+    if (text.contains(QLatin1Char(' ')))
+        return;
     QString body = compact;
     int padding = 0;
     while (body.endsWith(QLatin1Char('=')) && padding < 2) {
@@ -178,8 +186,8 @@ Reading read_in(const QString &text, const Letters &letters, Language language)
 
 QString score_reason(double mean, const QString &language)
 {
-    return QStringLiteral("its quadgrams score %1 each against %2 (prose about -2.9, random "
-                          "letters about -4.4)")
+    return QStringLiteral("its quadgrams score %1 each against %2 (prose about -4.8, random "
+                          "letters about -8.5)")
         .arg(number(mean), language);
 }
 
@@ -196,10 +204,10 @@ std::vector<Weighed> weigh_letters(const QString &text, const Letters &letters)
     std::vector<Weighed> weighed;
     weighed.push_back(
         {guess(kinds::english, 0, {score_reason(en.mean, QStringLiteral("English")), ioc}),
-         en.mean * evidence});
+         (en.mean - kTypicalEnglish) * evidence});
     weighed.push_back(
         {guess(kinds::german, 0, {score_reason(de.mean, QStringLiteral("German")), ioc}),
-         de.mean * evidence});
+         (de.mean - kTypicalGerman) * evidence});
     const bool english_shift = en.best_mean >= de.best_mean;
     const Reading &shift = english_shift ? en : de;
     // The best of 25 keys is chosen after the fact, which the weight pays for.
@@ -213,14 +221,15 @@ std::vector<Weighed> weigh_letters(const QString &text, const Letters &letters)
                         english_shift ? QStringLiteral("English") : QStringLiteral("German"))},
           shift.best.text,
           shift.best.key},
-         shift.best_mean * evidence - std::log10(25.0)});
+         (shift.best_mean - (english_shift ? kTypicalEnglish : kTypicalGerman)) * evidence -
+             std::log10(25.0)});
     // Our rotor machine writes capitals only, and its output has no language's pattern.
     if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLower(); }))
         weighed.push_back({guess(kinds::enigma, 0,
                                  {QStringLiteral("capital letters that read as no language "
                                                  "under any Caesar shift"),
                                   ioc}),
-                           kNoLanguage * evidence});
+                           (kNoLanguage - kTypicalEnglish) * evidence});
     return weighed;
 }
 
@@ -257,7 +266,7 @@ std::vector<Guess> identify(const QString &text)
     add_pem(trimmed, guesses);
     add_codes(trimmed, guesses);
     add_hex(compact, guesses);
-    add_base64(compact, guesses);
+    add_base64(trimmed, compact, guesses);
     double taken = 0;
     for (const Guess &guess : guesses)
         taken += guess.confidence;

@@ -50,8 +50,8 @@ inline std::int64_t ngram_score(const Letters &letters, const LanguageModel &mod
 {
     return ngram_score(letters.data(), letters.size(), model);
 }
-// The score per n-gram scored, in base-10 logarithms (about -2.7 for English prose against
-// the English tables, about -4.6 for random letters); nothing with no letters.
+// The score per n-gram scored, in base-10 logarithms (about -4.8 for English prose against
+// the English tables, about -8.5 for random letters); nothing with no letters.
 std::optional<double> mean_ngram_score(const Letters &letters, const LanguageModel &model);
 
 }  // namespace cipherdesk::analysis

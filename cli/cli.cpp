@@ -319,10 +319,17 @@ int run_command(const QStringList &args, ByteInput &input, ByteOutput &output, s
         out << "cipherdesk-cli (Cipher Desk) " << kVersion << '\n' << kVersionNotice;
         return kSuccess;
     }
+    // The method's command that has the action given, or its first for help and errors.
     const Command *command = nullptr;
-    for (const Command &candidate : commands())
-        if (candidate.method == first)
+    QString method_help;
+    for (const Command &candidate : commands()) {
+        if (candidate.method != first)
+            continue;
+        if (!command || (args.size() > 1 && candidate.actions.contains(args.at(1))))
             command = &candidate;
+        method_help +=
+            (method_help.isEmpty() ? QString() : QStringLiteral("\n")) + command_usage(candidate);
+    }
     if (!command)
         return usage_failure(QStringLiteral("unknown method \"%1\"").arg(first),
                              try_help(QString()));
@@ -332,7 +339,7 @@ int run_command(const QStringList &args, ByteInput &input, ByteOutput &output, s
     if (!command->actions.isEmpty()) {
         if (next < args.size() &&
             (args.at(next) == QLatin1String("--help") || args.at(next) == QLatin1String("-h"))) {
-            write_utf8(out, command_usage(*command));
+            write_utf8(out, method_help);
             return kSuccess;
         }
         if (next >= args.size())

@@ -13,5 +13,8 @@ Command learn_command();
 Command caesar_command();
 Command morse_command();
 Command binary_command();
+Command caesar_break_command();
+Command stats_command();
+Command identify_command();
 
 }  // namespace cipherdesk::cli

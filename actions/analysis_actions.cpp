@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/analysis_actions.h"
+
+namespace cipherdesk::actions {
+
+namespace {
+
+constexpr std::size_t kTopNgrams = 10;
+
+Message no_letters()
+{
+    return Message{QStringLiteral("The text has no letters A to Z to analyse.")};
+}
+
+}  // namespace
+
+Result<analysis::Language, Message> read_language(QStringView name)
+{
+    if (const std::optional<analysis::Language> language = analysis::language_from_name(name))
+        return *language;
+    return Message{
+        QStringLiteral("unknown language \"%1\": use en, de or de-wartime").arg(name.toString())};
+}
+
+Result<TextStatistics, Message> text_statistics(const QString &text, analysis::Language language)
+{
+    const analysis::Letters letters = analysis::letters_of(text);
+    if (letters.empty())
+        return no_letters();
+    TextStatistics stats;
+    stats.language = language;
+    stats.counts = analysis::count_letters(letters);
+    stats.letters = letters.size();
+    stats.index_of_coincidence = analysis::index_of_coincidence(stats.counts);
+    stats.entropy_bits = analysis::entropy_bits(stats.counts);
+    stats.chi_squared = analysis::chi_squared(stats.counts, analysis::language_model(language));
+    stats.bigrams = analysis::top_ngrams(letters, 2, kTopNgrams);
+    stats.trigrams = analysis::top_ngrams(letters, 3, kTopNgrams);
+    return stats;
+}
+
+Result<std::vector<analysis::CaesarCandidate>, Message>
+break_caesar_text(const QString &text, analysis::Language language)
+{
+    if (analysis::letters_of(text).empty())
+        return no_letters();
+    return analysis::break_caesar(text, analysis::language_model(language));
+}
+
+Result<std::vector<analysis::Guess>, Message> identify_text(const QString &text)
+{
+    std::vector<analysis::Guess> guesses = analysis::identify(text);
+    if (guesses.empty())
+        return Message{QStringLiteral("The text is empty: there is nothing to identify.")};
+    return guesses;
+}
+
+}  // namespace cipherdesk::actions

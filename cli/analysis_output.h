@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the analysis commands (stats, caesar break, identify) share: the --lang option and
+// their JSON documents.
+
+#include "analysis/language.h"
+#include "cli/cli.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+namespace cipherdesk::cli {
+
+// --lang en|de, English without it.
+OptionSpec language_option();
+// The language --lang names, or nothing after a usage error.
+std::optional<analysis::Language> read_language_option(Invocation &call);
+// "English" or "German" (wartime German too).
+QString language_title(analysis::Language language);
+
+// One compact JSON document and a newline on standard output, U+FEFF escaped as the other
+// commands' --explain=json writes it.
+void write_json_line(Invocation &call, const QJsonObject &document);
+// A number rounded to `decimals` places, as JSON shows it.
+double rounded(double value, int decimals);
+
+}  // namespace cipherdesk::cli
+
+namespace cipherdesk::cli {
+
+// A failure of an analysis command: with --explain=json, `document` with "ok": false and
+// the message; then the message on standard error. Gives the failure status.
+int analysis_failure(Invocation &call, bool json, QJsonObject document, const QString &message);
+
+}  // namespace cipherdesk::cli

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/analysis_actions.h"
+#include "cli/analysis_output.h"
+#include "cli/commands.h"
+#include "cli/explain.h"
+
+#include <QJsonArray>
+
+namespace cipherdesk::cli {
+
+namespace {
+
+// Guesses below this confidence are left out of the plain listing (JSON keeps them).
+constexpr double kShownConfidence = 0.001;
+constexpr int kDecodedShown = 70;
+
+QString guesses_text(const std::vector<analysis::Guess> &guesses, bool reasons)
+{
+    QString out = guesses.front().kind + QLatin1Char('\n');
+    for (const analysis::Guess &guess : guesses) {
+        if (guess.confidence < kShownConfidence && &guess != &guesses.front())
+            continue;
+        out += QStringLiteral("  %1 %2%")
+                   .arg(guess.kind, -16)
+                   .arg(100.0 * guess.confidence, 5, 'f', 1);
+        if (guess.key)
+            out += QStringLiteral("  key %1").arg(*guess.key);
+        if (guess.decoded)
+            out += QStringLiteral("  decoded: ") +
+                   guess.decoded->left(kDecodedShown).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out += QLatin1Char('\n');
+        if (reasons)
+            for (const QString &reason : guess.reasons)
+                out += QStringLiteral("      - ") + reason + QLatin1Char('\n');
+    }
+    out.chop(1);
+    return out;
+}
+
+QJsonObject guesses_json(const std::vector<analysis::Guess> &guesses)
+{
+    QJsonArray candidates;
+    for (const analysis::Guess &guess : guesses) {
+        QJsonObject candidate{
+            {QStringLiteral("kind"), guess.kind},
+            {QStringLiteral("confidence"), rounded(guess.confidence, 4)},
+            {QStringLiteral("reasons"), QJsonArray::fromStringList(guess.reasons)}};
+        if (guess.decoded)
+            candidate.insert(QStringLiteral("decoded"), *guess.decoded);
+        if (guess.key)
+            candidate.insert(QStringLiteral("key"), *guess.key);
+        candidates.append(candidate);
+    }
+    return {{QStringLiteral("method"), QStringLiteral("identify")},
+            {QStringLiteral("ok"), true},
+            {QStringLiteral("result"), guesses.front().kind},
+            {QStringLiteral("candidates"), candidates}};
+}
+
+int run_identify(Invocation &call)
+{
+    const std::optional<ExplainFormat> explain = explain_format(call);
+    const auto texts = call.input_texts();
+    if (!texts)
+        return kFailure;
+    for (const QString &text : *texts) {
+        const auto guesses = actions::identify_text(text);
+        if (!guesses)
+            return analysis_failure(call, explain == ExplainFormat::Json,
+                                    {{QStringLiteral("method"), QStringLiteral("identify")}},
+                                    guesses.error().text);
+        if (explain == ExplainFormat::Json)
+            write_json_line(call, guesses_json(guesses.value()));
+        else
+            call.write_result(guesses_text(guesses.value(), explain.has_value()));
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+Command identify_command()
+{
+    Command command;
+    command.method = QStringLiteral("identify");
+    command.summary = QStringLiteral(
+        "Guesses what each text is: English or German prose, Morse code, the bracketed binary "
+        "code, a Caesar text (with its key), rotor-machine ciphertext, AES ciphertext in "
+        "Base64, RSA ciphertext in hexadecimal, a PEM private or public key, other Base64 or "
+        "hexadecimal. The first line is the likeliest kind; then every guess with its "
+        "confidence, and the decoded text where no key is needed. --explain adds the reasons.");
+    command.run = run_identify;
+    return command;
+}
+
+}  // namespace cipherdesk::cli
