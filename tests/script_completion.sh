@@ -38,10 +38,10 @@ files="$(mktemp -d)"
 trap 'rm -rf "$files"' EXIT
 touch "$files/key.bin" "$files/keyring.pem" "$files/other"
 
-expect "aes binary caesar enigma learn morse rsa" ""
+expect "aes binary caesar enigma identify learn morse rsa stats" ""
 expect "aes" a
 expect "--help --version" --
-expect "decrypt encrypt" caesar ""
+expect "break decrypt encrypt" caesar ""
 expect "decode encode" morse ""
 expect "app" learn ap
 expect "--explain --help --iv --key --key-file --text -n" aes encrypt -
@@ -53,6 +53,9 @@ expect "--private-key" rsa decrypt --pri
 expect "--explain --help --key --text -n" caesar encrypt --key 3 -
 expect "--explain --help --offsets --plugs --reflector --rotors --text -n" enigma --rotors "I II III" -
 expect "A B C" enigma --reflector ""
+expect "--explain --help --lang --text --top -n" caesar break -
+expect "de de-wartime" stats --lang d
+expect "--explain --help --text -n" identify -
 # A value is never taken for an action: "decrypt" here is the text to work on.
 expect "--explain --help --key --text -n" caesar encrypt --text decrypt -
 # File names after the options that name a file, in both --opt FILE and --opt=FILE forms.

@@ -8,7 +8,10 @@ _cipherdesk_cli_options()
     local method="$1" action="$2"
     case "$method $action" in
         "enigma ") printf "%s\n" "--rotors --reflector --offsets --plugs --text -n --explain" ;;
+        "caesar break") printf "%s\n" "--lang --top --text -n --explain" ;;
         "caesar "*) printf "%s\n" "--key --text -n --explain" ;;
+        "stats ") printf "%s\n" "--lang --text -n --explain" ;;
+        "identify ") printf "%s\n" "--text -n --explain" ;;
         "morse encode") printf "%s\n" "--wav --wpm --tone --text -n --explain" ;;
         "morse "* | "binary "*) printf "%s\n" "--text -n --explain" ;;
         "aes keygen") printf "%s\n" "--explain" ;;
@@ -23,7 +26,7 @@ _cipherdesk_cli_options()
 _cipherdesk_cli_actions()
 {
     case "$1" in
-        caesar) echo "encrypt decrypt" ;;
+        caesar) echo "encrypt decrypt break" ;;
         morse | binary) echo "encode decode" ;;
         aes) echo "encrypt decrypt keygen" ;;
         rsa) echo "keygen encrypt decrypt" ;;
@@ -34,9 +37,10 @@ _cipherdesk_cli_actions()
 _cipherdesk_cli()
 {
     local cur="${COMP_WORDS[COMP_CWORD]}" prev="" i word
-    local methods="enigma learn aes rsa caesar morse binary"
+    local methods="enigma learn aes rsa caesar morse binary stats identify"
     local file_options="--key-file --public-key --private-key --private-out --public-out --wav"
     local value_options="--rotors --reflector --offsets --plugs --text --key --iv --wpm --tone"
+    value_options="$value_options --lang --top"
     value_options="$value_options $file_options"
     COMPREPLY=()
     [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD - 1]}"
@@ -73,7 +77,11 @@ _cipherdesk_cli()
             mapfile -t COMPREPLY < <(compgen -W "A B C" -- "$cur")
             return 0
             ;;
-        --rotors | --offsets | --plugs | --text | --key | --iv | --wpm | --tone) return 0 ;;
+        --lang)
+            mapfile -t COMPREPLY < <(compgen -W "en de de-wartime" -- "$cur")
+            return 0
+            ;;
+        --rotors | --offsets | --plugs | --text | --key | --iv | --wpm | --tone | --top) return 0 ;;
     esac
 
     # The method and action typed so far, skipping options and their values.

@@ -2,7 +2,7 @@
 # fish completion for cipherdesk-cli: methods, actions, the options of each action, and
 # file names after the options that take a file.
 
-set -l methods enigma learn aes rsa caesar morse binary
+set -l methods enigma learn aes rsa caesar morse binary stats identify
 
 # True when the command line so far names METHOD and, if given, one of the ACTIONS.
 function __cipherdesk_cli_at
@@ -33,14 +33,14 @@ complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -a "$me
 complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -l version -d 'show the version'
 complete -c cipherdesk-cli -l help -s h -d 'show the help'
 
-complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action caesar' -a 'encrypt decrypt'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action caesar' -a 'encrypt decrypt break'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action morse binary' -a 'encode decode'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action aes' -a 'encrypt decrypt keygen'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action rsa' -a 'keygen encrypt decrypt'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action learn' -a 'app binary morse caesars enigma aes'
 
 # Options that take a text, on every action that reads one.
-set -l texts '__cipherdesk_cli_at enigma; or __cipherdesk_cli_at caesar encrypt decrypt; or __cipherdesk_cli_at morse encode decode; or __cipherdesk_cli_at binary encode decode; or __cipherdesk_cli_at aes encrypt decrypt; or __cipherdesk_cli_at rsa encrypt decrypt'
+set -l texts '__cipherdesk_cli_at enigma; or __cipherdesk_cli_at caesar encrypt decrypt break; or __cipherdesk_cli_at stats; or __cipherdesk_cli_at identify; or __cipherdesk_cli_at morse encode decode; or __cipherdesk_cli_at binary encode decode; or __cipherdesk_cli_at aes encrypt decrypt; or __cipherdesk_cli_at rsa encrypt decrypt'
 complete -c cipherdesk-cli -n $texts -l text -x -d 'the text to work on (repeatable)'
 complete -c cipherdesk-cli -n "$texts; or __cipherdesk_cli_at learn" -s n -d 'no newline after the result'
 complete -c cipherdesk-cli -n "$texts; or __cipherdesk_cli_at aes keygen; or __cipherdesk_cli_at rsa keygen" -l explain -f -a 'text json' -d 'also show the steps (=text or =json)'
@@ -51,6 +51,8 @@ complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l offsets -x -d 'thr
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l plugs -x -d 'plug pairs'
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar encrypt decrypt' -l key -x -d 'the key, a whole number'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar break; or __cipherdesk_cli_at stats' -l lang -x -a 'en de de-wartime' -d 'the language to score against'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar break' -l top -x -d 'how many keys to show, 1 to 26'
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode' -l wav -r -F -d 'also write the sound as a WAV file'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at morse encode' -l wpm -x -d 'with --wav: words per minute, 5 to 60'
