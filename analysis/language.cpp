@@ -37,19 +37,20 @@ LanguageModel load(Language language)
     if (!file.open(QIODevice::ReadOnly))
         throw std::logic_error("a language table is missing from the program's resources");
     const QByteArray bytes = file.readAll();
-    constexpr std::size_t kValues = 26 + 26 * 26 + 26 * 26 * 26 + 26 * 26 * 26 * 26;
+    constexpr std::size_t kValues = kLetters + kBigrams + kTrigrams + kQuadgrams;
     if (static_cast<std::size_t>(bytes.size()) != kHeader + 2 * kValues ||
         !bytes.startsWith("CDLT"))
         throw std::logic_error("a language table in the program's resources is damaged");
     LanguageModel model;
     for (int i = 0; i < 8; ++i)
-        model.letters_counted |= std::uint64_t(static_cast<unsigned char>(bytes[8 + i])) << (8 * i);
+        model.letters_counted |=
+            static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[8 + i])) << (8 * i);
     std::size_t at = kHeader;
-    const std::vector<std::int16_t> letters = read_values(bytes, at, 26);
+    const std::vector<std::int16_t> letters = read_values(bytes, at, kLetters);
     std::copy(letters.begin(), letters.end(), model.letters.begin());
-    model.bigrams = read_values(bytes, at, 26 * 26);
-    model.trigrams = read_values(bytes, at, 26 * 26 * 26);
-    model.quadgrams = read_values(bytes, at, 26 * 26 * 26 * 26);
+    model.bigrams = read_values(bytes, at, kBigrams);
+    model.trigrams = read_values(bytes, at, kTrigrams);
+    model.quadgrams = read_values(bytes, at, kQuadgrams);
     for (std::size_t i = 0; i < 26; ++i)
         model.letter_share[i] = std::pow(10.0, model.letters[i] / 1000.0);
     return model;

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -27,6 +28,12 @@ enum class Language {
 // "en", "de" and "de-wartime".
 std::optional<Language> language_from_name(QStringView name);
 QString language_name(Language language);
+
+// The sizes of the tables.
+constexpr std::size_t kLetters = 26;
+constexpr std::size_t kBigrams = kLetters * kLetters;
+constexpr std::size_t kTrigrams = kBigrams * kLetters;
+constexpr std::size_t kQuadgrams = kTrigrams * kLetters;
 
 struct LanguageModel {
     std::uint64_t letters_counted = 0;  // in the text the tables were made from
