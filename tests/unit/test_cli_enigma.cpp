@@ -215,6 +215,12 @@ TEST(CliFrame, HelpFitsEightyColumnsWithOptionsAligned)
                 in_options = true;
                 continue;
             }
+            // A method of several commands (caesar) shows each one's usage in turn.
+            if (line.startsWith("Usage: ")) {
+                in_options = false;
+                column = -1;
+                continue;
+            }
             if (!in_options || line.isEmpty())
                 continue;
             // "  --head VALUE   description" or a continuation at the description's column.
