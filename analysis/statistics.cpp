@@ -134,6 +134,19 @@ std::int64_t ngram_score(const std::uint8_t *letters, std::size_t count, const L
     const int order = scored_order(count);
     if (order == 0)
         return 0;
+    if (order == 4) {
+        // The hot path of every search: each quadgram's index made afresh, so that no
+        // step waits on the one before and no division is needed.
+        const std::int16_t *quadgrams = model.quadgrams.data();
+        std::int64_t score = 0;
+        for (std::size_t i = 3; i < count; ++i)
+            score +=
+                quadgrams[((static_cast<std::size_t>(letters[i - 3]) * 26 + letters[i - 2]) * 26 +
+                           letters[i - 1]) *
+                              26 +
+                          letters[i]];
+        return score;
+    }
     const std::int16_t *table = table_of_order(order, model);
     std::size_t modulus = 1;
     for (int i = 0; i < order; ++i)
