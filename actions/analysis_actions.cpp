@@ -50,9 +50,13 @@ break_caesar_text(const QString &text, analysis::Language language)
 Result<std::vector<analysis::Guess>, Message> identify_text(const QString &text)
 {
     std::vector<analysis::Guess> guesses = analysis::identify(text);
-    if (guesses.empty())
+    if (!guesses.empty())
+        return guesses;
+    if (text.trimmed().isEmpty())
         return Message{QStringLiteral("The text is empty: there is nothing to identify.")};
-    return guesses;
+    return Message{
+        QStringLiteral("The text is none of the kinds this program knows: it has no letters "
+                       "to read and no code or encoding that fits.")};
 }
 
 }  // namespace cipherdesk::actions

@@ -38,7 +38,7 @@ Result<std::vector<analysis::CaesarCandidate>, Message>
 break_caesar_text(const QString &text, analysis::Language language);
 
 // The guesses at what the text is, most likely first, or a message for a text of white
-// space only.
+// space only or one that fits no kind.
 Result<std::vector<analysis::Guess>, Message> identify_text(const QString &text);
 
 }  // namespace cipherdesk::actions

@@ -99,10 +99,21 @@ void add_hex(const QString &compact, std::vector<Guess> &guesses)
     guesses.push_back(guess(kinds::hex, compact.size() >= 8 ? 0.95 : 0.5, {digits}));
 }
 
+// Text: nearly all its bytes printable ASCII or white space, where random bytes have
+// little more than a third of them so.
+bool readable(const QByteArray &data)
+{
+    const auto printable = std::count_if(data.begin(), data.end(), [](char c) {
+        return (c >= ' ' && c <= '~') || c == '\n' || c == '\r' || c == '\t';
+    });
+    return !data.isEmpty() && printable * 10 >= data.size() * 9;
+}
+
 void add_base64(const QString &text, const QString &compact, std::vector<Guess> &guesses)
 {
-    // Base64 is written without spaces (only a PEM block breaks it into lines).
-    if (text.contains(QLatin1Char(' ')))
+    // Base64 is written without spaces (only a PEM block breaks it into lines); hex
+    // digits alone are read as hexadecimal.
+    if (text.contains(QLatin1Char(' ')) || all_of(compact, is_hex_digit))
         return;
     QString body = compact;
     int padding = 0;
@@ -112,13 +123,21 @@ void add_base64(const QString &text, const QString &compact, std::vector<Guess> 
     }
     if (compact.size() < 8 || compact.size() % 4 != 0 || !all_of(body, is_base64_char))
         return;
+    // A word of letters alone is more likely a word: Base64 of data mixes the cases or
+    // holds a digit, "+", "/" or padding.
     const bool mixed = std::any_of(body.begin(), body.end(), [](QChar c) { return c.isLower(); }) &&
                        std::any_of(body.begin(), body.end(), [](QChar c) { return c.isUpper(); });
-    if (!mixed)
-        return;  // our Base64 of any but the shortest data has both cases
-    const int bytes = compact.size() / 4 * 3 - padding;
-    const QString form = QStringLiteral("Base64 of %1 bytes").arg(bytes);
-    if (bytes % kAesBlock == 0) {
+    if (!mixed && padding == 0 &&
+        std::all_of(body.begin(), body.end(), [](QChar c) { return c.isLetter(); }))
+        return;
+    const QByteArray data = QByteArray::fromBase64(compact.toLatin1());
+    const QString form = QStringLiteral("Base64 of %1 bytes").arg(data.size());
+    // AES ciphertext is random bytes; data that reads as text was written by someone.
+    if (readable(data)) {
+        guesses.push_back(guess(kinds::base64, 0.9,
+                                {form, QStringLiteral("its bytes read as text, which ciphertext "
+                                                      "hardly ever does")}));
+    } else if (data.size() % kAesBlock == 0) {
         guesses.push_back(guess(kinds::aes, 0.85,
                                 {form, QStringLiteral("a whole number of 16-byte blocks, as AES "
                                                       "ciphertext is")}));

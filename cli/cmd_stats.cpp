@@ -33,9 +33,10 @@ QString statistics_text(const QString &text, const actions::TextStatistics &stat
     const std::uint64_t most = *std::max_element(stats.counts.begin(), stats.counts.end());
     const auto others = static_cast<std::uint64_t>(text.toUcs4().size()) - stats.letters;
     QString out =
-        QStringLiteral("Letters: %1 (A to Z in either case; %2 other characters left out)\n")
+        QStringLiteral("Letters: %1 (A to Z in either case; %2 other %3 left out)\n")
             .arg(stats.letters)
-            .arg(others);
+            .arg(others)
+            .arg(others == 1 ? QStringLiteral("character") : QStringLiteral("characters"));
     for (std::size_t i = 0; i < 26; ++i) {
         const std::uint64_t count = stats.counts[i];
         const auto bar = static_cast<int>(

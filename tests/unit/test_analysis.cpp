@@ -259,4 +259,7 @@ TEST(Identify, GivesNothingForWhiteSpaceAndNoLettersForSigns)
     // 512 hexadecimal digits are our RSA ciphertext's length; 510 are only hexadecimal.
     EXPECT_EQ(identify(QString(512, QLatin1Char('a'))).front().kind, QLatin1String(kinds::rsa));
     EXPECT_EQ(identify(QString(510, QLatin1Char('a'))).front().kind, QLatin1String(kinds::hex));
+    // 16 bytes in Base64 are AES's form, unless they read as text ("Sixteen letters!").
+    EXPECT_EQ(identify(QStringLiteral("U2l4dGVlbiBsZXR0ZXJzIQ==")).front().kind,
+              QLatin1String(kinds::base64));
 }

@@ -89,6 +89,10 @@ TEST(CliAnalysis, BadInputIsRefusedClearly)
          "The text has no letters A to Z to analyse.\n"},
         {{"stats", "--text", "!?"}, 1, "The text has no letters A to Z to analyse.\n"},
         {{"identify", "--text", "  "}, 1, "The text is empty: there is nothing to identify.\n"},
+        {{"identify", "--text", "12345"},
+         1,
+         "The text is none of the kinds this program knows: it has no letters to read and no "
+         "code or encoding that fits.\n"},
         {{"caesar", "break", "--top", "27", "--text", "abc"},
          2,
          "cipherdesk-cli: option --top takes a whole number from 1 to 26, not \"27\"\n"
