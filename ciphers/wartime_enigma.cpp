@@ -1,0 +1,594 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ciphers/wartime_enigma.h"
+
+#include "ciphers/text.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace cipherdesk::wartime {
+
+namespace {
+
+constexpr int kLetters = 26;
+constexpr int kWheels = 10;
+constexpr int kReflectors = 5;
+
+// The published wirings: the letter each contact A to Z leads to, at ring A in window A.
+constexpr const char *kWheelWirings[kWheels] = {
+    "EKMFLGDQVZNTOWYHXUSPAIBRCJ", "AJDKSIRUXBLHWTMCQGZNPYFVOE", "BDFHJLCPRTXVZNYEIWGAKMUSQO",
+    "ESOVPZJAYQUIRHXLNFTGKDCMWB", "VZBRGITYUPSDNHLXAWMJQOFECK", "JPGVOUMFYQBENHZRDKASXLICTW",
+    "NZJHGRCXMYSWBOUFAIVLPEKQDT", "FKQHTLXOCBJSPDZRAMEWNIUYGV", "LEYJVCNIXWPBQMDRTAKZGFUHOS",
+    "FSOKANUERHMBTIYCWLQPZXVGJD"};
+constexpr const char *kReflectorWirings[kReflectors] = {
+    "EJMZALYXVBWFCRQUONTSPIKHGD", "YRUHQSLDPXNGOKMIEBFZCWVJAT", "FVPJIAOYEDRZXWGCTKUQSBNMHL",
+    "ENKQAUYWJICOPBLMDXZVFTHRGS", "RDOBJNTKVEHMLFCWZAXGYIPSUQ"};
+constexpr const char *kNotches[kWheels] = {"Q", "E", "V", "J", "Z", "ZM", "ZM", "ZM", "", ""};
+
+int wrap(int letter)
+{
+    return ((letter % kLetters) + kLetters) % kLetters;
+}
+
+// Every wheel's wiring at every shift (window letter minus ring setting), both ways, so
+// that a key costs nothing to set up and a letter costs one look-up per wheel:
+// forward[wheel][shift][contact] and backward likewise.
+struct ShiftTables {
+    std::uint8_t forward[kWheels][kLetters][kLetters];
+    std::uint8_t backward[kWheels][kLetters][kLetters];
+
+    ShiftTables()
+    {
+        for (int w = 0; w < kWheels; ++w) {
+            for (int shift = 0; shift < kLetters; ++shift) {
+                for (int contact = 0; contact < kLetters; ++contact) {
+                    const int out = kWheelWirings[w][(contact + shift) % kLetters] - 'A';
+                    forward[w][shift][contact] = static_cast<std::uint8_t>(wrap(out - shift));
+                    backward[w][shift][wrap(out - shift)] = static_cast<std::uint8_t>(contact);
+                }
+            }
+        }
+    }
+};
+
+const ShiftTables &shift_tables()
+{
+    static const ShiftTables tables;
+    return tables;
+}
+
+std::uint32_t notch_mask(Wheel wheel)
+{
+    std::uint32_t mask = 0;
+    for (const char *n = kNotches[static_cast<int>(wheel)]; *n != '\0'; ++n)
+        mask |= 1U << (*n - 'A');
+    return mask;
+}
+
+// The notch mask moved from window letters to shifts, so stepping can compare shifts.
+std::uint32_t shifted_mask(std::uint32_t mask, int ring)
+{
+    std::uint32_t out = 0;
+    for (int letter = 0; letter < kLetters; ++letter) {
+        if ((mask >> letter) & 1U)
+            out |= 1U << wrap(letter - ring);
+    }
+    return out;
+}
+
+int next(int shift)
+{
+    return shift == kLetters - 1 ? 0 : shift + 1;
+}
+
+bool is_ascii_letter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+int letter_of(char16_t c)
+{
+    return c >= u'a' ? c - u'a' : c - u'A';
+}
+
+// Upper-cases a to z only, so that no other character (a dotless i, a long s) can turn
+// into a numeral or a letter that the settings accept.
+QString ascii_upper(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return out;
+}
+
+// Long entries are cut in messages so that a pasted megabyte does not become one.
+QString quoted(const QString &entry)
+{
+    constexpr int kMax = 24;
+    const QString shown = entry.size() <= kMax ? entry : entry.left(kMax) + QStringLiteral("...");
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+Message refusal(const QString &description)
+{
+    return Message{QStringLiteral("ERROR: ") + description};
+}
+
+QString rotor_choices(Model model)
+{
+    return model == Model::I ? QStringLiteral("I, II, III, IV or V")
+                             : QStringLiteral("I, II, III, IV, V, VI, VII or VIII");
+}
+
+std::optional<Wheel> wheel_named(const QString &upper)
+{
+    for (int w = 0; w < kWheels; ++w) {
+        if (upper == wheel_name(static_cast<Wheel>(w)).toUpper())
+            return static_cast<Wheel>(w);
+    }
+    return std::nullopt;
+}
+
+// The rotors left to right, into wheels[kLeft..kRight]; on the M4 the thin wheel first.
+std::optional<Message> read_rotors(Model model, const QString &field, std::array<Wheel, 4> &wheels)
+{
+    const bool four = model == Model::M4;
+    const QStringList entries = split_at_white_space(field);
+    if (entries.size() != (four ? 4 : 3)) {
+        const QString expected =
+            four ? QStringLiteral("four wheels, Beta or Gamma then three rotor numerals (I to "
+                                  "VIII),")
+                 : QStringLiteral("three rotor numerals (I to %1)")
+                       .arg(model == Model::I ? QStringLiteral("V") : QStringLiteral("VIII"));
+        return refusal(QStringLiteral("Rotors: expected %1 separated by spaces, found %2")
+                           .arg(expected)
+                           .arg(entries.size()));
+    }
+    const std::size_t first = four ? kThin : kLeft;
+    for (int i = 0; i < entries.size(); ++i) {
+        const std::size_t slot = first + static_cast<std::size_t>(i);
+        const auto wheel = wheel_named(ascii_upper(entries.at(i)));
+        const bool thin = wheel == Wheel::Beta || wheel == Wheel::Gamma;
+        const QString where =
+            QStringLiteral("Rotors: entry %1, %2, ").arg(i + 1).arg(quoted(entries.at(i)));
+        if (four && slot == kThin && !thin)
+            return refusal(where +
+                           QStringLiteral("is not a thin wheel; expected Beta or Gamma first"));
+        if (slot != kThin && (!wheel || thin))
+            return refusal(
+                where +
+                QStringLiteral("is not a rotor numeral; expected %1").arg(rotor_choices(model)));
+        if (model == Model::I && *wheel > Wheel::V)
+            return refusal(where + QStringLiteral("is not a rotor of Enigma I; expected %1")
+                                       .arg(rotor_choices(model)));
+        for (std::size_t j = first; j < slot; ++j) {
+            if (wheels[j] == *wheel)
+                return refusal(where +
+                               QStringLiteral("repeats entry %1; each rotor can be used once")
+                                   .arg(j - first + 1));
+        }
+        wheels[slot] = *wheel;
+    }
+    return std::nullopt;
+}
+
+std::optional<Message> read_reflector(Model model, const QString &field, Reflector &reflector)
+{
+    const QString upper = ascii_upper(field);
+    const bool a = upper == QLatin1String("A") && model == Model::I;
+    const bool b = upper == QLatin1String("B");
+    const bool c = upper == QLatin1String("C");
+    if (!a && !b && !c) {
+        const QString expected = model == Model::I ? QStringLiteral("A, B or C")
+                                 : model == Model::M3
+                                     ? QStringLiteral("B or C")
+                                     : QStringLiteral("B or C (the thin reflectors)");
+        return refusal(
+            QStringLiteral("Reflector: expected one letter, %1, with no spaces, found %2")
+                .arg(expected)
+                .arg(quoted(field)));
+    }
+    if (model == Model::M4)
+        reflector = b ? Reflector::ThinB : Reflector::ThinC;
+    else
+        reflector = a ? Reflector::A : b ? Reflector::B : Reflector::C;
+    return std::nullopt;
+}
+
+bool all_letters(const QString &entry)
+{
+    return std::all_of(entry.begin(), entry.end(),
+                       [](QChar c) { return is_ascii_letter(c.unicode()); });
+}
+
+// A ring setting: one letter, or a number 1 to 26 in one or two digits.
+std::optional<int> ring_value(const QString &entry)
+{
+    if (entry.size() == 1 && is_ascii_letter(entry.at(0).unicode()))
+        return letter_of(entry.at(0).unicode());
+    const bool digits = std::all_of(entry.begin(), entry.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!digits || entry.isEmpty() || entry.size() > 2)
+        return std::nullopt;
+    const int number = entry.toInt();
+    if (number < 1 || number > kLetters)
+        return std::nullopt;
+    return number - 1;
+}
+
+// Rings or start: one entry per wheel, as letters written together or apart, or (rings
+// only) as numbers separated by spaces. Empty means A on every wheel.
+std::optional<Message> read_positions(Model model, const QString &field, bool rings,
+                                      std::array<int, 4> &out)
+{
+    const bool four = model == Model::M4;
+    const int count = four ? 4 : 3;
+    QStringList entries = split_at_white_space(field);
+    if (entries.isEmpty())
+        return std::nullopt;
+    if (std::all_of(entries.begin(), entries.end(), all_letters) && entries.size() != count) {
+        const QString joined = entries.join(QString());
+        entries.clear();
+        for (const QChar c : joined)
+            entries.append(QString(c));
+    }
+    const QString name = rings ? QStringLiteral("Rings") : QStringLiteral("Start");
+    if (entries.size() != count) {
+        const QString what =
+            rings ? QStringLiteral("ring settings (letters A to Z or numbers 1 to 26)")
+                  : QStringLiteral("window letters");
+        return refusal(QStringLiteral("%1: expected %2 %3, one per wheel, found %4")
+                           .arg(name, four ? QStringLiteral("four") : QStringLiteral("three"), what)
+                           .arg(entries.size()));
+    }
+    const std::size_t first = four ? kThin : kLeft;
+    for (int i = 0; i < count; ++i) {
+        const QString &entry = entries.at(i);
+        const auto value = rings ? ring_value(entry)
+                           : entry.size() == 1 && is_ascii_letter(entry.at(0).unicode())
+                               ? std::optional<int>(letter_of(entry.at(0).unicode()))
+                               : std::nullopt;
+        if (!value) {
+            const QString expected =
+                rings
+                    ? QStringLiteral("a ring setting; expected a letter A to Z or a number 1 to 26")
+                    : QStringLiteral("a window letter; expected a letter A to Z");
+            return refusal(QStringLiteral("%1: entry %2, %3, is not %4")
+                               .arg(name)
+                               .arg(i + 1)
+                               .arg(quoted(entry), expected));
+        }
+        out[first + static_cast<std::size_t>(i)] = *value;
+    }
+    return std::nullopt;
+}
+
+std::optional<Message> read_plugs(const QString &field, std::array<std::uint8_t, 26> &plugboard)
+{
+    const QStringList entries = split_at_white_space(field);
+    if (entries.size() > kLetters / 2)
+        return refusal(
+            QStringLiteral("Plugboard: expected at most 13 pairs, found %1").arg(entries.size()));
+    plugboard = unplugged();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString &entry = entries.at(i);
+        const QString where =
+            QStringLiteral("Plugboard: entry %1, %2, ").arg(i + 1).arg(quoted(entry));
+        if (entry.size() != 2 || !all_letters(entry))
+            return refusal(where +
+                           QStringLiteral("is not a pair of two letters A to Z written together"));
+        const int a = letter_of(entry.at(0).unicode());
+        const int b = letter_of(entry.at(1).unicode());
+        if (a == b)
+            return refusal(where + QStringLiteral("plugs %1 to itself").arg(QChar(u'A' + a)));
+        for (const int letter : {a, b}) {
+            if (plugboard[static_cast<std::size_t>(letter)] != letter)
+                return refusal(where +
+                               QStringLiteral("uses %1 again; a letter can be in one pair only")
+                                   .arg(QChar(u'A' + letter)));
+        }
+        plugboard[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(b);
+        plugboard[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(a);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 26> unplugged()
+{
+    std::array<std::uint8_t, 26> plugs{};
+    for (int i = 0; i < kLetters; ++i)
+        plugs[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    return plugs;
+}
+
+std::optional<Model> read_model(const QString &text)
+{
+    const QString upper = text.toUpper();
+    if (upper == QLatin1String("I"))
+        return Model::I;
+    if (upper == QLatin1String("M3"))
+        return Model::M3;
+    if (upper == QLatin1String("M4"))
+        return Model::M4;
+    return std::nullopt;
+}
+
+Result<Settings, Message> read_settings(Model model, const QString &rotors,
+                                        const QString &reflector, const QString &rings,
+                                        const QString &start, const QString &plugs)
+{
+    Settings settings;
+    settings.model = model;
+    settings.plugboard = unplugged();
+    std::optional<Message> refused = read_rotors(model, rotors, settings.wheels);
+    if (!refused)
+        refused = read_reflector(model, reflector, settings.reflector);
+    if (!refused)
+        refused = read_positions(model, rings, true, settings.rings);
+    if (!refused)
+        refused = read_positions(model, start, false, settings.start);
+    if (!refused)
+        refused = read_plugs(plugs, settings.plugboard);
+    if (refused)
+        return *refused;
+    return settings;
+}
+
+QString model_name(Model model)
+{
+    switch (model) {
+    case Model::I:
+        return QStringLiteral("I");
+    case Model::M3:
+        return QStringLiteral("M3");
+    case Model::M4:
+        return QStringLiteral("M4");
+    }
+    return {};
+}
+
+QString wheel_name(Wheel wheel)
+{
+    static const char *const kNames[kWheels] = {"I",  "II",  "III",  "IV",   "V",
+                                                "VI", "VII", "VIII", "Beta", "Gamma"};
+    return QString::fromLatin1(kNames[static_cast<int>(wheel)]);
+}
+
+QString reflector_name(Reflector reflector)
+{
+    // The thin reflectors are named "B" and "C" on the M4, as its key sheets name them.
+    static const char *const kNames[kReflectors] = {"A", "B", "C", "B", "C"};
+    return QString::fromLatin1(kNames[static_cast<int>(reflector)]);
+}
+
+const char *wiring(Wheel wheel)
+{
+    return kWheelWirings[static_cast<int>(wheel)];
+}
+
+const char *wiring(Reflector reflector)
+{
+    return kReflectorWirings[static_cast<int>(reflector)];
+}
+
+const char *notches(Wheel wheel)
+{
+    return kNotches[static_cast<int>(wheel)];
+}
+
+Machine::Machine(const Settings &settings) : settings_(settings)
+{
+    const ShiftTables &tables = shift_tables();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int w = static_cast<int>(settings.wheels[i]);
+        forward_[i] = &tables.forward[w][0][0];
+        backward_[i] = &tables.backward[w][0][0];
+    }
+    middle_notches_ = shifted_mask(notch_mask(settings.wheels[kMiddle]), settings.rings[kMiddle]);
+    right_notches_ = shifted_mask(notch_mask(settings.wheels[kRight]), settings.rings[kRight]);
+    set_windows(settings.start);
+}
+
+std::array<int, 4> Machine::windows() const
+{
+    std::array<int, 4> out{};
+    for (std::size_t i = 0; i < 4; ++i)
+        out[i] = wrap(shifts_[i] + settings_.rings[i]);
+    return out;
+}
+
+void Machine::set_windows(const std::array<int, 4> &windows)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        shifts_[i] = wrap(windows[i] - settings_.rings[i]);
+    // The thin wheel never steps, so on the M4 it joins the reflector as one table.
+    const char *reflector = wiring(settings_.reflector);
+    for (int c = 0; c < kLetters; ++c) {
+        int x = c;
+        const bool four = settings_.model == Model::M4;
+        const int thin = shifts_[kThin] * kLetters;
+        if (four)
+            x = forward_[kThin][thin + x];
+        x = reflector[x] - 'A';
+        if (four)
+            x = backward_[kThin][thin + x];
+        turnaround_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(x);
+    }
+}
+
+std::array<StepCause, 4> Machine::step()
+{
+    std::array<StepCause, 4> causes{StepCause::None, StepCause::None, StepCause::None,
+                                    StepCause::Right};
+    const bool right_at_notch = (right_notches_ >> shifts_[kRight]) & 1U;
+    const bool middle_at_notch = (middle_notches_ >> shifts_[kMiddle]) & 1U;
+    if (middle_at_notch) {
+        // The middle rotor's own notch lets the pawl take it and the left rotor on.
+        shifts_[kLeft] = next(shifts_[kLeft]);
+        causes[kLeft] = StepCause::Notch;
+        causes[kMiddle] = right_at_notch ? StepCause::Notch : StepCause::DoubleStep;
+        shifts_[kMiddle] = next(shifts_[kMiddle]);
+    } else if (right_at_notch) {
+        shifts_[kMiddle] = next(shifts_[kMiddle]);
+        causes[kMiddle] = StepCause::Notch;
+    }
+    shifts_[kRight] = next(shifts_[kRight]);
+    return causes;
+}
+
+// The state a run of key presses needs, copied into locals so the compiler keeps it in
+// registers: the rotors' shifts and the rows of the left and middle rotors' tables, which
+// change only when those rotors move.
+struct Machine::Run {
+    explicit Run(const Machine &m)
+        : plug(m.settings_.plugboard.data()), turn(m.turnaround_.data()),
+          right_forward(m.forward_[kRight]), right_backward(m.backward_[kRight]),
+          left_forward(m.forward_[kLeft]), left_backward(m.backward_[kLeft]),
+          middle_forward(m.forward_[kMiddle]), middle_backward(m.backward_[kMiddle]),
+          middle_notches(m.middle_notches_), right_notches(m.right_notches_),
+          left(m.shifts_[kLeft]), middle(m.shifts_[kMiddle]), right(m.shifts_[kRight])
+    {
+        left_rows();
+        middle_rows();
+    }
+
+    void left_rows()
+    {
+        lf = left_forward + left * kLetters;
+        lb = left_backward + left * kLetters;
+    }
+    void middle_rows()
+    {
+        mf = middle_forward + middle * kLetters;
+        mb = middle_backward + middle * kLetters;
+    }
+
+    std::uint8_t press(std::uint8_t letter)
+    {
+        const bool middle_at_notch = (middle_notches >> middle) & 1U;
+        if (middle_at_notch || ((right_notches >> right) & 1U)) {
+            if (middle_at_notch) {
+                left = next(left);
+                left_rows();
+            }
+            middle = next(middle);
+            middle_rows();
+        }
+        right = next(right);
+        const int row = right * kLetters;
+        int x = plug[letter];
+        x = right_forward[row + x];
+        x = lb[turn[lf[mf[x]]]];
+        x = right_backward[row + mb[x]];
+        return plug[x];
+    }
+
+    void store(Machine &m) const
+    {
+        m.shifts_[kLeft] = left;
+        m.shifts_[kMiddle] = middle;
+        m.shifts_[kRight] = right;
+    }
+
+    const std::uint8_t *plug, *turn, *right_forward, *right_backward;
+    const std::uint8_t *left_forward, *left_backward, *middle_forward, *middle_backward;
+    std::uint32_t middle_notches, right_notches;
+    int left, middle, right;
+    const std::uint8_t *lf = nullptr, *lb = nullptr, *mf = nullptr, *mb = nullptr;
+};
+
+int Machine::press(int letter)
+{
+    Run run(*this);
+    const int out = run.press(static_cast<std::uint8_t>(letter));
+    run.store(*this);
+    return out;
+}
+
+int Machine::press(int letter, LetterSteps &steps)
+{
+    steps = LetterSteps{};
+    steps.input = letter;
+    steps.before = windows();
+    steps.stepped = step();
+    steps.after = windows();
+
+    const bool four = settings_.model == Model::M4;
+    const std::size_t first = four ? kThin : kLeft;
+    int x = settings_.plugboard[static_cast<std::size_t>(letter)];
+    auto record = [&steps](int value) {
+        steps.path[static_cast<std::size_t>(steps.path_length++)] = value;
+    };
+    record(x);
+    for (std::size_t i = kRight + 1; i-- > first;) {
+        x = forward_[i][shifts_[i] * kLetters + x];
+        record(x);
+    }
+    x = wiring(settings_.reflector)[x] - 'A';
+    record(x);
+    for (std::size_t i = first; i <= kRight; ++i) {
+        x = backward_[i][shifts_[i] * kLetters + x];
+        record(x);
+    }
+    x = settings_.plugboard[static_cast<std::size_t>(x)];
+    record(x);
+    steps.output = x;
+    return x;
+}
+
+void Machine::encipher_letters(const std::uint8_t *in, std::uint8_t *out, std::size_t count)
+{
+    Run run(*this);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = run.press(in[i]);
+    run.store(*this);
+}
+
+void Machine::encipher_bytes(char *data, std::size_t size)
+{
+    Run run(*this);
+    for (std::size_t i = 0; i < size; ++i) {
+        // Folding to lower case maps exactly A to Z and a to z onto 0 to 25.
+        const unsigned letter = (static_cast<unsigned char>(data[i]) | 0x20U) - 'a';
+        if (letter < kLetters)
+            data[i] = static_cast<char>('A' + run.press(static_cast<std::uint8_t>(letter)));
+    }
+    run.store(*this);
+}
+
+QString Machine::encipher(const QString &text)
+{
+    QString out = text;
+    Run run(*this);
+    for (QChar &c : out) {
+        if (is_ascii_letter(c.unicode()))
+            c = QChar(u'A' + run.press(static_cast<std::uint8_t>(letter_of(c.unicode()))));
+    }
+    run.store(*this);
+    return out;
+}
+
+QString Machine::encipher_groups(const QString &text)
+{
+    QString out;
+    Run run(*this);
+    qsizetype letters = 0;
+    for (const QChar c : text) {
+        if (!is_ascii_letter(c.unicode()))
+            continue;
+        if (letters > 0 && letters % 5 == 0)
+            out.append(QLatin1Char(' '));
+        out.append(QChar(u'A' + run.press(static_cast<std::uint8_t>(letter_of(c.unicode())))));
+        ++letters;
+    }
+    run.store(*this);
+    return out;
+}
+
+}  // namespace cipherdesk::wartime
