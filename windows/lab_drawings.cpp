@@ -57,13 +57,13 @@ RotorWindow::RotorWindow(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(name);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     describe();
 }
 
 QSize RotorWindow::sizeHint() const
 {
-    return {64, 120};
+    return {64, 110};
 }
 
 QSize RotorWindow::minimumSizeHint() const
@@ -189,7 +189,7 @@ Lampboard::Lampboard(QWidget *parent) : QWidget(parent)
 
 QSize Lampboard::sizeHint() const
 {
-    return {420, 260};
+    return {380, 220};
 }
 
 QSize Lampboard::minimumSizeHint() const
@@ -291,7 +291,7 @@ WartimePathDrawing::WartimePathDrawing(QWidget *parent) : QWidget(parent)
 
 QSize WartimePathDrawing::sizeHint() const
 {
-    return {520, 380};
+    return {460, 300};
 }
 
 QSize WartimePathDrawing::minimumSizeHint() const

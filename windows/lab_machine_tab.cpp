@@ -135,7 +135,10 @@ QWidget *MachineTab::make_settings()
 
     auto *wheels = new QHBoxLayout;
     for (std::size_t k = 0; k < 4; ++k) {
-        auto *place = new QVBoxLayout;
+        // One column per wheel, hidden whole for the thin wheel of the three-rotor models.
+        places_[k] = new QWidget;
+        auto *place = new QVBoxLayout(places_[k]);
+        place->setContentsMargins(0, 0, 0, 0);
         wheel_boxes[k] = new QComboBox;
         wheel_boxes[k]->setAccessibleName(kPlaces[k]);
         ring_boxes[k] = new QComboBox;
@@ -144,12 +147,13 @@ QWidget *MachineTab::make_settings()
             ring_boxes[k]->addItem(
                 QStringLiteral("Ring %1 (%2)").arg(letter(r)).arg(r + 1, 2, 10, QLatin1Char('0')));
         rotor_windows[k] = new RotorWindow(kPlaces[k] + QStringLiteral(" window"));
-        place_labels_[k] = buddy_label(kPlaces[k] + QLatin1Char(':'), wheel_boxes[k]);
-        place->addWidget(place_labels_[k]);
-        place->addWidget(wheel_boxes[k]);
-        place->addWidget(ring_boxes[k]);
+        place->addWidget(buddy_label(kPlaces[k] + QLatin1Char(':'), wheel_boxes[k]));
+        auto *choices = new QHBoxLayout;
+        choices->addWidget(wheel_boxes[k], 1);
+        choices->addWidget(ring_boxes[k], 1);
+        place->addLayout(choices);
         place->addWidget(rotor_windows[k], 1);
-        wheels->addLayout(place, 1);
+        wheels->addWidget(places_[k], 1);
         connect(wheel_boxes[k], qOverload<int>(&QComboBox::currentIndexChanged), this,
                 &MachineTab::apply_settings);
         connect(ring_boxes[k], qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -161,7 +165,6 @@ QWidget *MachineTab::make_settings()
     auto *bottom = new QHBoxLayout;
     reset_button = new QPushButton(QStringLiteral("&Back to start"));
     status = new QLabel;
-    status->setWordWrap(true);
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status->setAccessibleName(QStringLiteral("Machine status"));
     bottom->addWidget(reset_button);
@@ -234,7 +237,7 @@ QWidget *MachineTab::make_texts()
     encipher_result->setAccessibleName(QStringLiteral("Enciphered text"));
     whole_layout->addWidget(encipher_button);
     whole_layout->addWidget(encipher_result, 1);
-    layout->addWidget(whole, 1);
+    layout->addWidget(whole, 2);
 
     auto *both = new QGroupBox(QStringLiteral("Compare with this program's rotor machine"));
     auto *both_layout = new QVBoxLayout(both);
@@ -247,26 +250,25 @@ QWidget *MachineTab::make_texts()
     for (QTextEdit *box : {compare_ours, compare_wartime}) {
         box->setReadOnly(true);
         box->setTabChangesFocus(true);
+        // Four lines of letters; a longer text scrolls inside the box.
+        box->setMaximumHeight(box->fontMetrics().lineSpacing() * 4 + 2 * box->frameWidth() + 8);
     }
     compare_ours->setAccessibleName(QStringLiteral("This program's machine"));
     compare_wartime->setAccessibleName(QStringLiteral("Wartime machine"));
-    compare_reason = new QLabel;
-    compare_stepping = new QLabel;
-    for (QLabel *label : {compare_reason, compare_stepping}) {
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        label->setFocusPolicy(Qt::StrongFocus);
-    }
-    compare_reason->setAccessibleName(QStringLiteral("First difference"));
-    compare_stepping->setAccessibleName(QStringLiteral("Stepping"));
+    // A box rather than a wrapping label: it keeps the tab's height independent of its width.
+    compare_reason = new QPlainTextEdit;
+    compare_reason->setReadOnly(true);
+    compare_reason->setTabChangesFocus(true);
+    compare_reason->setAccessibleName(QStringLiteral("Why they differ"));
+    compare_reason->setMaximumHeight(compare_reason->fontMetrics().lineSpacing() * 6 +
+                                     2 * compare_reason->frameWidth() + 8);
     both_layout->addWidget(compare_button);
-    both_layout->addWidget(buddy_label(QStringLiteral("This program's machine:"), compare_ours));
-    both_layout->addWidget(compare_ours, 1);
-    both_layout->addWidget(buddy_label(QStringLiteral("Wartime machine:"), compare_wartime));
-    both_layout->addWidget(compare_wartime, 1);
-    both_layout->addWidget(compare_reason);
-    both_layout->addWidget(compare_stepping);
-    layout->addWidget(both, 1);
+    auto *boxes = new QFormLayout;
+    boxes->addRow(buddy_label(QStringLiteral("This program's:"), compare_ours), compare_ours);
+    boxes->addRow(buddy_label(QStringLiteral("Wartime:"), compare_wartime), compare_wartime);
+    boxes->addRow(buddy_label(QStringLiteral("Why:"), compare_reason), compare_reason);
+    both_layout->addLayout(boxes, 1);
+    layout->addWidget(both, 3);
 
     connect(encipher_button, &QPushButton::clicked, this, &MachineTab::encipher);
     connect(compare_button, &QPushButton::clicked, this, &MachineTab::compare);
@@ -284,10 +286,7 @@ void MachineTab::fill_choices()
         wheel_boxes[k]->addItems(wheel_names(k == kThin, model));
         select_text(wheel_boxes[k], kept);
         const bool shown = k != kThin || model == wartime::Model::M4;
-        wheel_boxes[k]->setVisible(shown);
-        ring_boxes[k]->setVisible(shown);
-        rotor_windows[k]->setVisible(shown);
-        place_labels_[k]->setVisible(shown);
+        places_[k]->setVisible(shown);
     }
     const QString kept = reflector_box->currentText();
     reflector_box->clear();
@@ -419,29 +418,28 @@ void MachineTab::encipher()
 void MachineTab::compare()
 {
     if (!machine_) {
-        compare_reason->setText(status->text());
+        compare_reason->setPlainText(status->text());
         return;
     }
     const auto outcome = actions::compare_machines(machine_->settings(), text_->toPlainText());
     if (!outcome) {
         compare_ours->clear();
         compare_wartime->clear();
-        compare_reason->setText(outcome.error().text);
-        compare_stepping->clear();
+        compare_reason->setPlainText(outcome.error().text);
         return;
     }
     const actions::MachineComparison &c = outcome.value();
     show_comparison_texts(c.ours, c.wartime, c.differences);
     if (c.letters.isEmpty())
-        compare_reason->setText(QStringLiteral("The text under study has no letters A to Z."));
+        compare_reason->setPlainText(QStringLiteral("The text under study has no letters A to Z."));
     else if (c.differences.empty())
-        compare_reason->setText(QStringLiteral("The two machines agree on every letter."));
+        compare_reason->setPlainText(QStringLiteral("The two machines agree on every letter.\n") +
+                                     c.stepping);
     else
-        compare_reason->setText(QStringLiteral("%1 of %2 letters differ. %3")
-                                    .arg(c.differences.size())
-                                    .arg(c.letters.size())
-                                    .arg(c.first_difference));
-    compare_stepping->setText(c.letters.isEmpty() ? QString() : c.stepping);
+        compare_reason->setPlainText(QStringLiteral("%1 of %2 letters differ. %3\n%4")
+                                         .arg(c.differences.size())
+                                         .arg(c.letters.size())
+                                         .arg(c.first_difference, c.stepping));
 }
 
 void MachineTab::show_comparison_texts(const QString &ours, const QString &wartime,

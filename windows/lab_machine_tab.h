@@ -62,8 +62,7 @@ public:
     QPushButton *compare_button = nullptr;
     QTextEdit *compare_ours = nullptr;
     QTextEdit *compare_wartime = nullptr;
-    QLabel *compare_reason = nullptr;
-    QLabel *compare_stepping = nullptr;
+    QPlainTextEdit *compare_reason = nullptr;  // the first difference, and the stepping
 
 private:
     QWidget *make_settings();
@@ -77,7 +76,7 @@ private:
                                const std::vector<int> &differences);
 
     QPlainTextEdit *text_ = nullptr;
-    std::array<QLabel *, 4> place_labels_{};
+    std::array<QWidget *, 4> places_{};
     std::optional<wartime::Machine> machine_;
     std::array<int, 4> start_{};
     bool filling_ = false;  // the boxes are being set, not changed by the user

@@ -67,7 +67,7 @@ LabWindow::LabWindow() : QWidget(nullptr)
     splitter->setChildrenCollapsible(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
-    resize(1100, 860);
+    resize(1100, 1000);
 }
 
 void LabWindow::show_tab(LabTab tab)
