@@ -79,7 +79,9 @@ QStringList differently_wired(const wartime::Settings &settings)
 // Why the wartime middle (or left) rotor moved before letter `n`, when it did.
 QString stepping_clause(const wartime::LetterSteps &steps)
 {
-    if (steps.stepped[kLeft] == wartime::StepCause::DoubleStep)
+    // The left rotor steps only from the middle rotor's notch, which moves the middle
+    // rotor too: the double step.
+    if (steps.stepped[kLeft] != wartime::StepCause::None)
         return QStringLiteral("the wartime middle rotor stepped again, and the left rotor with "
                               "it, because the middle rotor stood at its notch at %1 (the "
                               "double step); this program's machine steps its rotor 3 after "
@@ -139,7 +141,7 @@ QString stepping_text(const std::vector<wartime::LetterSteps> &trace)
             break;
         }
     for (std::size_t i = 0; i < trace.size(); ++i)
-        if (trace[i].stepped[kLeft] == wartime::StepCause::DoubleStep) {
+        if (trace[i].stepped[kLeft] != wartime::StepCause::None) {
             sentences << QStringLiteral("At letter %1 comes the double step: the middle rotor "
                                         "steps again from its notch at %2, taking the left "
                                         "rotor with it.")
