@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace cipherdesk::actions {
 
 namespace {
@@ -130,25 +132,27 @@ QString first_difference_text(int n, const wartime::LetterSteps &steps,
 
 QString stepping_text(const std::vector<wartime::LetterSteps> &trace)
 {
+    // The first letter (1-based) before which `moved` holds, or 0.
+    auto first = [&trace](auto moved) -> std::size_t {
+        const auto at = std::find_if(trace.begin(), trace.end(), moved);
+        return at == trace.end() ? 0 : std::size_t(at - trace.begin()) + 1;
+    };
     QStringList sentences;
-    for (std::size_t i = 0; i < trace.size(); ++i)
-        if (trace[i].stepped[kMiddle] == wartime::StepCause::Notch) {
-            sentences << QStringLiteral("The wartime middle rotor first steps at letter %1, "
-                                        "when the right rotor passes its notch at %2; this "
-                                        "program's rotor 2 steps after every 26th letter.")
-                             .arg(i + 1)
-                             .arg(letter(trace[i].before[kRight]));
-            break;
-        }
-    for (std::size_t i = 0; i < trace.size(); ++i)
-        if (trace[i].stepped[kLeft] != wartime::StepCause::None) {
-            sentences << QStringLiteral("At letter %1 comes the double step: the middle rotor "
-                                        "steps again from its notch at %2, taking the left "
-                                        "rotor with it.")
-                             .arg(i + 1)
-                             .arg(letter(trace[i].before[kMiddle]));
-            break;
-        }
+    if (const std::size_t n = first([](const wartime::LetterSteps &s) {
+            return s.stepped[kMiddle] == wartime::StepCause::Notch;
+        }))
+        sentences << QStringLiteral("The wartime middle rotor first steps at letter %1, when the "
+                                    "right rotor passes its notch at %2; this program's rotor 2 "
+                                    "steps after every 26th letter.")
+                         .arg(n)
+                         .arg(letter(trace[n - 1].before[kRight]));
+    if (const std::size_t n = first([](const wartime::LetterSteps &s) {
+            return s.stepped[kLeft] != wartime::StepCause::None;
+        }))
+        sentences << QStringLiteral("At letter %1 comes the double step: the middle rotor steps "
+                                    "again from its notch at %2, taking the left rotor with it.")
+                         .arg(n)
+                         .arg(letter(trace[n - 1].before[kMiddle]));
     if (sentences.isEmpty())
         sentences << QStringLiteral("The wartime middle rotor does not step within this text.");
     return sentences.join(QLatin1Char(' '));

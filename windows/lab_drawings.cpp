@@ -53,22 +53,19 @@ QFont font_of_height(QFont font, qreal pixels, bool bold = false)
 // ---------------------------------------------------------------------------------------
 // A rotor's window
 
-RotorWindow::RotorWindow(const QString &name, QWidget *parent) : QWidget(parent), name_(name)
+DrawnControl::DrawnControl(const QString &name, QSize hint, QSize minimum, QWidget *parent)
+    : QWidget(parent), hint_(hint), minimum_(minimum)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(name);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+RotorWindow::RotorWindow(const QString &name, QWidget *parent)
+    : DrawnControl(name, {64, 110}, {40, 80}, parent), name_(name)
+{
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     describe();
-}
-
-QSize RotorWindow::sizeHint() const
-{
-    return {64, 110};
-}
-
-QSize RotorWindow::minimumSizeHint() const
-{
-    return {40, 80};
 }
 
 void RotorWindow::set_letter(int letter)
@@ -179,22 +176,10 @@ void RotorWindow::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------
 // Keyboard and lampboard
 
-Lampboard::Lampboard(QWidget *parent) : QWidget(parent)
+Lampboard::Lampboard(QWidget *parent)
+    : DrawnControl(QStringLiteral("Keyboard and lampboard"), {380, 220}, {240, 150}, parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Keyboard and lampboard"));
     setAccessibleDescription(QStringLiteral("Type a letter, or click a key. No lamp lit."));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-QSize Lampboard::sizeHint() const
-{
-    return {380, 220};
-}
-
-QSize Lampboard::minimumSizeHint() const
-{
-    return {240, 150};
 }
 
 QRectF Lampboard::cell(int letter, bool lamp) const
@@ -281,22 +266,10 @@ void Lampboard::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------
 // The path of one letter
 
-WartimePathDrawing::WartimePathDrawing(QWidget *parent) : QWidget(parent)
+WartimePathDrawing::WartimePathDrawing(QWidget *parent)
+    : DrawnControl(QStringLiteral("Signal path of the last letter"), {460, 300}, {280, 240}, parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Signal path of the last letter"));
     setAccessibleDescription(QStringLiteral("No letter yet."));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-QSize WartimePathDrawing::sizeHint() const
-{
-    return {460, 300};
-}
-
-QSize WartimePathDrawing::minimumSizeHint() const
-{
-    return {280, 240};
 }
 
 namespace {
@@ -340,17 +313,17 @@ QString WartimePathDrawing::describe(const wartime::Settings &settings,
                                      const wartime::LetterSteps &steps)
 {
     const int wheels = wheel_count(settings);
-    QStringList path;
-    path << QStringLiteral("plugboard %1").arg(letter_text(steps.path[0]));
+    // The stages in the signal's order: in through the wheels, the reflector, and back.
+    QStringList stages{QStringLiteral("plugboard")};
     for (int k = 0; k < wheels; ++k)
-        path << QStringLiteral("%1 wheel %2")
-                    .arg(place_name(k).toLower(), letter_text(steps.path[std::size_t(k + 1)]));
-    path << QStringLiteral("reflector %1").arg(letter_text(steps.path[std::size_t(wheels + 1)]));
-    for (int k = wheels - 1, i = wheels + 2; k >= 0; --k, ++i)
-        path << QStringLiteral("%1 wheel %2")
-                    .arg(place_name(k).toLower(), letter_text(steps.path[std::size_t(i)]));
-    path
-        << QStringLiteral("plugboard %1").arg(letter_text(steps.path[std::size_t(2 * wheels + 2)]));
+        stages << place_name(k).toLower() + QStringLiteral(" wheel");
+    stages << QStringLiteral("reflector");
+    for (int k = wheels - 1; k >= 0; --k)
+        stages << place_name(k).toLower() + QStringLiteral(" wheel");
+    stages << QStringLiteral("plugboard");
+    QStringList path;
+    for (int i = 0; i < stages.size(); ++i)
+        path << stages.at(i) + QLatin1Char(' ') + letter_text(steps.path.at(std::size_t(i)));
     QStringList stepped;
     for (int k = 0; k < wheels; ++k) {
         const auto cause = steps.stepped[std::size_t(wheel_at(k))];

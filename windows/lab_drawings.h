@@ -13,10 +13,25 @@
 
 namespace cipherdesk::ui {
 
+// A drawn control: focusable, named for assistive tools, with the sizes it asks for.
+class DrawnControl : public QWidget {
+    Q_OBJECT
+
+public:
+    DrawnControl(const QString &name, QSize hint, QSize minimum, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return minimum_; }
+
+private:
+    QSize hint_;
+    QSize minimum_;
+};
+
 // One wheel's window: the letter showing, with the letters before and after it, and the
 // wheel's turnover notch marked. Turned with a click (upper half forward, lower half
 // back), the mouse wheel, or Up and Down when it has the focus.
-class RotorWindow : public QWidget {
+class RotorWindow : public DrawnControl {
     Q_OBJECT
 
 public:
@@ -26,9 +41,6 @@ public:
     void set_letter(int letter);
     // The notch letters of the wheel in this place ("" for none, as the thin wheel).
     void set_notches(const QString &notches);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 signals:
     // The user turned the wheel to `letter`.
@@ -53,7 +65,7 @@ private:
 // The keyboard and the lampboard in the machine's QWERTZ order: lamps above, keys below.
 // A click on a key, or a letter typed while it has the focus, asks for a key press; the
 // lamp of the last output stays lit.
-class Lampboard : public QWidget {
+class Lampboard : public DrawnControl {
     Q_OBJECT
 
 public:
@@ -64,9 +76,6 @@ public:
     std::optional<int> lit() const { return lit_; }
     // The centre of a key, for tests and tools that press it as a user would.
     QPoint key_centre(int letter) const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 signals:
     void key_pressed(int letter);
@@ -85,7 +94,7 @@ private:
 // The letter's way through the wartime machine: plugboard, each wheel right to left (its
 // name, ring and window letter above it), the reflector, and back; forward in one colour,
 // back in another, dashed.
-class WartimePathDrawing : public QWidget {
+class WartimePathDrawing : public DrawnControl {
     Q_OBJECT
 
 public:
@@ -95,9 +104,6 @@ public:
                      const std::optional<wartime::LetterSteps> &steps);
     // The words for the letter shown: the path in order, and which wheels stepped, why.
     static QString describe(const wartime::Settings &settings, const wartime::LetterSteps &steps);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -75,6 +75,15 @@ QLabel *buddy_label(const QString &text, QWidget *buddy)
     return label;
 }
 
+// A row of group boxes side by side, flush with the tab's edges.
+QHBoxLayout *new_row(QWidget *&row)
+{
+    row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
 // Letters in groups of five, as messages were written.
 QString grouped(const QString &letters)
 {
@@ -185,9 +194,8 @@ QWidget *MachineTab::make_settings()
 
 QWidget *MachineTab::make_keyboard()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *row = nullptr;
+    QHBoxLayout *layout = new_row(row);
 
     auto *keys = new QGroupBox(QStringLiteral("Keyboard and lampboard"));
     auto *keys_layout = new QVBoxLayout(keys);
@@ -224,9 +232,8 @@ QWidget *MachineTab::make_keyboard()
 
 QWidget *MachineTab::make_texts()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *row = nullptr;
+    QHBoxLayout *layout = new_row(row);
 
     auto *whole = new QGroupBox(QStringLiteral("The text under study"));
     auto *whole_layout = new QVBoxLayout(whole);

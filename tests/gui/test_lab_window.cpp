@@ -13,8 +13,10 @@
 #include "windows/rsa_windows.h"
 #include "windows/text_cipher_windows.h"
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTabBar>
 #include <QWheelEvent>
 
 #include <functional>
