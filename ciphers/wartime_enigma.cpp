@@ -460,13 +460,13 @@ struct Machine::Run {
 
     void left_rows()
     {
-        lf = left_forward + left * kLetters;
-        lb = left_backward + left * kLetters;
+        lf = left_forward + static_cast<std::ptrdiff_t>(left) * kLetters;
+        lb = left_backward + static_cast<std::ptrdiff_t>(left) * kLetters;
     }
     void middle_rows()
     {
-        mf = middle_forward + middle * kLetters;
-        mb = middle_backward + middle * kLetters;
+        mf = middle_forward + static_cast<std::ptrdiff_t>(middle) * kLetters;
+        mb = middle_backward + static_cast<std::ptrdiff_t>(middle) * kLetters;
     }
 
     std::uint8_t press(std::uint8_t letter)
