@@ -230,7 +230,11 @@ std::optional<Message> read_positions(Model model, const QString &field, bool ri
     QStringList entries = split_at_white_space(field);
     if (entries.isEmpty())
         return std::nullopt;
-    if (std::all_of(entries.begin(), entries.end(), all_letters) && entries.size() != count) {
+    // Letters may be written together ("BLA"); so may any start, whose entries are one
+    // character each, so that "B1A" is refused at its "1".
+    const bool together =
+        std::all_of(entries.begin(), entries.end(), all_letters) || (!rings && entries.size() == 1);
+    if (together && entries.size() != count) {
         const QString joined = entries.join(QString());
         entries.clear();
         for (const QChar c : joined)
@@ -576,7 +580,13 @@ QString Machine::encipher(const QString &text)
 
 QString Machine::encipher_groups(const QString &text)
 {
+    const auto letters_in = static_cast<qsizetype>(std::count_if(
+        text.begin(), text.end(), [](QChar c) { return is_ascii_letter(c.unicode()); }));
+    const qsizetype length = letters_in + (letters_in > 0 ? (letters_in - 1) / 5 : 0);
+    if (length > kMaxTextLength)
+        throw ResultTooLong();
     QString out;
+    out.reserve(length);
     Run run(*this);
     qsizetype letters = 0;
     for (const QChar c : text) {

@@ -438,7 +438,7 @@ TEST(WartimeEnigma, WrongSettingsAreRefusedNamingTheSettingAndEntry)
          "Rings: expected four ring settings (letters A to Z or numbers 1 to 26), one per "
          "wheel, found 3"},
         {Model::I, "I II III", "B", "", "AB3", "",
-         "Start: expected three window letters, one per wheel, found 1"},
+         "Start: entry 3, \"3\", is not a window letter; expected a letter A to Z"},
         {Model::I, "I II III", "B", "", "A 1 C", "",
          "Start: entry 2, \"1\", is not a window letter; expected a letter A to Z"},
         {Model::I, "I II III", "B", "", "ABCD", "",
