@@ -18,7 +18,6 @@ namespace cipherdesk::cli {
 namespace {
 
 using wartime::kLeft;
-using wartime::kMiddle;
 using wartime::kRight;
 using wartime::kThin;
 
