@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cipherdesk::wartime {
 
@@ -33,19 +34,25 @@ int wrap(int letter)
 
 // Every wheel's wiring at every shift (window letter minus ring setting), both ways, so
 // that a key costs nothing to set up and a letter costs one look-up per wheel:
-// forward[wheel][shift][contact] and backward likewise.
+// forward[wheel][shift][contact] and backward likewise. Shifts run on to 51, the same
+// wirings again, so that a run of key presses can walk down the right rotor's rows
+// without wrapping round.
+constexpr int kRows = 2 * kLetters;
+constexpr std::size_t kQuietMost = kLetters - 1;
+constexpr std::size_t kInnerFrom = 12;
 struct ShiftTables {
-    std::uint8_t forward[kWheels][kLetters][kLetters];
-    std::uint8_t backward[kWheels][kLetters][kLetters];
+    std::uint8_t forward[kWheels][kRows][kLetters];
+    std::uint8_t backward[kWheels][kRows][kLetters];
 
     ShiftTables()
     {
         for (int w = 0; w < kWheels; ++w) {
-            for (int shift = 0; shift < kLetters; ++shift) {
+            for (int row = 0; row < kRows; ++row) {
+                const int shift = row % kLetters;
                 for (int contact = 0; contact < kLetters; ++contact) {
                     const int out = kWheelWirings[w][(contact + shift) % kLetters] - 'A';
-                    forward[w][shift][contact] = static_cast<std::uint8_t>(wrap(out - shift));
-                    backward[w][shift][wrap(out - shift)] = static_cast<std::uint8_t>(contact);
+                    forward[w][row][contact] = static_cast<std::uint8_t>(wrap(out - shift));
+                    backward[w][row][wrap(out - shift)] = static_cast<std::uint8_t>(contact);
                 }
             }
         }
@@ -230,7 +237,11 @@ std::optional<Message> read_positions(Model model, const QString &field, bool ri
     QStringList entries = split_at_white_space(field);
     if (entries.isEmpty())
         return std::nullopt;
-    if (std::all_of(entries.begin(), entries.end(), all_letters) && entries.size() != count) {
+    // Letters may be written together ("BLA"); so may any start, whose entries are one
+    // character each, so that "B1A" is refused at its "1".
+    const bool together =
+        std::all_of(entries.begin(), entries.end(), all_letters) || (!rings && entries.size() == 1);
+    if (together && entries.size() != count) {
         const QString joined = entries.join(QString());
         entries.clear();
         for (const QChar c : joined)
@@ -460,13 +471,13 @@ struct Machine::Run {
 
     void left_rows()
     {
-        lf = left_forward + left * kLetters;
-        lb = left_backward + left * kLetters;
+        lf = left_forward + static_cast<std::ptrdiff_t>(left) * kLetters;
+        lb = left_backward + static_cast<std::ptrdiff_t>(left) * kLetters;
     }
     void middle_rows()
     {
-        mf = middle_forward + middle * kLetters;
-        mb = middle_backward + middle * kLetters;
+        mf = middle_forward + static_cast<std::ptrdiff_t>(middle) * kLetters;
+        mb = middle_backward + static_cast<std::ptrdiff_t>(middle) * kLetters;
     }
 
     std::uint8_t press(std::uint8_t letter)
@@ -481,12 +492,86 @@ struct Machine::Run {
             middle_rows();
         }
         right = next(right);
-        const int row = right * kLetters;
-        int x = plug[letter];
-        x = right_forward[row + x];
-        x = lb[turn[lf[mf[x]]]];
-        x = right_backward[row + mb[x]];
-        return plug[x];
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(right) * kLetters;
+        return through(letter, right_forward + row, right_backward + row);
+    }
+
+    // The middle and left rotors and the reflector as one table, for as long as the
+    // middle and left rotors stand.
+    void refresh_inner()
+    {
+        for (int c = 0; c < kLetters; ++c)
+            inner[c] = mb[lb[turn[lf[mf[c]]]]];
+    }
+
+    // A key press as press() makes it, through the inner table, which it keeps up to date.
+    std::uint8_t press_inner(std::uint8_t letter)
+    {
+        const bool middle_at_notch = (middle_notches >> middle) & 1U;
+        if (middle_at_notch || ((right_notches >> right) & 1U)) {
+            if (middle_at_notch) {
+                left = next(left);
+                left_rows();
+            }
+            middle = next(middle);
+            middle_rows();
+            refresh_inner();
+        }
+        right = next(right);
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(right) * kLetters;
+        return plug[right_backward[row + inner[right_forward[row + plug[letter]]]]];
+    }
+
+    // The signal's way with the right rotor's rows given.
+    std::uint8_t through(std::uint8_t letter, const std::uint8_t *rf, const std::uint8_t *rb) const
+    {
+        return plug[rb[mb[lb[turn[lf[mf[rf[plug[letter]]]]]]]]];
+    }
+
+    // How many key presses from now step the right rotor alone: those before the right
+    // rotor reaches a notch or while the middle one stands at its own.
+    std::size_t quiet_presses() const
+    {
+        if ((middle_notches >> middle) & 1U)
+            return 0;
+        const std::uint32_t ahead =
+            ((right_notches >> right) | (right_notches << (kLetters - right))) & 0x3FFFFFFU;
+        return ahead == 0 ? kQuietMost : static_cast<std::size_t>(__builtin_ctz(ahead));
+    }
+
+    // `count` (at most kQuietMost) presses that step the right rotor alone: no checks, and the
+    // right rotor's rows taken in turn from the doubled tables.
+    void quiet(const std::uint8_t *in, std::uint8_t *out, std::size_t count)
+    {
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(right + 1) * kLetters;
+        const std::uint8_t *rf = right_forward + row;
+        const std::uint8_t *rb = right_backward + row;
+        if (count >= kInnerFrom) {
+            refresh_inner();
+            for (std::size_t i = 0; i < count; ++i, rf += kLetters, rb += kLetters)
+                out[i] = plug[rb[inner[rf[plug[in[i]]]]]];
+        } else {
+            for (std::size_t i = 0; i < count; ++i, rf += kLetters, rb += kLetters)
+                out[i] = through(in[i], rf, rb);
+        }
+        right = static_cast<int>((static_cast<std::size_t>(right) + count) % kLetters);
+    }
+
+    // Any number of presses: each one that may move the middle rotor on its own, the
+    // quiet ones between them in runs.
+    void letters(const std::uint8_t *in, std::uint8_t *out, std::size_t count)
+    {
+        std::size_t i = 0;
+        while (i < count) {
+            // At most 25 at a time, the rows the doubled tables hold ahead.
+            const std::size_t run = std::min({quiet_presses(), count - i, kQuietMost});
+            quiet(in + i, out + i, run);
+            i += run;
+            if (i < count) {
+                out[i] = press(in[i]);
+                ++i;
+            }
+        }
     }
 
     void store(Machine &m) const
@@ -501,6 +586,7 @@ struct Machine::Run {
     std::uint32_t middle_notches, right_notches;
     int left, middle, right;
     const std::uint8_t *lf = nullptr, *lb = nullptr, *mf = nullptr, *mb = nullptr;
+    std::uint8_t inner[kLetters] = {};
 };
 
 int Machine::press(int letter)
@@ -545,19 +631,19 @@ int Machine::press(int letter, LetterSteps &steps)
 void Machine::encipher_letters(const std::uint8_t *in, std::uint8_t *out, std::size_t count)
 {
     Run run(*this);
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = run.press(in[i]);
+    run.letters(in, out, count);
     run.store(*this);
 }
 
 void Machine::encipher_bytes(char *data, std::size_t size)
 {
     Run run(*this);
+    run.refresh_inner();
     for (std::size_t i = 0; i < size; ++i) {
         // Folding to lower case maps exactly A to Z and a to z onto 0 to 25.
         const unsigned letter = (static_cast<unsigned char>(data[i]) | 0x20U) - 'a';
         if (letter < kLetters)
-            data[i] = static_cast<char>('A' + run.press(static_cast<std::uint8_t>(letter)));
+            data[i] = static_cast<char>('A' + run.press_inner(static_cast<std::uint8_t>(letter)));
     }
     run.store(*this);
 }
@@ -576,7 +662,13 @@ QString Machine::encipher(const QString &text)
 
 QString Machine::encipher_groups(const QString &text)
 {
+    const auto letters_in = static_cast<qsizetype>(std::count_if(
+        text.begin(), text.end(), [](QChar c) { return is_ascii_letter(c.unicode()); }));
+    const qsizetype length = letters_in + (letters_in > 0 ? (letters_in - 1) / 5 : 0);
+    if (length > kMaxTextLength)
+        throw ResultTooLong();
     QString out;
+    out.reserve(length);
     Run run(*this);
     qsizetype letters = 0;
     for (const QChar c : text) {

@@ -99,7 +99,8 @@ public:
     // A to Z and a to z enciphered as capitals, the rotors stepping before each; every
     // other character passes unchanged and nothing steps.
     QString encipher(const QString &text);
-    // Only the letters, enciphered, in groups of five separated by spaces.
+    // Only the letters, enciphered, in groups of five separated by spaces. Throws
+    // ResultTooLong when the groups would not fit in a QString.
     QString encipher_groups(const QString &text);
     // Letters 0 to 25 in, letters out (in may equal out): the searches' fast path.
     void encipher_letters(const std::uint8_t *in, std::uint8_t *out, std::size_t count);

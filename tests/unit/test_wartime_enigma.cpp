@@ -130,6 +130,14 @@ private:
     std::vector<std::string> plugs_;
 };
 
+std::string to_text(const std::vector<std::uint8_t> &letters)
+{
+    std::string text;
+    for (const std::uint8_t l : letters)
+        text += static_cast<char>('A' + l);
+    return text;
+}
+
 Settings read(Model model, const char *rotors, const char *reflector, const char *rings,
               const char *start, const char *plugs)
 {
@@ -318,6 +326,24 @@ TEST(WartimeEnigma, MatchesTheStringModelOnEveryModel)
             }
             EXPECT_EQ(traced_out, expected_letters) << context;
             EXPECT_EQ(fast_out, expected_letters) << context;
+            // The fast path on all the letters at once, and in pieces of any length.
+            std::vector<std::uint8_t> all;
+            for (const char c : text) {
+                const unsigned letter = (static_cast<unsigned char>(c) | 0x20U) - 'a';
+                if (letter < 26)
+                    all.push_back(static_cast<std::uint8_t>(letter));
+            }
+            Machine whole(settings), pieces(settings);
+            std::vector<std::uint8_t> at_once = all, in_pieces = all;
+            whole.encipher_letters(at_once.data(), at_once.data(), at_once.size());
+            for (std::size_t from = 0; from < in_pieces.size();) {
+                const std::size_t n = std::min<std::size_t>(1 + static_cast<std::size_t>(pick(40)),
+                                                            in_pieces.size() - from);
+                pieces.encipher_letters(in_pieces.data() + from, in_pieces.data() + from, n);
+                from += n;
+            }
+            EXPECT_EQ(to_text(at_once), expected_letters) << context;
+            EXPECT_EQ(to_text(in_pieces), expected_letters) << context;
             std::string windows;
             for (std::size_t w = model == Model::M4 ? 0 : 1; w < 4; ++w)
                 windows += static_cast<char>('A' + fast.windows()[w]);
@@ -438,7 +464,7 @@ TEST(WartimeEnigma, WrongSettingsAreRefusedNamingTheSettingAndEntry)
          "Rings: expected four ring settings (letters A to Z or numbers 1 to 26), one per "
          "wheel, found 3"},
         {Model::I, "I II III", "B", "", "AB3", "",
-         "Start: expected three window letters, one per wheel, found 1"},
+         "Start: entry 3, \"3\", is not a window letter; expected a letter A to Z"},
         {Model::I, "I II III", "B", "", "A 1 C", "",
          "Start: entry 2, \"1\", is not a window letter; expected a letter A to Z"},
         {Model::I, "I II III", "B", "", "ABCD", "",
