@@ -2,6 +2,7 @@
 #include "actions/lab_actions.h"
 
 #include "actions/enigma_actions.h"
+#include "actions/wartime_actions.h"
 #include "ciphers/enigma.h"
 
 #include <QStringList>
@@ -160,12 +161,6 @@ QString stepping_text(const std::vector<wartime::LetterSteps> &trace)
 
 }  // namespace
 
-Result<wartime::Settings, Message> read_lab_settings(const LabSettingsText &text)
-{
-    return wartime::read_settings(text.model, text.rotors, text.reflector, text.rings, text.start,
-                                  text.plugs);
-}
-
 std::optional<wartime::LetterSteps> press_lab_key(wartime::Machine &machine, QChar key)
 {
     const int in = letter_index(key);
@@ -174,11 +169,6 @@ std::optional<wartime::LetterSteps> press_lab_key(wartime::Machine &machine, QCh
     wartime::LetterSteps steps;
     machine.press(in, steps);
     return steps;
-}
-
-QString encipher_lab_text(wartime::Machine &machine, const QString &text)
-{
-    return machine.encipher(text);
 }
 
 Result<MachineComparison, Message> compare_machines(const wartime::Settings &settings,
@@ -206,15 +196,16 @@ Result<MachineComparison, Message> compare_machines(const wartime::Settings &set
     aligned.rings = {};
     aligned.start = {};
     wartime::Machine machine(aligned);
-    std::vector<wartime::LetterSteps> trace(std::size_t(result.letters.size()));
-    for (qsizetype i = 0; i < result.letters.size(); ++i) {
-        const std::optional<wartime::LetterSteps> steps =
-            press_lab_key(machine, result.letters.at(i));
-        trace[std::size_t(i)] = *steps;  // every character here is a letter
-        result.wartime += letter(steps->output);
-        if (result.wartime.back() != result.ours.at(i))
+    std::vector<wartime::LetterSteps> trace;
+    const Outcome wartime_out = encipher_wartime_text(
+        machine, result.letters, false,
+        [&trace](qsizetype, const wartime::LetterSteps &steps) { trace.push_back(steps); });
+    if (!wartime_out)
+        return wartime_out.error();
+    result.wartime = wartime_out.value();
+    for (qsizetype i = 0; i < result.letters.size(); ++i)
+        if (result.wartime.at(i) != result.ours.at(i))
             result.differences.push_back(int(i));
-    }
     if (!result.differences.empty()) {
         const int first = result.differences.front();
         result.first_difference =

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The Cipher Lab's actions on the wartime machine: reading the Machine tab's settings,
-// pressing one key, enciphering a whole text, and comparing the wartime machine with
-// this program's rotor machine on the same text.
+// The Cipher Lab's own actions on the wartime machine: pressing one key, and comparing
+// the wartime machine with this program's rotor machine on the same text. Settings and
+// whole texts go through actions/wartime_actions.h, as for the command-line tool.
 
 #include "actions/messages.h"
 #include "ciphers/wartime_enigma.h"
@@ -13,23 +13,8 @@
 
 namespace cipherdesk::actions {
 
-// The Machine tab's boxes, as the engine reads them (wartime::read_settings).
-struct LabSettingsText {
-    wartime::Model model = wartime::Model::I;
-    QString rotors;  // left to right, the thin wheel first on M4
-    QString reflector;
-    QString rings;
-    QString start;
-    QString plugs;
-};
-
-Result<wartime::Settings, Message> read_lab_settings(const LabSettingsText &text);
-
 // One key press on the machine: the key a letter (A to Z, a to z), or nothing happens.
 std::optional<wartime::LetterSteps> press_lab_key(wartime::Machine &machine, QChar key);
-
-// Enciphers a whole text from where the machine stands, the rotors stepping as it goes.
-QString encipher_lab_text(wartime::Machine &machine, const QString &text);
 
 // Both machines on the letters of one text: this program's rotor machine with the same
 // rotors (its rotor 1 is the wartime right rotor, the first the signal meets), reflector

@@ -2,6 +2,7 @@
 #include "windows/lab_machine_tab.h"
 
 #include "actions/lab_actions.h"
+#include "actions/wartime_actions.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -310,20 +311,17 @@ void MachineTab::fill_choices()
 void MachineTab::set_settings(wartime::Model model, const QString &rotors, const QString &reflector,
                               const QString &rings, const QString &start, const QString &plugs)
 {
-    actions::LabSettingsText text{model, rotors, reflector, rings, start, plugs};
-    auto read = actions::read_lab_settings(text);
+    auto read = actions::set_wartime_settings(model, rotors, reflector, rings, start, plugs);
     if (!read) {
         // Show what can be shown (the wheels), and let the status line name the refusal.
-        text.plugs.clear();
-        text.rings.clear();
-        text.start.clear();
-        read = actions::read_lab_settings(text);
+        read = actions::set_wartime_settings(model, rotors, reflector, QString(), QString(),
+                                             QString());
     }
     filling_ = true;
     model_box->setCurrentIndex(int(model));
     fill_choices();
     if (read) {
-        const wartime::Settings &s = read.value();
+        const wartime::Settings &s = read.value().settings();
         for (std::size_t k = 0; k < 4; ++k) {
             select_text(wheel_boxes[k], wartime::wheel_name(s.wheels[k]));
             ring_boxes[k]->setCurrentIndex(s.rings[k]);
@@ -349,18 +347,18 @@ void MachineTab::apply_settings()
         rings << QString(letter(ring_boxes[k]->currentIndex()));
         start += letter(rotor_windows[k]->letter());
     }
-    const auto read = actions::read_lab_settings(
-        {model, rotors.join(QLatin1Char(' ')), reflector_box->currentText(),
-         rings.join(QLatin1Char(' ')), start, plugs_box->text()});
+    auto read = actions::set_wartime_settings(
+        model, rotors.join(QLatin1Char(' ')), reflector_box->currentText(),
+        rings.join(QLatin1Char(' ')), start, plugs_box->text());
     if (!read) {
         machine_.reset();
         status->setText(read.error().text);
         return;
     }
-    machine_.emplace(read.value());
+    machine_.emplace(std::move(read.value()));
     start_ = machine_->windows();
     status->setText(QStringLiteral("Ready: type on the keyboard, or press Encipher."));
-    path_drawing->show_letter(read.value(), std::nullopt);
+    path_drawing->show_letter(machine_->settings(), std::nullopt);
     show_windows();
 }
 
@@ -419,7 +417,9 @@ void MachineTab::encipher()
         encipher_result->setPlainText(status->text());
         return;
     }
-    encipher_result->setPlainText(actions::encipher_lab_text(*machine_, text_->toPlainText()));
+    const actions::Outcome outcome =
+        actions::encipher_wartime_text(*machine_, text_->toPlainText());
+    encipher_result->setPlainText(outcome ? outcome.value() : outcome.error().text);
     show_windows();
 }
 
