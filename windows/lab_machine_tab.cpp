@@ -355,7 +355,7 @@ void MachineTab::apply_settings()
         status->setText(read.error().text);
         return;
     }
-    machine_.emplace(std::move(read.value()));
+    machine_.emplace(read.value());
     start_ = machine_->windows();
     status->setText(QStringLiteral("Ready: type on the keyboard, or press Encipher."));
     path_drawing->show_letter(machine_->settings(), std::nullopt);
