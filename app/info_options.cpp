@@ -41,12 +41,17 @@ constexpr char kHelp[] =
 Result<std::optional<ui::LabTab>, Message> requested_lab_tab(int argc, const char *const *argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--lab") != 0)
+        const char *named = nullptr;  // the tab's name, when one is given
+        if (std::strncmp(argv[i], "--lab=", 6) == 0)
+            named = argv[i] + 6;
+        else if (std::strcmp(argv[i], "--lab") != 0)
             continue;
-        // A tab's name follows unless the next argument is another option.
-        if (i + 1 >= argc || argv[i + 1][0] == '-')
+        // Else a tab's name follows, unless the next argument is another option.
+        else if (i + 1 < argc && argv[i + 1][0] != '-')
+            named = argv[i + 1];
+        if (!named)
             return std::optional<ui::LabTab>(ui::LabTab::Machine);
-        const QString name = QString::fromLocal8Bit(argv[i + 1]);
+        const QString name = QString::fromLocal8Bit(named);
         if (const auto tab = ui::lab_tab_named(name))
             return std::optional<ui::LabTab>(*tab);
         return Message{QStringLiteral("cipherdesk: --lab: no tab named \u201C%1\u201D; the "

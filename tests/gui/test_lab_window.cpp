@@ -217,6 +217,10 @@ private slots:
             << QStringList{QStringLiteral("-style"), QStringLiteral("Fusion"),
                            QStringLiteral("--lab"), QStringLiteral("machine")}
             << false << true;
+        QTest::newRow("--lab=machine")
+            << QStringList{QStringLiteral("--lab=machine")} << false << true;
+        QTest::newRow("--lab= with no name")
+            << QStringList{QStringLiteral("--lab=")} << true << false;
         QTest::newRow("not a tab")
             << QStringList{QStringLiteral("--lab"), QStringLiteral("frequencies")} << true << false;
         QTest::newRow("a tab's name in capitals")
