@@ -109,11 +109,13 @@ QString first_difference_text(int n, const wartime::LetterSteps &steps,
     const QString stepping = stepping_clause(steps);
     if (!stepping.isEmpty())
         clauses << stepping;
+    const QString turns = ours_right == 0   ? QStringLiteral("had not turned yet")
+                          : ours_right == 1 ? QStringLiteral("had turned once")
+                                            : QStringLiteral("had turned %1 times").arg(ours_right);
     clauses << QStringLiteral("the wartime right rotor turns before each letter and stood at %1 "
                               "for this one, while this program's rotor 1 turns after each "
-                              "letter and had turned %2 times")
-                   .arg(letter(steps.after[kRight]))
-                   .arg(ours_right);
+                              "letter and %2")
+                   .arg(letter(steps.after[kRight]), turns);
     if (stepping.isEmpty() && steps.after[kMiddle] != ours_middle)
         clauses << QStringLiteral("the wartime middle rotor stood at %1, this program's rotor 2 "
                                   "had turned %2 times")

@@ -307,6 +307,25 @@ QString cause_text(wartime::StepCause cause)
     return {};
 }
 
+// The heading of column k: the plugboard, a wheel with its ring and window letter, or the
+// reflector.
+QString column_title(const wartime::Settings &settings,
+                     const std::optional<wartime::LetterSteps> &steps, int k)
+{
+    const int columns = wheel_count(settings) + 2;
+    if (k == 0)
+        return QStringLiteral("Plugboard");
+    if (k == columns - 1)
+        return QStringLiteral("Reflector\n") + wartime::reflector_name(settings.reflector);
+    const auto at = std::size_t(wheel_at(k - 1));
+    QString title = QStringLiteral("%1 %2\nring %3")
+                        .arg(place_name(k - 1), wartime::wheel_name(settings.wheels[at]),
+                             letter_text(settings.rings[at]));
+    if (steps)
+        title += QStringLiteral(" \u00B7 %1").arg(letter_text(steps->after[at]));
+    return title;
+}
+
 }  // namespace
 
 QString WartimePathDrawing::describe(const wartime::Settings &settings,
@@ -376,21 +395,11 @@ void WartimePathDrawing::paintEvent(QPaintEvent *)
         for (int letter = 0; letter < 26; ++letter)
             p.drawText(QRectF(box.left(), top + cell * letter, column_width, cell), Qt::AlignCenter,
                        letter_text(letter));
-        QString title = QStringLiteral("Plugboard");
-        if (k == columns - 1) {
-            title = QStringLiteral("Reflector\n") + wartime::reflector_name(settings_.reflector);
-        } else if (k > 0) {
-            const auto at = std::size_t(wheel_at(k - 1));
-            title = QStringLiteral("%1 %2\nring %3")
-                        .arg(place_name(k - 1), wartime::wheel_name(settings_.wheels[at]),
-                             letter_text(settings_.rings[at]));
-            if (steps_)
-                title += QStringLiteral(" \u00B7 %1").arg(letter_text(steps_->after[at]));
-        }
         p.setPen(pal.color(QPalette::WindowText));
         p.setFont(heading);
         p.drawText(QRectF(left(k) - pitch * 0.3, margin, column_width + pitch * 0.6, header),
-                   Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, title);
+                   Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap,
+                   column_title(settings_, steps_, k));
     }
     if (!steps_)
         return;
