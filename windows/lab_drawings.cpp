@@ -147,6 +147,12 @@ void RotorWindow::paintEvent(QPaintEvent *)
     p.drawText(QRectF(all.left(), all.top() + row * 4, all.width(), row), Qt::AlignCenter,
                QStringLiteral("\u25BC"));
 
+    // The turnover letters, always in view beside the back arrow.
+    if (!notches_.isEmpty()) {
+        p.setFont(font_of_height(font(), row * 0.38));
+        p.drawText(QRectF(all.left(), all.top() + row * 4, all.width() - 6, row),
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("notch ") + notches_);
+    }
     const QRectF window(all.left() + 4, all.top() + row * 2, all.width() - 8, row);
     p.setPen(pal.color(QPalette::Mid));
     p.setBrush(pal.color(QPalette::Base));
