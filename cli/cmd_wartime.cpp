@@ -47,12 +47,17 @@ void append_groups(wartime::Machine &machine, std::string_view piece, QByteArray
             keys.push_back(static_cast<std::uint8_t>(value));
     }
     machine.encipher_letters(keys.data(), keys.data(), keys.size());
+    // At most one space a letter: written through a pointer, then cut to length.
+    const int at = out.size();
+    out.resize(at + 2 * static_cast<int>(keys.size()));
+    char *write = out.data() + at;
     for (const std::uint8_t key : keys) {
         if (letters > 0 && letters % 5 == 0)
-            out.append(' ');
-        out.append(static_cast<char>('A' + key));
+            *write++ = ' ';
+        *write++ = static_cast<char>('A' + key);
         ++letters;
     }
+    out.resize(static_cast<int>(write - out.data()));
 }
 
 // Standard input in pieces, each enciphered and written as it comes: the machine holds
