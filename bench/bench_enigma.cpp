@@ -102,7 +102,16 @@ BENCHMARK(BM_WartimeLetters);
 
 static void BM_WartimeBytesMixedText(benchmark::State &state)
 {
-    QByteArray text = bench::mixed_text(1 << 20).toUtf8();
+    // Words of random letters, digits and punctuation, as bench/cli_vs_tools.sh makes
+    // them: whether a byte is a letter cannot be foreseen.
+    const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,;:!?()-";
+    std::mt19937 random(16);
+    QByteArray text;
+    while (text.size() < (1 << 20)) {
+        for (unsigned n = 1 + random() % 10; n > 0; --n)
+            text.append(chars[random() % (sizeof chars - 1)]);
+        text.append(random() % 10 == 0 ? '\n' : ' ');
+    }
     wartime::Machine machine(
         wartime::read_settings(wartime::Model::M4, QStringLiteral("Beta II IV I"),
                                QStringLiteral("B"), QStringLiteral("A A A V"),

@@ -40,6 +40,10 @@ int wrap(int letter)
 constexpr int kRows = 2 * kLetters;
 constexpr std::size_t kQuietMost = kLetters - 1;
 constexpr std::size_t kInnerFrom = 12;
+// The byte form lays out a cycle of key presses (Machine::Cycle) when one call brings at
+// least this many bytes: about half a megabyte once, and then one look-up a letter.
+constexpr std::size_t kPositions = std::size_t(kLetters) * kLetters * kLetters;
+constexpr std::size_t kLayOutFrom = std::size_t(1) << 15;
 struct ShiftTables {
     std::uint8_t forward[kWheels][kRows][kLetters];
     std::uint8_t backward[kWheels][kRows][kLetters];
@@ -82,6 +86,15 @@ std::uint32_t shifted_mask(std::uint32_t mask, int ring)
             out |= 1U << wrap(letter - ring);
     }
     return out;
+}
+
+// A value the optimiser cannot see through: the byte form's arithmetic on whether a byte
+// is a letter stays arithmetic, where the compiler would otherwise make it a branch again,
+// which mixed text mispredicts.
+unsigned opaque(unsigned value)
+{
+    asm("" : "+r"(value));
+    return value;
 }
 
 int next(int shift)
@@ -418,6 +431,7 @@ void Machine::set_windows(const std::array<int, 4> &windows)
 {
     for (std::size_t i = 0; i < 4; ++i)
         shifts_[i] = wrap(windows[i] - settings_.rings[i]);
+    cycle_.reset();  // laid out from another position
     // The thin wheel never steps, so on the M4 it joins the reflector as one table.
     const char *reflector = wiring(settings_.reflector);
     for (int c = 0; c < kLetters; ++c) {
@@ -504,22 +518,23 @@ struct Machine::Run {
             inner[c] = mb[lb[turn[lf[mf[c]]]]];
     }
 
-    // A key press as press() makes it, through the inner table, which it keeps up to date.
-    std::uint8_t press_inner(std::uint8_t letter)
+    // Whether the next key press moves the middle rotor (and perhaps the left one).
+    bool others_step() const
     {
-        const bool middle_at_notch = (middle_notches >> middle) & 1U;
-        if (middle_at_notch || ((right_notches >> right) & 1U)) {
-            if (middle_at_notch) {
-                left = next(left);
-                left_rows();
-            }
-            middle = next(middle);
-            middle_rows();
-            refresh_inner();
+        return ((middle_notches >> middle) | (right_notches >> right)) & 1U;
+    }
+
+    // Moves the middle rotor, and the left one on a double step, before a key press
+    // that others_step() foresaw; the inner table follows them.
+    void step_others()
+    {
+        if ((middle_notches >> middle) & 1U) {
+            left = next(left);
+            left_rows();
         }
-        right = next(right);
-        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(right) * kLetters;
-        return plug[right_backward[row + inner[right_forward[row + plug[letter]]]]];
+        middle = next(middle);
+        middle_rows();
+        refresh_inner();
     }
 
     // The signal's way with the right rotor's rows given.
@@ -635,15 +650,158 @@ void Machine::encipher_letters(const std::uint8_t *in, std::uint8_t *out, std::s
     run.store(*this);
 }
 
+namespace {
+
+// The rows of a cycle: one per key press, the letters' outputs (as capitals) in columns 0
+// to 25 and 0 in column 26, where the other bytes look.
+constexpr std::size_t kRowBytes = 32;
+// Bytes enciphered between checks on the end of the laid-out rows; as many rows follow the
+// end, repeating the loop's first ones.
+constexpr std::size_t kRun = 64;
+
+// Per byte: its column in a row, what it keeps of itself, and how far it moves the row.
+struct ByteTables {
+    std::uint8_t column[256];
+    std::uint8_t keep[256];
+    std::uint8_t advance[256];
+
+    ByteTables()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const unsigned letter = (static_cast<unsigned>(c) | 0x20U) - 'a';
+            const bool is_letter = letter < kLetters;
+            column[c] = static_cast<std::uint8_t>(is_letter ? letter : kLetters);
+            keep[c] = static_cast<std::uint8_t>(is_letter ? 0 : c);
+            advance[c] = static_cast<std::uint8_t>(is_letter ? kRowBytes : 0);
+        }
+    }
+};
+
+const ByteTables &byte_tables()
+{
+    static const ByteTables tables;
+    return tables;
+}
+
+int position_of(int left, int middle, int right)
+{
+    return (left * kLetters + middle) * kLetters + right;
+}
+
+}  // namespace
+
+// The key presses from one position on, laid out until the positions repeat: the
+// stepping is a function of the position alone, so from any start the positions run
+// into a loop (16,900 presses long with one-notch rotors), perhaps after a few others.
+struct Machine::Cycle {
+    std::vector<std::array<char, kRowBytes>> rows;  // row i: the press made from position i
+    std::vector<std::int32_t> row_of;               // a position's row, or -1
+    std::vector<std::uint16_t> position_at;         // row i's position, before its press
+    std::size_t loop_start = 0;                     // rows [loop_start, loop_end) repeat
+    std::size_t loop_end = 0;
+};
+
+void Machine::lay_out_cycle()
+{
+    auto cycle = std::make_shared<Cycle>();
+    cycle->row_of.assign(kPositions, -1);
+    Run run(*this);
+    run.refresh_inner();
+    for (;;) {
+        const int position = position_of(run.left, run.middle, run.right);
+        const std::int32_t seen = cycle->row_of[static_cast<std::size_t>(position)];
+        if (seen >= 0) {
+            cycle->loop_start = static_cast<std::size_t>(seen);
+            cycle->loop_end = cycle->rows.size();
+            break;
+        }
+        cycle->row_of[static_cast<std::size_t>(position)] =
+            static_cast<std::int32_t>(cycle->rows.size());
+        cycle->position_at.push_back(static_cast<std::uint16_t>(position));
+        if (run.others_step() != 0U)
+            run.step_others();
+        run.right = next(run.right);
+        const std::ptrdiff_t r = static_cast<std::ptrdiff_t>(run.right) * kLetters;
+        std::array<char, kRowBytes> row{};
+        for (int c = 0; c < kLetters; ++c)
+            row[static_cast<std::size_t>(c)] = static_cast<char>(
+                'A' +
+                run.plug[run.right_backward[r + run.inner[run.right_forward[r + run.plug[c]]]]]);
+        cycle->rows.push_back(row);
+    }
+    const std::size_t loop = cycle->loop_end - cycle->loop_start;
+    for (std::size_t t = 0; t < kRun; ++t)
+        cycle->rows.push_back(cycle->rows[cycle->loop_start + t % loop]);
+    cycle_ = std::move(cycle);
+}
+
 void Machine::encipher_bytes(char *data, std::size_t size)
+{
+    if (!cycle_ && size >= kLayOutFrom)
+        lay_out_cycle();
+    if (!cycle_) {
+        encipher_bytes_through_rotors(data, size);
+        return;
+    }
+    std::int32_t start = cycle_->row_of[static_cast<std::size_t>(
+        position_of(shifts_[kLeft], shifts_[kMiddle], shifts_[kRight]))];
+    if (start < 0) {  // not a position this cycle passes through
+        lay_out_cycle();
+        start = 0;
+    }
+    const ByteTables &bytes = byte_tables();
+    const char *const rows = cycle_->rows.front().data();
+    const char *const end = rows + cycle_->loop_end * kRowBytes;
+    const auto loop =
+        static_cast<std::ptrdiff_t>((cycle_->loop_end - cycle_->loop_start) * kRowBytes);
+    const char *row = rows + static_cast<std::size_t>(start) * kRowBytes;
+    // Every byte takes the same steps: its output is read from the row of the current
+    // position (a byte that is not a letter reads 0 and keeps itself), and a letter moves
+    // the row on by one.
+    for (std::size_t i = 0; i < size;) {
+        if (row >= end)
+            row -= loop;
+        const std::size_t block_end = std::min(size, i + kRun);
+        for (; i < block_end; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            data[i] = static_cast<char>(row[bytes.column[c]] | bytes.keep[c]);
+            row += bytes.advance[c];
+        }
+    }
+    if (row >= end)
+        row -= loop;
+    const std::size_t index = static_cast<std::size_t>(row - rows) / kRowBytes;
+    const int position = cycle_->position_at[index];
+    shifts_[kLeft] = position / (kLetters * kLetters);
+    shifts_[kMiddle] = position / kLetters % kLetters;
+    shifts_[kRight] = position % kLetters;
+}
+
+void Machine::encipher_bytes_through_rotors(char *data, std::size_t size)
 {
     Run run(*this);
     run.refresh_inner();
+    const std::uint8_t *const plug = run.plug;
+    const std::uint8_t *const inner = run.inner;
     for (std::size_t i = 0; i < size; ++i) {
-        // Folding to lower case maps exactly A to Z and a to z onto 0 to 25.
-        const unsigned letter = (static_cast<unsigned char>(data[i]) | 0x20U) - 'a';
-        if (letter < kLetters)
-            data[i] = static_cast<char>('A' + run.press_inner(static_cast<std::uint8_t>(letter)));
+        // Folding to lower case maps exactly A to Z and a to z onto 0 to 25. Every byte
+        // goes through the machine and only a letter keeps its result, in arithmetic
+        // rather than branches: mixed text would mispredict a branch on whether a byte
+        // is a letter.
+        const auto byte = static_cast<unsigned char>(data[i]);
+        const unsigned letter = (byte | 0x20U) - 'a';
+        const unsigned is_letter = opaque(letter < kLetters ? 1U : 0U);
+        const unsigned keep = 0U - is_letter;  // all ones for a letter
+        if ((is_letter & run.others_step()) != 0U)
+            run.step_others();
+        int right = run.right + static_cast<int>(is_letter);
+        right -= kLetters & -static_cast<int>(right >= kLetters);
+        run.right = right;
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(right) * kLetters;
+        const std::uint8_t key = plug[letter & keep];
+        const unsigned out =
+            'A' + plug[run.right_backward[row + inner[run.right_forward[row + key]]]];
+        data[i] = static_cast<char>((out & keep) | (byte & ~keep));
     }
     run.store(*this);
 }

@@ -16,7 +16,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace cipherdesk::wartime {
 
@@ -114,6 +116,10 @@ private:
 
     // Moves the rotors before a key press and says why each moved.
     std::array<StepCause, 4> step();
+    // The byte form on the rotors' tables, before the positions are laid out.
+    void encipher_bytes_through_rotors(char *data, std::size_t size);
+    // Lays out the key presses from the present position, for the byte form on long inputs.
+    void lay_out_cycle();
 
     Settings settings_;
     // Each wheel's position as its shift, window letter minus ring setting: the index
@@ -125,6 +131,10 @@ private:
     std::uint32_t right_notches_ = 0;   // when leaving shift n
     // The reflector, on the M4 with the thin wheel on both sides of it.
     std::array<std::uint8_t, 26> turnaround_{};
+    struct Cycle;  // the byte form's laid-out key presses
+    // Laid out on the first long input; shared by copies of the machine, which go on along
+    // the same positions.
+    std::shared_ptr<const Cycle> cycle_;
 };
 
 }  // namespace cipherdesk::wartime

@@ -47,12 +47,17 @@ void append_groups(wartime::Machine &machine, std::string_view piece, QByteArray
             keys.push_back(static_cast<std::uint8_t>(value));
     }
     machine.encipher_letters(keys.data(), keys.data(), keys.size());
+    // At most one space a letter: written through a pointer, then cut to length.
+    const int at = out.size();
+    out.resize(at + 2 * static_cast<int>(keys.size()));
+    char *write = out.data() + at;
     for (const std::uint8_t key : keys) {
         if (letters > 0 && letters % 5 == 0)
-            out.append(' ');
-        out.append(static_cast<char>('A' + key));
+            *write++ = ' ';
+        *write++ = static_cast<char>('A' + key);
         ++letters;
     }
+    out.resize(static_cast<int>(write - out.data()));
 }
 
 // Standard input in pieces, each enciphered and written as it comes: the machine holds
@@ -344,37 +349,41 @@ QString setup_text(const Layout &layout, const std::array<int, 4> &windows)
                  plugs.isEmpty() ? QStringLiteral("none") : plugs.join(QLatin1Char(' ')));
     QStringList wheels;
     for (std::size_t slot = layout.first; slot <= kRight; ++slot)
-        wheels.append(QStringLiteral("%1 ring %2 (%3)")
-                          .arg(layout.wheel(slot), letter(s.rings[slot]))
+        wheels.append(QStringLiteral("%1 %2 ring %3 (%4)")
+                          .arg(slot_word(slot), layout.wheel(slot), letter(s.rings[slot]))
                           .arg(s.rings[slot] + 1, 2, 10, QLatin1Char('0')));
-    text += QStringLiteral("Wheels, left to right: %1\n").arg(wheels.join(QStringLiteral(", ")));
+    text += QStringLiteral("Wheels: %1\n").arg(wheels.join(QStringLiteral(", ")));
     text += QStringLiteral("Windows before this text: %1\n").arg(layout.windows(windows));
-    text += QStringLiteral("Each letter: the wheels step, then the signal goes through the "
-                           "plugboard, the wheels right to left, the reflector, the wheels left "
-                           "to right and the plugboard; each wheel shows its letter out.\n");
+    text += QStringLiteral("Each letter: the wheels step (windows from, to); the signal goes "
+                           "through the plugboard,\nthe wheels right to left (R M L%1), the "
+                           "reflector, the wheels left to right,\nand the plugboard (out).\n")
+                .arg(four ? QStringLiteral(" T, T the thin wheel") : QString());
     return text;
 }
 
 QStringList header_cells(const Layout &layout)
 {
-    QStringList cells{QStringLiteral("#"), QStringLiteral("in"), QStringLiteral("before"),
-                      QStringLiteral("after"), QStringLiteral("plug")};
+    QStringList cells{QStringLiteral("#"), QStringLiteral("in"), QStringLiteral("from"),
+                      QStringLiteral("to"), QStringLiteral("plug")};
+    static const char *const kColumns[] = {"T", "L", "M", "R"};
     const std::vector<std::size_t> inward = layout.inward();
     for (const std::size_t slot : inward)
-        cells.append(layout.wheel(slot));
+        cells.append(QString::fromLatin1(kColumns[slot]));
     cells.append(QStringLiteral("refl"));
     for (auto it = inward.rbegin(); it != inward.rend(); ++it)
-        cells.append(layout.wheel(*it));
-    cells << QStringLiteral("plug") << QStringLiteral("out") << QStringLiteral("stepped");
+        cells.append(QString::fromLatin1(kColumns[*it]));
+    cells << QStringLiteral("out") << QStringLiteral("stepped");
     return cells;
 }
 
+// Columns as narrow as their contents allow, so that the widest row, an M4's with the
+// longest words in its last column, stays within 100 columns.
 std::vector<int> column_widths(const Layout &layout)
 {
-    const int windows = layout.settings.model == wartime::Model::M4 ? 7 : 6;
-    std::vector<int> widths{4, 3, windows, windows, 4};
-    for (const QString &cell : header_cells(layout).mid(5))
-        widths.push_back(std::max(4, static_cast<int>(cell.size())));
+    const int windows = layout.settings.model == wartime::Model::M4 ? 4 : 3;
+    std::vector<int> widths{2, 2, 4, windows};
+    for (const QString &cell : header_cells(layout).mid(4))
+        widths.push_back(static_cast<int>(cell.size()));
     return widths;
 }
 
@@ -382,10 +391,10 @@ QString letter_row(const Layout &layout, qsizetype position, char32_t input,
                    const wartime::LetterSteps &steps)
 {
     QStringList cells{QString::number(position), QString(QChar(static_cast<char16_t>(input))),
-                      layout.windows(steps.before), layout.windows(steps.after)};
+                      layout.windows(steps.before).remove(QLatin1Char(' ')),
+                      layout.windows(steps.after).remove(QLatin1Char(' '))};
     for (int i = 0; i < steps.path_length; ++i)
         cells.append(letter(steps.path[static_cast<std::size_t>(i)]));
-    cells.append(letter(steps.output));
     cells.append(stepped_text(layout, steps));
     return padded(cells, column_widths(layout));
 }
@@ -402,7 +411,7 @@ QString other_row(qsizetype position, char32_t input, bool groups)
     return padded({QString::number(position), shown,
                    groups ? QStringLiteral("not a letter: left out, nothing steps")
                           : QStringLiteral("not a letter: passes unchanged, nothing steps")},
-                  {4, 3});
+                  {2, 3});
 }
 
 int explain_text(Invocation &call, wartime::Machine &machine, bool groups, const QString &text)

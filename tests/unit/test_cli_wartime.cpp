@@ -234,9 +234,9 @@ TEST(CliWartime, ExplainShowsTheDoubleStepAndItsCauses)
     // The text form: the settings, one row per character, then the result as without it.
     const auto text = run_cli(with(kPlain, {"--start", "ADU", "--explain", "--text", "AAA"}));
     EXPECT_EQ(text.status, 0);
-    EXPECT_TRUE(text.out.contains("Wheels, left to right: I ring A (01), II ring A (01), III "
-                                  "ring A (01)"));
-    EXPECT_TRUE(text.out.contains("A E W  B F X"));
+    EXPECT_TRUE(text.out.contains(
+        "Wheels: left I ring A (01), middle II ring A (01), right III ring A (01)"));
+    EXPECT_TRUE(text.out.contains("AEW  BFX"));
     EXPECT_TRUE(text.out.contains("III right, II double step, I notch"));
     const auto plain = run_cli(with(kPlain, {"--start", "ADU", "--text", "AAA"}));
     EXPECT_TRUE(text.out.endsWith("\n" + plain.out));

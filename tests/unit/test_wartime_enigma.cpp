@@ -354,6 +354,49 @@ TEST(WartimeEnigma, MatchesTheStringModelOnEveryModel)
     }
 }
 
+// Long inputs to the byte form go through its laid-out cycle of key presses: the same
+// letters as the text form, in one call or in pieces with single key presses between,
+// from starts inside the loop of positions and before it (a middle rotor at its notch).
+TEST(WartimeEnigma, LongByteRunsMatchTheTextForm)
+{
+    std::mt19937 random(1930);
+    const char pieces[] = "Mixed text: 123 ABC xyz! \xC3\xA9\n";
+    std::string text;
+    while (text.size() < 100000)
+        text += pieces[random() % (sizeof pieces - 1)];
+    struct Case {
+        Model model;
+        const char *rotors, *reflector, *rings, *start;
+    };
+    const Case cases[] = {{Model::I, "I II III", "B", "", "AEA"},
+                          {Model::M3, "VI VII VIII", "C", "05 17 26", "QZM"},
+                          {Model::M4, "Gamma V VIII I", "C", "B C D E", "LMZZ"}};
+    for (const Case &c : cases) {
+        const Settings settings = read(c.model, c.rotors, c.reflector, c.rings, c.start, "AZ BY");
+        Machine by_text(settings);
+        const QString expected = by_text.encipher(QString::fromLatin1(text.c_str()));
+        std::string whole = text;
+        Machine in_one(settings);
+        in_one.encipher_bytes(whole.data(), whole.size());
+        EXPECT_EQ(QString::fromLatin1(whole.c_str()), expected) << c.rotors;
+        EXPECT_EQ(in_one.windows(), by_text.windows()) << c.rotors;
+
+        // Pieces of 40,000 bytes, a letter pressed on its own after each.
+        std::string in_pieces = text;
+        Machine stepwise(settings), reference(settings);
+        for (std::size_t from = 0; from < in_pieces.size(); from += 40001) {
+            const std::size_t n = std::min<std::size_t>(40000, in_pieces.size() - from);
+            stepwise.encipher_bytes(in_pieces.data() + from, n);
+            EXPECT_EQ(QString::fromLatin1(in_pieces.substr(from, n).c_str()),
+                      reference.encipher(QString::fromLatin1(text.substr(from, n).c_str())));
+            if (from + n < in_pieces.size()) {
+                EXPECT_EQ(stepwise.press(7), reference.press(7));
+            }
+        }
+        EXPECT_EQ(stepwise.windows(), reference.windows()) << c.rotors;
+    }
+}
+
 TEST(WartimeEnigma, EncipheringTwiceFromTheSameSettingsGivesTheTextBack)
 {
     const Settings settings =
