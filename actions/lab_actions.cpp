@@ -7,7 +7,8 @@
 
 #include <QStringList>
 
-#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace cipherdesk::actions {
 
@@ -133,29 +134,38 @@ QString first_difference_text(int n, const wartime::LetterSteps &steps,
     return QStringLiteral("Letter %1: %2.").arg(n).arg(clauses.join(QStringLiteral("; ")));
 }
 
-QString stepping_text(const std::vector<wartime::LetterSteps> &trace)
+// The letters worth telling about, found as the letters go through: a long text keeps
+// no trace of every key press.
+struct Moments {
+    std::optional<std::pair<int, wartime::LetterSteps>> first_difference;
+    std::optional<std::pair<int, wartime::LetterSteps>> first_notch;
+    std::optional<std::pair<int, wartime::LetterSteps>> first_double_step;
+
+    void see(int n, const wartime::LetterSteps &steps, bool differs)
+    {
+        if (differs && !first_difference)
+            first_difference.emplace(n, steps);
+        if (steps.stepped[kMiddle] == wartime::StepCause::Notch && !first_notch)
+            first_notch.emplace(n, steps);
+        if (steps.stepped[kLeft] != wartime::StepCause::None && !first_double_step)
+            first_double_step.emplace(n, steps);
+    }
+};
+
+QString stepping_text(const Moments &moments)
 {
-    // The first letter (1-based) before which `moved` holds, or 0.
-    auto first = [&trace](auto moved) -> std::size_t {
-        const auto at = std::find_if(trace.begin(), trace.end(), moved);
-        return at == trace.end() ? 0 : std::size_t(at - trace.begin()) + 1;
-    };
     QStringList sentences;
-    if (const std::size_t n = first([](const wartime::LetterSteps &s) {
-            return s.stepped[kMiddle] == wartime::StepCause::Notch;
-        }))
+    if (const auto &notch = moments.first_notch)
         sentences << QStringLiteral("The wartime middle rotor first steps at letter %1, when the "
                                     "right rotor passes its notch at %2; this program's rotor 2 "
                                     "steps after every 26th letter.")
-                         .arg(n)
-                         .arg(letter(trace[n - 1].before[kRight]));
-    if (const std::size_t n = first([](const wartime::LetterSteps &s) {
-            return s.stepped[kLeft] != wartime::StepCause::None;
-        }))
+                         .arg(notch->first)
+                         .arg(letter(notch->second.before[kRight]));
+    if (const auto &twice = moments.first_double_step)
         sentences << QStringLiteral("At letter %1 comes the double step: the middle rotor steps "
                                     "again from its notch at %2, taking the left rotor with it.")
-                         .arg(n)
-                         .arg(letter(trace[n - 1].before[kMiddle]));
+                         .arg(twice->first)
+                         .arg(letter(twice->second.before[kMiddle]));
     if (sentences.isEmpty())
         sentences << QStringLiteral("The wartime middle rotor does not step within this text.");
     return sentences.join(QLatin1Char(' '));
@@ -198,22 +208,21 @@ Result<MachineComparison, Message> compare_machines(const wartime::Settings &set
     aligned.rings = {};
     aligned.start = {};
     wartime::Machine machine(aligned);
-    std::vector<wartime::LetterSteps> trace;
+    Moments moments;
+    // The letters alone go in, so a letter's index in the text is its place among them.
     const Outcome wartime_out = encipher_wartime_text(
-        machine, result.letters, false,
-        [&trace](qsizetype, const wartime::LetterSteps &steps) { trace.push_back(steps); });
+        machine, result.letters, false, [&](qsizetype i, const wartime::LetterSteps &steps) {
+            const bool differs = letter(steps.output) != result.ours.at(i);
+            if (differs)
+                result.differences.push_back(int(i));
+            moments.see(int(i) + 1, steps, differs);
+        });
     if (!wartime_out)
         return wartime_out.error();
     result.wartime = wartime_out.value();
-    for (qsizetype i = 0; i < result.letters.size(); ++i)
-        if (result.wartime.at(i) != result.ours.at(i))
-            result.differences.push_back(int(i));
-    if (!result.differences.empty()) {
-        const int first = result.differences.front();
-        result.first_difference =
-            first_difference_text(first + 1, trace[std::size_t(first)], settings);
-    }
-    result.stepping = stepping_text(trace);
+    if (const auto &first = moments.first_difference)
+        result.first_difference = first_difference_text(first->first, first->second, settings);
+    result.stepping = stepping_text(moments);
     return result;
 }
 
