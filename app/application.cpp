@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
+#include "app/info_options.h"
 #include "app/menu_window.h"
+#include "windows/lab_window.h"
 #include "windows/qt_compat.h"
 
 #include <QApplication>
@@ -36,7 +38,12 @@ void prepare_gui_process()
 int run_gui(int &argc, char **argv)
 {
     prepare_gui_process();
+    const auto lab = requested_lab_tab(argc, argv);
     QApplication app(argc, argv);
+    if (lab && lab.value()) {
+        ui::open_lab(*lab.value());
+        return app.exec();
+    }
     MenuWindow window;
     window.show();
     return app.exec();

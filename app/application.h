@@ -4,7 +4,8 @@
 namespace cipherdesk {
 
 // Runs the desktop program: creates the application from the command line (Qt's own
-// options work; the program has none), shows the main window and runs the event loop.
+// options work, and --lab [TAB]), shows the main window, or the Cipher Lab for --lab,
+// and runs the event loop.
 int run_gui(int &argc, char **argv);
 
 // Settings that must be made before the application object exists: high-DPI scaling,

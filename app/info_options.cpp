@@ -2,6 +2,7 @@
 #include "app/info_options.h"
 
 #include "cipherdesk/version.h"
+#include "windows/lab_window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,15 +12,18 @@ namespace cipherdesk {
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: cipherdesk [QT-OPTION]...\n"
+    "Usage: cipherdesk [--lab [TAB]] [QT-OPTION]...\n"
     "Opens Cipher Desk, a desktop program for trying out and learning about ciphers\n"
     "on short texts: a three-rotor machine modelled on the Enigma, the Caesar shift,\n"
-    "Morse code, a bracketed binary code, AES-CBC and RSA-OAEP. The program has no\n"
-    "options of its own; cipherdesk-cli runs the same ciphers from the command line.\n"
+    "Morse code, a bracketed binary code, AES-CBC and RSA-OAEP, and the Cipher Lab\n"
+    "with the wartime Enigma machines. cipherdesk-cli runs the ciphers from the\n"
+    "command line.\n"
     "\n"
     "Options:\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
+    "  --lab [TAB]            open the Cipher Lab instead of the main window, on the\n"
+    "                         tab named TAB (machine); the first tab without one\n"
     "\n"
     "Qt's common options:\n"
     "  -platform NAME[:OPTS]  the platform plugin: xcb, wayland, offscreen, ...\n"
@@ -34,6 +38,29 @@ constexpr char kHelp[] =
 
 }  // namespace
 
+Result<std::optional<ui::LabTab>, Message> requested_lab_tab(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *named = nullptr;  // the tab's name, when one is given
+        if (std::strncmp(argv[i], "--lab=", 6) == 0)
+            named = argv[i] + 6;
+        else if (std::strcmp(argv[i], "--lab") != 0)
+            continue;
+        // Else a tab's name follows, unless the next argument is another option.
+        else if (i + 1 < argc && argv[i + 1][0] != '-')
+            named = argv[i + 1];
+        if (!named)
+            return std::optional<ui::LabTab>(ui::LabTab::Machine);
+        const QString name = QString::fromLocal8Bit(named);
+        if (const auto tab = ui::lab_tab_named(name))
+            return std::optional<ui::LabTab>(*tab);
+        return Message{QStringLiteral("cipherdesk: --lab: no tab named \u201C%1\u201D; the "
+                                      "Lab's tabs are: %2")
+                           .arg(name, ui::lab_tab_names().join(QStringLiteral(", ")))};
+    }
+    return std::optional<ui::LabTab>();
+}
+
 std::optional<int> answer_info_options(int argc, const char *const *argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -45,6 +72,11 @@ std::optional<int> answer_info_options(int argc, const char *const *argv)
             std::printf("cipherdesk (Cipher Desk) %s\n%s", kVersion, kVersionNotice);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
+    }
+    const auto lab = requested_lab_tab(argc, argv);
+    if (!lab) {
+        std::fprintf(stderr, "%s\n", lab.error().text.toLocal8Bit().constData());
+        return 2;
     }
     return std::nullopt;
 }

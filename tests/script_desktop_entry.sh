@@ -33,13 +33,19 @@ entry="$prefix/share/applications/cipherdesk.desktop"
 report="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate: $report"
 [ -z "$report" ] || fail "desktop-file-validate has remarks: $report"
 
-key() { sed -n "s/^$1=//p" "$entry"; }
+# A key of the main group, and a key of the Cipher Lab's desktop action.
+key() { sed -n "/^\[Desktop Entry\]/,/^\[/ s/^$1=//p" "$entry"; }
+lab_key() { sed -n "/^\[Desktop Action lab\]/,/^\[/ s/^$1=//p" "$entry"; }
 [ "$(key Path)" = "$prefix/share/cipherdesk" ] || fail "Path= is '$(key Path)'"
 [ -s "$(key Path)/Logo.png" ] || fail "no Logo.png in the entry's Path"
 # The program's path is quoted, since a prefix may hold spaces.
 [ "$(key Exec)" = "\"$prefix/bin/cipherdesk\"" ] || fail "Exec= is '$(key Exec)'"
 [ "$(key TryExec)" = "$prefix/bin/cipherdesk" ] || fail "TryExec= is '$(key TryExec)'"
 [ "$(key Icon)" = cipherdesk ] || fail "Icon= is '$(key Icon)'"
+[ "$(key Actions)" = "lab;" ] || fail "Actions= is '$(key Actions)'"
+[ "$(lab_key Name)" = "Cipher Lab" ] || fail "the Lab action's Name= is '$(lab_key Name)'"
+[ "$(lab_key Exec)" = "\"$prefix/bin/cipherdesk\" --lab" ] ||
+  fail "the Lab action's Exec= is '$(lab_key Exec)'"
 version="$("$prefix/bin/cipherdesk-cli" --version)" || fail "installed CLI"
 grep -q '^cipherdesk-cli (Cipher Desk) [0-9]' <<<"$version" || fail "installed CLI: $version"
 echo "installed layout and desktop entry are sound"

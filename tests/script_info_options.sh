@@ -36,4 +36,10 @@ done
 # Qt's own options before --help change nothing.
 "${nodisplay[@]}" "$build/cipherdesk" -style Fusion --help >/dev/null ||
   fail "cipherdesk -style Fusion --help failed"
+# An unknown Lab tab is refused before any display is needed: a message, status 2.
+status=0
+said="$("${nodisplay[@]}" "$build/cipherdesk" --lab nosuch 2>&1)" || status=$?
+[ "$status" = 2 ] || fail "cipherdesk --lab nosuch ended with status $status"
+grep -q 'nosuch' <<<"$said" && grep -q 'machine' <<<"$said" ||
+  fail "cipherdesk --lab nosuch said: $said"
 echo "--help and --version answer without a display"

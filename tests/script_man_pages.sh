@@ -70,7 +70,7 @@ while IFS= read -r example; do
 done <<<"$readme"
 
 gui="$(plain "$gui_page")"
-for option in --help --version -platform -style; do
+for option in --help --version --lab -platform -style; do
   mentions "$gui" "$option" || fail "cipherdesk.1 does not name $option"
 done
 

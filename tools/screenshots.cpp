@@ -10,6 +10,7 @@
 #include "app/menu_window.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
+#include "windows/lab_window.h"
 #include "windows/steps_view_common.h"
 #include "windows/steps_window.h"
 
@@ -125,6 +126,24 @@ QWidget *steps_of(ui::StepsEntry *entry, int row)
     return steps;
 }
 
+// The Cipher Lab's Machine tab: five keys pressed on the lampboard, the thirty A's of the
+// README enciphered, and the comparison with this program's machine.
+QWidget *lab_machine()
+{
+    ui::LabWindow *lab = ui::open_lab(ui::LabTab::Machine);
+    lab->resize(1200, 1100);
+    lab->text_under_study->setPlainText(QString(30, QLatin1Char('A')));
+    ui::MachineTab *tab = lab->machine_tab;
+    tab->set_settings(wartime::Model::I, QStringLiteral("I II III"), QStringLiteral("B"), QString(),
+                      QString(), QString());
+    press(tab, QStringLiteral("&Compare"));
+    for (int i = 0; i < 5; ++i)
+        tab->press_key(0);
+    if (tab->lamps_box->text() != QLatin1String("BDZGO"))
+        fail(QStringLiteral("the Lab's lampboard gave ") + tab->lamps_box->text());
+    return lab;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -155,5 +174,6 @@ int main(int argc, char **argv)
     AESEncryptMenu *aes = aes_encryption(main);
     save(aes, dir, QStringLiteral("aes-encryption-window.png"));
     save(steps_of(aes->steps_entry, 1), dir, QStringLiteral("aes-steps-window.png"));
+    save(lab_machine(), dir, QStringLiteral("lab-machine-tab.png"));
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/enigma_steps.h"
 
+#include "windows/lab_window.h"
 #include "windows/steps_view_common.h"
 
 #include <QKeyEvent>
@@ -272,6 +273,13 @@ make_enigma_steps_view(const std::shared_ptr<const steps::EnigmaSteps> &steps)
     setup->setWordWrap(true);
     setup->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(setup);
+    // The same rotors, reflector and plugs on the wartime machine, in the Lab.
+    auto *wartime = new QPushButton(QStringLiteral("Wartime machine\u2026"));
+    wartime->setAccessibleName(QStringLiteral("Wartime machine"));
+    layout->addWidget(wartime, 0, Qt::AlignLeft);
+    QObject::connect(wartime, &QPushButton::clicked, wartime, [setup_data = steps->setup] {
+        open_lab_with_rotor_machine(setup_data.rotors, setup_data.reflector, setup_data.plugs);
+    });
     if (steps->failure) {
         auto *failure = new QLabel(failure_text(*steps->failure));
         failure->setWordWrap(true);

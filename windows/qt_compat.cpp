@@ -3,6 +3,7 @@
 
 #include <QAudioFormat>
 #include <QCoreApplication>
+#include <QMouseEvent>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <QAudioDeviceInfo>
@@ -12,6 +13,15 @@
 #endif
 
 namespace cipherdesk {
+
+QPointF mouse_position(const QMouseEvent &event)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    return event.localPos();
+#else
+    return event.position();
+#endif
+}
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 

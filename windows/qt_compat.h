@@ -13,6 +13,8 @@
 #endif
 
 class QAudioFormat;
+class QMouseEvent;
+class QPointF;
 
 namespace cipherdesk {
 
@@ -27,6 +29,9 @@ using AudioSink = QAudioSink;
 // Scales the windows on high-DPI screens. Qt 6 always does and has deprecated the
 // attributes Qt 5 needs for it; call before the application object exists.
 void enable_high_dpi_scaling();
+
+// Where a mouse event happened, in the widget's coordinates (Qt 6 renamed localPos).
+QPointF mouse_position(const QMouseEvent &event);
 
 // Signed 16-bit mono PCM at `sample_rate`, little-endian (the byte order of the machines
 // the program is built for; Qt 6 always uses the machine's own order).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/steps_window.h"
 
+#include "windows/lab_window.h"
 #include "windows/window_common.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ StepsWindow::StepsWindow(const QString &cipher_title) : QWidget(nullptr)
     setWindowTitle(QStringLiteral("Steps: ") + cipher_title);
     setAccessibleName(windowTitle());
     apply_window_colour(this);
+    add_open_in_lab_action(this);
     layout_ = new QVBoxLayout(this);
     resize(760, 560);
 }
@@ -54,7 +56,7 @@ StepsEntry::StepsEntry(QWidget *window, QTextEdit *result_box, const QString &ac
       hint_(QStringLiteral("Press \u201C%1\u201D first: the steps of that action show here, "
                            "and follow each new press.")
                 .arg(action_button)),
-      action_(new QAction(kEntryText, this))
+      action_(new QAction(kEntryText, this)), lab_action_(add_open_in_lab_action(window))
 {
     // Qt's own idiom: a modifier and a key, of two enums, combined into one int.
     // NOLINTNEXTLINE(bugprone-suspicious-enum-usage)
@@ -106,6 +108,7 @@ void StepsEntry::popup_menu(const QPoint &global_position, const QPoint &documen
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     menu->addAction(action_);
+    menu->addAction(lab_action_);
     menu->popup(global_position);
 }
 

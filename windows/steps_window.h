@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Steps window beside each cipher window, and the way there: "Show Steps" in the
-// result box's context menu and Ctrl+T anywhere in the cipher window. The cipher window's
+// result box's context menu and Ctrl+T anywhere in the cipher window ("Open in Lab" and
+// Ctrl+L beside them open the Cipher Lab). The cipher window's
 // own widgets stay exactly as they are: the entry is a QObject child of the window, the
 // shortcut an action of the window, and the Steps window a top-level window of its own.
 
@@ -61,6 +62,8 @@ public:
 
     // The "Show Steps" action, Ctrl+T; also in the result box's context menu.
     QAction *action() const { return action_; }
+    // "Open in Lab", Ctrl+L, beside it in the menu; an action of the window too.
+    QAction *lab_action() const { return lab_action_; }
     // Null until first opened.
     StepsWindow *steps_window() const { return steps_.get(); }
 
@@ -75,6 +78,7 @@ private:
     QTextEdit *box_;
     QString hint_;
     QAction *action_;
+    QAction *lab_action_;
     ViewMaker make_view_;
     bool stale_ = false;  // an action ran since the view was made
     std::unique_ptr<StepsWindow> steps_;

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/lab_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace cipherdesk::ui {
+
+namespace {
+
+// The one Lab of the process; QPointer turns null when the window is deleted on close.
+QPointer<LabWindow> &the_lab()
+{
+    static QPointer<LabWindow> lab;
+    return lab;
+}
+
+}  // namespace
+
+QStringList lab_tab_names()
+{
+    return {QStringLiteral("machine")};
+}
+
+std::optional<LabTab> lab_tab_named(const QString &name)
+{
+    const int at = lab_tab_names().indexOf(name);
+    if (at < 0)
+        return std::nullopt;
+    return static_cast<LabTab>(at);
+}
+
+LabWindow::LabWindow() : QWidget(nullptr)
+{
+    setWindowTitle(QStringLiteral("Cipher Lab"));
+    setAccessibleName(windowTitle());
+
+    auto *top = new QWidget;
+    auto *top_layout = new QVBoxLayout(top);
+    top_layout->setContentsMargins(0, 0, 0, 0);
+    text_under_study = new QPlainTextEdit;
+    text_under_study->setAccessibleName(QStringLiteral("Text under study"));
+    text_under_study->setTabChangesFocus(true);
+    text_under_study->setPlaceholderText(
+        QStringLiteral("Type or paste a text here: every tab works on it."));
+    auto *label = new QLabel(QStringLiteral("&Text under study:"));
+    label->setBuddy(text_under_study);
+    top_layout->addWidget(label);
+    top_layout->addWidget(text_under_study);
+
+    tabs = new QTabWidget;
+    tabs->setAccessibleName(QStringLiteral("Lab tools"));
+    machine_tab = new MachineTab(text_under_study);
+    tabs->addTab(machine_tab, QStringLiteral("&Machine"));
+
+    // The text box and the tabs share the height; the user can move the line between them.
+    auto *splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(top);
+    splitter->addWidget(tabs);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 5);
+    splitter->setChildrenCollapsible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(splitter);
+    resize(1100, 1000);
+}
+
+void LabWindow::show_tab(LabTab tab)
+{
+    tabs->setCurrentIndex(static_cast<int>(tab));
+}
+
+LabWindow *lab_window()
+{
+    return the_lab().data();
+}
+
+LabWindow *open_lab(LabTab tab)
+{
+    QPointer<LabWindow> &lab = the_lab();
+    if (!lab) {
+        // Its own owner: deleted when closed, and when the program quits with it open.
+        lab = new LabWindow;
+        lab->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, lab,
+                         [] { delete the_lab().data(); });
+    }
+    lab->show_tab(tab);
+    lab->show();
+    lab->raise();
+    lab->activateWindow();
+    return lab;
+}
+
+LabWindow *open_lab_with_rotor_machine(const QStringList &rotors, const QString &reflector,
+                                       const QStringList &plugs)
+{
+    LabWindow *lab = open_lab(LabTab::Machine);
+    // The wartime key sheets write the rotors left to right: rotor 3 of this program's
+    // machine first, rotor 1 (the right rotor) last.
+    QStringList left_to_right = rotors;
+    std::reverse(left_to_right.begin(), left_to_right.end());
+    const bool set = left_to_right.size() == 3 && !left_to_right.contains(QString());
+    lab->machine_tab->set_settings(
+        wartime::Model::I, set ? left_to_right.join(QLatin1Char(' ')) : QStringLiteral("I II III"),
+        reflector.isEmpty() ? QStringLiteral("B") : reflector, QString(), QString(),
+        plugs.join(QLatin1Char(' ')));
+    return lab;
+}
+
+QAction *add_open_in_lab_action(QWidget *window)
+{
+    auto *action = new QAction(kOpenInLabText, window);
+    // Qt's own idiom: a modifier and a key, of two enums, combined into one int.
+    // NOLINTNEXTLINE(bugprone-suspicious-enum-usage)
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    QObject::connect(action, &QAction::triggered, window, [] { open_lab(LabTab::Machine); });
+    return action;
+}
+
+}  // namespace cipherdesk::ui

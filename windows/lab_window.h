@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The Cipher Lab: a top-level window of its own beside the cipher windows, for studying
+// one text with several tools, one tab each, all sharing the text under study. One Lab
+// per process: asking for it again brings it to the front.
+
+#include "windows/lab_machine_tab.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <optional>
+
+namespace cipherdesk::ui {
+
+// The Lab's tabs, in their order. A new tab is a value here, a name in lab_tab_names and
+// a page made in LabWindow's constructor.
+enum class LabTab { Machine };
+
+// The tabs' names in lower case, in order, as `cipherdesk --lab TAB` takes them.
+QStringList lab_tab_names();
+std::optional<LabTab> lab_tab_named(const QString &name);
+
+class LabWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    LabWindow();
+
+    void show_tab(LabTab tab);
+
+    QPlainTextEdit *text_under_study = nullptr;
+    QTabWidget *tabs = nullptr;
+    MachineTab *machine_tab = nullptr;
+};
+
+// The Lab window while it is open, else null.
+LabWindow *lab_window();
+
+// Opens the Lab (made when needed; it is deleted when closed) on `tab`, shown and raised.
+LabWindow *open_lab(LabTab tab = LabTab::Machine);
+
+// Opens the Machine tab with the settings of this program's rotor machine: its rotors
+// (rotor 1 first, which is the wartime right rotor), reflector and plug pairs. Rings and
+// start are A.
+LabWindow *open_lab_with_rotor_machine(const QStringList &rotors, const QString &reflector,
+                                       const QStringList &plugs);
+
+inline const QString kOpenInLabText = QStringLiteral("Open in Lab");
+
+// "Open in Lab" with Ctrl+L, an action of `window` that works from any of its widgets;
+// it opens the Lab on its Machine tab.
+QAction *add_open_in_lab_action(QWidget *window);
+
+}  // namespace cipherdesk::ui
