@@ -258,6 +258,14 @@ private:
     qsizetype position_ = 0;
 };
 
+// A text as standard output carries it: a lone surrogate, which UTF-8 cannot, as U+FFFD.
+QString as_written(const QString &text)
+{
+    // With the length given: Qt 5 reads a QByteArray only up to its first NUL.
+    const QByteArray bytes = encode_utf8_lossy(text);
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
 QByteArray compact(const QJsonObject &object)
 {
     // A byte order mark is written escaped: at the start of a string, some readers (Qt's
@@ -310,9 +318,9 @@ int explain_json(Invocation &call, wartime::Machine &machine, bool groups, const
     walk.finish();
     QJsonObject rest{{QStringLiteral("ok"), outcome.ok()}};
     if (outcome)
-        rest.insert(QStringLiteral("result"), outcome.value());
+        rest.insert(QStringLiteral("result"), as_written(outcome.value()));
     else
-        rest.insert(QStringLiteral("message"), outcome.error().text);
+        rest.insert(QStringLiteral("message"), as_written(outcome.error().text));
     QByteArray tail = compact(rest);
     tail[0] = ',';
     call.out.write("]", 1);
