@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,24 +40,28 @@ QString letter(int value)
 void append_groups(wartime::Machine &machine, std::string_view piece, QByteArray &out,
                    std::uint64_t &letters)
 {
-    std::vector<std::uint8_t> keys;
+    // The letters gathered, then enciphered as bytes (through the laid-out cycle when
+    // there are many), then written with a space before every fifth but the first.
+    std::string keys;
     keys.reserve(piece.size());
     for (const char c : piece) {
-        const unsigned value = (static_cast<unsigned char>(c) | 0x20U) - 'a';
-        if (value < 26)
-            keys.push_back(static_cast<std::uint8_t>(value));
+        if (((static_cast<unsigned char>(c) | 0x20U) - 'a') < 26U)
+            keys.push_back(c);
     }
-    machine.encipher_letters(keys.data(), keys.data(), keys.size());
-    // At most one space a letter: written through a pointer, then cut to length.
+    machine.encipher_bytes(keys.data(), keys.size());
     const int at = out.size();
     out.resize(at + 2 * static_cast<int>(keys.size()));
     char *write = out.data() + at;
-    for (const std::uint8_t key : keys) {
-        if (letters > 0 && letters % 5 == 0)
+    auto in_group = static_cast<unsigned>(letters % 5);
+    bool first = letters == 0;
+    for (const char key : keys) {
+        if (in_group == 0 && !first)
             *write++ = ' ';
-        *write++ = static_cast<char>('A' + key);
-        ++letters;
+        *write++ = key;
+        first = false;
+        in_group = in_group == 4 ? 0 : in_group + 1;
     }
+    letters += keys.size();
     out.resize(static_cast<int>(write - out.data()));
 }
 
@@ -258,6 +263,14 @@ private:
     qsizetype position_ = 0;
 };
 
+// A text as standard output carries it: a lone surrogate, which UTF-8 cannot, as U+FFFD.
+QString as_written(const QString &text)
+{
+    // With the length given: Qt 5 reads a QByteArray only up to its first NUL.
+    const QByteArray bytes = encode_utf8_lossy(text);
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
 QByteArray compact(const QJsonObject &object)
 {
     // A byte order mark is written escaped: at the start of a string, some readers (Qt's
@@ -310,9 +323,9 @@ int explain_json(Invocation &call, wartime::Machine &machine, bool groups, const
     walk.finish();
     QJsonObject rest{{QStringLiteral("ok"), outcome.ok()}};
     if (outcome)
-        rest.insert(QStringLiteral("result"), outcome.value());
+        rest.insert(QStringLiteral("result"), as_written(outcome.value()));
     else
-        rest.insert(QStringLiteral("message"), outcome.error().text);
+        rest.insert(QStringLiteral("message"), as_written(outcome.error().text));
     QByteArray tail = compact(rest);
     tail[0] = ',';
     call.out.write("]", 1);

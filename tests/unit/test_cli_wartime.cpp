@@ -242,6 +242,21 @@ TEST(CliWartime, ExplainShowsTheDoubleStepAndItsCauses)
     EXPECT_TRUE(text.out.endsWith("\n" + plain.out));
 }
 
+// The result in the JSON is what the plain run writes, to the last character: a NUL and
+// a lone surrogate (written as U+FFFD) included.
+TEST(CliWartime, ExplainJsonResultIsThePlainOutput)
+{
+    // Four A's give BDZG (see the known answers), whatever stands between them.
+    const QString text = QStringLiteral("aa") + QChar(0xD800) + QStringLiteral("a") + QChar(0) +
+                         QStringLiteral(" a");
+    const auto plain = run_cli(with(kPlain, {"--text", text}));
+    const auto json = run_cli(with(kPlain, {"--text", text, "--explain=json"}));
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out, QByteArray("BD\xEF\xBF\xBDZ\0 G\n", 10));
+    const QJsonObject doc = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(doc.value("result").toString().toUtf8() + "\n", plain.out);
+}
+
 TEST(CliWartime, ExplainOfARefusalIsADocumentToo)
 {
     const auto result = run_cli(with(kPlain, {"--start", "A1A", "--explain=json", "--text", "A"}));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/wartime_enigma.h"
+#include "wartime_string_model.h"
 
 #include <QStringList>
 
@@ -13,122 +14,9 @@
 
 using namespace cipherdesk;
 using namespace cipherdesk::wartime;
+using namespace cipherdesk::testing;
 
 namespace {
-
-// The published wirings, copied again here so that a slip in the engine's tables cannot
-// hide itself.
-struct WheelData {
-    const char *name;
-    const char *wiring;
-    const char *turnover;
-};
-const WheelData kWheels[] = {
-    {"I", "EKMFLGDQVZNTOWYHXUSPAIBRCJ", "Q"},    {"II", "AJDKSIRUXBLHWTMCQGZNPYFVOE", "E"},
-    {"III", "BDFHJLCPRTXVZNYEIWGAKMUSQO", "V"},  {"IV", "ESOVPZJAYQUIRHXLNFTGKDCMWB", "J"},
-    {"V", "VZBRGITYUPSDNHLXAWMJQOFECK", "Z"},    {"VI", "JPGVOUMFYQBENHZRDKASXLICTW", "ZM"},
-    {"VII", "NZJHGRCXMYSWBOUFAIVLPEKQDT", "ZM"}, {"VIII", "FKQHTLXOCBJSPDZRAMEWNIUYGV", "ZM"},
-    {"Beta", "LEYJVCNIXWPBQMDRTAKZGFUHOS", ""},  {"Gamma", "FSOKANUERHMBTIYCWLQPZXVGJD", ""}};
-const char *const kReflectorA = "EJMZALYXVBWFCRQUONTSPIKHGD";
-const char *const kReflectorB = "YRUHQSLDPXNGOKMIEBFZCWVJAT";
-const char *const kReflectorC = "FVPJIAOYEDRZXWGCTKUQSBNMHL";
-const char *const kThinB = "ENKQAUYWJICOPBLMDXZVFTHRGS";
-const char *const kThinC = "RDOBJNTKVEHMLFCWZAXGYIPSUQ";
-
-const WheelData &wheel_data(const std::string &name)
-{
-    for (const WheelData &w : kWheels) {
-        if (name == w.name)
-            return w;
-    }
-    throw std::invalid_argument(name);
-}
-
-// The machine as the rules describe it, in plain strings: each wheel a wiring string, a
-// ring letter and a window letter; the signal walks in through the ring offset and out.
-class StringModel {
-public:
-    // Wheels left to right (the thin one first on the M4), rings and start as letters.
-    StringModel(std::vector<std::string> wheels, const char *reflector, std::string rings,
-                std::string windows, std::vector<std::string> plugs)
-        : wheels_(std::move(wheels)), reflector_(reflector), rings_(std::move(rings)),
-          windows_(std::move(windows)), plugs_(std::move(plugs))
-    {
-    }
-
-    std::string encipher(const std::string &text)
-    {
-        std::string out;
-        for (char c : text) {
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            out += (c >= 'A' && c <= 'Z') ? key(c) : c;
-        }
-        return out;
-    }
-
-    const std::string &windows() const { return windows_; }
-
-private:
-    bool at_turnover(std::size_t wheel) const
-    {
-        return std::string(wheel_data(wheels_[wheel]).turnover).find(windows_[wheel]) !=
-               std::string::npos;
-    }
-
-    void advance(std::size_t wheel)
-    {
-        windows_[wheel] = windows_[wheel] == 'Z' ? 'A' : static_cast<char>(windows_[wheel] + 1);
-    }
-
-    char through(std::size_t wheel, char c, bool forward) const
-    {
-        const std::string wiring = wheel_data(wheels_[wheel]).wiring;
-        const int offset = windows_[wheel] - rings_[wheel];
-        const int contact = ((c - 'A') + offset + 52) % 26;
-        const int out = forward ? wiring[static_cast<std::size_t>(contact)] - 'A'
-                                : static_cast<int>(wiring.find(static_cast<char>('A' + contact)));
-        return static_cast<char>('A' + (out - offset + 52) % 26);
-    }
-
-    char plug(char c) const
-    {
-        for (const std::string &pair : plugs_) {
-            if (c == pair[0])
-                return pair[1];
-            if (c == pair[1])
-                return pair[0];
-        }
-        return c;
-    }
-
-    char key(char c)
-    {
-        const std::size_t right = wheels_.size() - 1;
-        const std::size_t middle = right - 1;
-        const std::size_t left = right - 2;
-        const bool middle_steps = at_turnover(right) || at_turnover(middle);
-        const bool left_steps = at_turnover(middle);
-        advance(right);
-        if (middle_steps)
-            advance(middle);
-        if (left_steps)
-            advance(left);
-        c = plug(c);
-        for (std::size_t w = wheels_.size(); w-- > 0;)
-            c = through(w, c, true);
-        c = reflector_[c - 'A'];
-        for (std::size_t w = 0; w < wheels_.size(); ++w)
-            c = through(w, c, false);
-        return plug(c);
-    }
-
-    std::vector<std::string> wheels_;
-    std::string reflector_;
-    std::string rings_;
-    std::string windows_;
-    std::vector<std::string> plugs_;
-};
 
 std::string to_text(const std::vector<std::uint8_t> &letters)
 {
@@ -284,11 +172,8 @@ TEST(WartimeEnigma, MatchesTheStringModelOnEveryModel)
                 plug_list += p + " ";
             const Settings settings = read(model, rotor_list.c_str(), reflector.c_str(),
                                            rings.c_str(), start.c_str(), plug_list.c_str());
-            const char *thin_reflectors[] = {kThinB, kThinC};
-            const char *full_reflectors[] = {kReflectorA, kReflectorB, kReflectorC};
-            const char *reflector_wiring = model == Model::M4 ? thin_reflectors[reflector[0] - 'B']
-                                                              : full_reflectors[reflector[0] - 'A'];
-            StringModel expected_machine(wheels, reflector_wiring, rings, start, plugs);
+            const char *reflector_wiring_of = reflector_wiring(model == Model::M4, reflector[0]);
+            StringModel expected_machine(wheels, reflector_wiring_of, rings, start, plugs);
             const std::string expected = expected_machine.encipher(text);
             const std::string context = model_name(model).toStdString() + " " + rotor_list +
                                         reflector + " " + rings + " " + start + " " + plug_list;
