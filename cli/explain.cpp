@@ -5,6 +5,7 @@
 #include "actions/enigma_actions.h"
 #include "actions/rsa_actions.h"
 #include "actions/text_actions.h"
+#include "ciphers/steps_words.h"
 #include "ciphers/text.h"
 
 #include <QJsonArray>
@@ -20,6 +21,9 @@
 namespace cipherdesk::cli {
 
 namespace {
+
+using steps::code_point_name;
+using steps::hex;
 
 const QString kExplain = QStringLiteral("--explain");
 
@@ -48,11 +52,6 @@ QString character(char32_t cp)
     QString out;
     append_code_point(out, cp >= 0xD800 && cp <= 0xDFFF ? char32_t(0xFFFD) : cp);
     return out;
-}
-
-QString code_point_name(char32_t cp)
-{
-    return QStringLiteral("U+%1").arg(static_cast<uint>(cp), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 // A piece of text for a column: control characters written as escapes, a long piece cut
@@ -97,11 +96,6 @@ QString hex_line(const QByteArray &bytes, int max = kHexBytes)
         return QString::fromLatin1(bytes.toHex());
     return QString::fromLatin1(bytes.left(max).toHex()) +
            QStringLiteral("... (%1 bytes)").arg(bytes.size());
-}
-
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex());
 }
 
 // Columns padded to their widths; the last one is not padded.
@@ -391,28 +385,6 @@ QJsonValue json_number_or_text(const QString &decimal)
 
 // ---- Rotor machine -----------------------------------------------------------------------
 
-QString enigma_kind(steps::EnigmaKind kind)
-{
-    switch (kind) {
-    case steps::EnigmaKind::Letter:
-        return QStringLiteral("letter");
-    case steps::EnigmaKind::Space:
-        return QStringLiteral("space");
-    case steps::EnigmaKind::PassThrough:
-        return QStringLiteral("pass-through");
-    }
-    return QString();
-}
-
-QString enigma_refusal(const steps::EnigmaFailure &failure)
-{
-    return failure.reason == steps::EnigmaRefusal::NotAllowed
-               ? QStringLiteral("not A to Z, a space or a pass-through character (1 2 3 ! ? "
-                                "\u00F1)")
-               : QStringLiteral("a letter, but the machine's rotors and reflector are not all "
-                                "set");
-}
-
 QJsonArray json_list(const QStringList &list)
 {
     return QJsonArray::fromStringList(list);
@@ -434,7 +406,7 @@ QByteArray enigma_row_json(const steps::EnigmaRow &row)
     };
     if (letter)
         json.number("count_before", static_cast<long long>(row.count_before));
-    json.text("input", QString(row.input)).text("kind", enigma_kind(row.kind));
+    json.text("input", QString(row.input)).text("kind", steps::words(row.kind).json);
     json.text("output", QString(row.output));
     json.texts("path", letter ? letters(row.path) : QStringList());
     json.number("position", row.position);
@@ -484,7 +456,7 @@ QString enigma_rows_text(const std::vector<steps::EnigmaRow> &rows, qsizetype to
         if (row.kind != steps::EnigmaKind::Letter) {
             text += table.row({position, quoted_cell(QString(row.input)),
                                QStringLiteral("%1: passed unchanged, nothing stepped")
-                                   .arg(enigma_kind(row.kind))});
+                                   .arg(steps::words(row.kind).phrase)});
             continue;
         }
         QStringList cells{position, QString(row.input), QString::number(row.count_before),
@@ -511,36 +483,19 @@ QString enigma_rows_text(const std::vector<steps::EnigmaRow> &rows, qsizetype to
 
 // ---- Caesar ------------------------------------------------------------------------------
 
-QString caesar_class(steps::CaesarClass kind)
-{
-    switch (kind) {
-    case steps::CaesarClass::UpperAZ:
-        return QStringLiteral("A to Z");
-    case steps::CaesarClass::LowerAZ:
-        return QStringLiteral("a to z");
-    case steps::CaesarClass::OtherUpper:
-        return QStringLiteral("other upper-case letter");
-    case steps::CaesarClass::OtherLetter:
-        return QStringLiteral("other letter");
-    case steps::CaesarClass::NotLetter:
-        return QStringLiteral("not a letter");
-    }
-    return QString();
-}
-
 QByteArray caesar_row_json(const steps::CaesarRow &row)
 {
     RowWriter json;
     if (row.kind == steps::CaesarClass::NotLetter)
         return json.null("base")
-            .text("class", caesar_class(row.kind))
+            .text("class", steps::words(row.kind).json)
             .text("input", row.run)
             .number("length", row.run_length)
             .text("output", row.run)
             .number("position", row.position)
             .done();
     return json.number("base", row.base)
-        .text("class", caesar_class(row.kind))
+        .text("class", steps::words(row.kind).json)
         .text("input", character(row.input))
         .number("moved", row.moved)
         .number("offset", row.offset)
@@ -556,14 +511,12 @@ QString caesar_key_text(const steps::CaesarSteps &steps)
         return QStringLiteral("Key: empty\n");
     if (!key.read)
         return QStringLiteral("Key %1: not a whole number\n").arg(quoted_cell(key.shown, 48));
-    QString text =
-        QStringLiteral("Key %1: a whole number, %2, %3 digit%4; its remainder mod 26 "
-                       "is %5\n")
-            .arg(quoted_cell(key.shown, 48),
-                 key.negative ? QStringLiteral("negative") : QStringLiteral("not negative"))
-            .arg(key.digits)
-            .arg(key.digits == 1 ? QString() : QStringLiteral("s"))
-            .arg(key.remainder);
+    QString text = QStringLiteral("Key %1: a whole number, %2, %3 digit%4; its remainder mod 26 "
+                                  "is %5\n")
+                       .arg(quoted_cell(key.shown, 48), steps::key_sign_phrase(key.negative))
+                       .arg(key.digits)
+                       .arg(key.digits == 1 ? QString() : QStringLiteral("s"))
+                       .arg(key.remainder);
     const bool encrypt = steps.direction == steps::CaesarDirectionStep::Encrypt;
     text += QStringLiteral("Letters move %1 place%2 %3: upper-case along A to Z (base 65), the "
                            "others along a to z (base 97).\n")
@@ -587,11 +540,11 @@ QString caesar_rows_text(const steps::CaesarSteps &steps, const std::vector<step
             text += table.row(
                 {QString::number(row.position), quoted_cell(row.run, 8),
                  row.run_length == 1 ? QString() : QStringLiteral("%1 chars").arg(row.run_length),
-                 caesar_class(row.kind), QString(), QStringLiteral("passes unchanged")});
+                 steps::words(row.kind).phrase, QString(), QStringLiteral("passes unchanged")});
             continue;
         }
         text += table.row({QString::number(row.position), character(row.input),
-                           code_point_name(row.input), caesar_class(row.kind),
+                           code_point_name(row.input), steps::words(row.kind).phrase,
                            QString::number(row.base),
                            QStringLiteral("(%1 %2 %3) mod 26 = %4")
                                .arg(row.offset)
@@ -604,49 +557,6 @@ QString caesar_rows_text(const steps::CaesarSteps &steps, const std::vector<step
 }
 
 // ---- Morse -------------------------------------------------------------------------------
-
-QString morse_kind(steps::MorseEncodeKind kind)
-{
-    switch (kind) {
-    case steps::MorseEncodeKind::Code:
-        return QStringLiteral("code");
-    case steps::MorseEncodeKind::Space:
-        return QStringLiteral("space");
-    case steps::MorseEncodeKind::NoCode:
-        return QStringLiteral("no code");
-    case steps::MorseEncodeKind::Marker:
-        return QStringLiteral("marker");
-    }
-    return QString();
-}
-
-QString morse_kind(steps::MorseDecodeKind kind)
-{
-    switch (kind) {
-    case steps::MorseDecodeKind::Code:
-        return QStringLiteral("code");
-    case steps::MorseDecodeKind::Empty:
-        return QStringLiteral("empty");
-    case steps::MorseDecodeKind::Unknown:
-        return QStringLiteral("unknown");
-    }
-    return QString();
-}
-
-QString morse_note(steps::MorseEncodeKind kind)
-{
-    switch (kind) {
-    case steps::MorseEncodeKind::Code:
-        return QString();
-    case steps::MorseEncodeKind::Space:
-        return QStringLiteral("a space stays a space");
-    case steps::MorseEncodeKind::NoCode:
-        return QStringLiteral("a letter or number without a code: a space");
-    case steps::MorseEncodeKind::Marker:
-        return QStringLiteral("not a letter, number or space: the marker");
-    }
-    return QString();
-}
 
 QString morse_timing_text(const steps::MorseSteps &steps)
 {
@@ -676,25 +586,6 @@ QJsonObject morse_timing_json(const steps::MorseSteps &steps)
 }
 
 // ---- Binary ------------------------------------------------------------------------------
-
-QString binary_skip(steps::BinarySkip reason)
-{
-    switch (reason) {
-    case steps::BinarySkip::None:
-        return QString();
-    case steps::BinarySkip::OutsideGroup:
-        return QStringLiteral("outside a group");
-    case steps::BinarySkip::NotClosed:
-        return QStringLiteral("not closed on its line");
-    case steps::BinarySkip::NotBase2:
-        return QStringLiteral("not base 2");
-    case steps::BinarySkip::Negative:
-        return QStringLiteral("below zero");
-    case steps::BinarySkip::AboveMax:
-        return QStringLiteral("above 10FFFF");
-    }
-    return QString();
-}
 
 // ---- AES ---------------------------------------------------------------------------------
 
@@ -860,10 +751,11 @@ int explain_enigma(Invocation &call, ExplainFormat format, EnigmaEncryptMenu &ma
             if (steps.failure)
                 rest.insert(
                     QStringLiteral("failure"),
-                    QJsonObject{{QStringLiteral("position"), double(steps.failure->position)},
-                                {QStringLiteral("character"), character(steps.failure->character)},
-                                {QStringLiteral("reason"), enigma_refusal(*steps.failure)},
-                                {QStringLiteral("stepped"), false}});
+                    QJsonObject{
+                        {QStringLiteral("position"), double(steps.failure->position)},
+                        {QStringLiteral("character"), character(steps.failure->character)},
+                        {QStringLiteral("reason"), steps::words(steps.failure->reason).json},
+                        {QStringLiteral("stepped"), false}});
             json.finish(rest, outcome);
             if (!outcome)
                 return call.fail(outcome.error().text);
@@ -875,11 +767,11 @@ int explain_enigma(Invocation &call, ExplainFormat format, EnigmaEncryptMenu &ma
             actions::encipher_enigma_text(machine, std::exchange(text, QString()), &steps);
         QString shown = enigma_setup_text(steps.setup);
         if (steps.failure)
-            shown +=
-                QStringLiteral("Refused at character %1, %2 (%3): %4. Nothing stepped.\n")
-                    .arg(steps.failure->position)
-                    .arg(quoted_cell(character(steps.failure->character)),
-                         code_point_name(steps.failure->character), enigma_refusal(*steps.failure));
+            shown += QStringLiteral("Refused at character %1, %2 (%3): %4. Nothing stepped.\n")
+                         .arg(steps.failure->position)
+                         .arg(quoted_cell(character(steps.failure->character)),
+                              code_point_name(steps.failure->character),
+                              steps::words(steps.failure->reason).phrase);
         else
             shown += enigma_rows_text(rows, steps.rows.count());
         write_text(call, shown);
@@ -946,7 +838,7 @@ int explain_morse(Invocation &call, ExplainFormat format, bool encode, QStringLi
             steps.encoded.stream_to([&json](const steps::MorseEncodeRow &row) {
                 json.add(RowWriter()
                              .text("input", character(row.input))
-                             .text("kind", morse_kind(row.kind))
+                             .text("kind", steps::words(row.kind).json)
                              .text("output", row.output)
                              .number("position", row.position)
                              .number("units", row.units)
@@ -955,7 +847,7 @@ int explain_morse(Invocation &call, ExplainFormat format, bool encode, QStringLi
             steps.decoded.stream_to([&json](const steps::MorseDecodeRow &row) {
                 json.add(RowWriter()
                              .text("input", row.piece)
-                             .text("kind", morse_kind(row.kind))
+                             .text("kind", steps::words(row.kind).json)
                              .text("output", row.output)
                              .number("position", row.position)
                              .boolean("token_end", row.token_end)
@@ -980,11 +872,12 @@ int explain_morse(Invocation &call, ExplainFormat format, bool encode, QStringLi
                                 QStringLiteral("gives"), QStringLiteral("units"),
                                 QStringLiteral("note")});
             for (const steps::MorseEncodeRow &row : encoded)
-                shown +=
-                    table.row({QString::number(row.position), quoted_cell(character(row.input)),
-                               code_point_name(row.input), quoted_cell(row.output),
-                               row.units == 0 ? QString() : QString::number(row.units),
-                               morse_note(row.kind)});
+                shown += table.row(
+                    {QString::number(row.position), quoted_cell(character(row.input)),
+                     code_point_name(row.input), quoted_cell(row.output),
+                     row.units == 0 ? QString() : QString::number(row.units),
+                     row.kind == steps::MorseEncodeKind::Code ? QString()
+                                                              : steps::words(row.kind).phrase});
             shown += more_rows(steps.encoded.count(), QStringLiteral("characters"));
         } else {
             const Table table({4, 20, 6, 5});
@@ -992,10 +885,9 @@ int explain_morse(Invocation &call, ExplainFormat format, bool encode, QStringLi
                 table.row({QStringLiteral("#"), QStringLiteral("piece"), QStringLiteral("gives"),
                            QStringLiteral("units"), QStringLiteral("note")});
             for (const steps::MorseDecodeRow &row : decoded) {
-                QString note = row.kind == steps::MorseDecodeKind::Code ? QString()
-                               : row.kind == steps::MorseDecodeKind::Empty
-                                   ? QStringLiteral("nothing between separators: a space")
-                                   : QStringLiteral("not a code: nothing");
+                QString note = row.kind == steps::MorseDecodeKind::Code
+                                   ? QString()
+                                   : steps::words(row.kind).phrase;
                 if (!row.token_end)
                     note += (note.isEmpty() ? QString() : QStringLiteral("; ")) +
                             QStringLiteral("cut by \"[-]\"");
@@ -1040,11 +932,11 @@ int explain_binary(Invocation &call, ExplainFormat format, bool encode, QStringL
                 if (group)
                     json_row.number("code_point", row.value);
                 json_row.text("input", row.input)
-                    .text("kind", group ? QStringLiteral("group") : QStringLiteral("skipped"))
+                    .text("kind", steps::words(row.kind).json)
                     .text("output", row.output)
                     .number("position", row.position);
                 if (!group)
-                    json_row.text("reason", binary_skip(row.reason));
+                    json_row.text("reason", steps::words(row.reason).json);
                 json.add(json_row.done());
             });
             const QString result = run();
@@ -1075,11 +967,12 @@ int explain_binary(Invocation &call, ExplainFormat format, bool encode, QStringL
                            QStringLiteral("gives"), QStringLiteral("note")});
             for (const steps::BinaryDecodeRow &row : decoded) {
                 const bool group = row.kind == steps::BinaryDecodeKind::Group;
-                shown += table.row(
-                    {QString::number(row.position), quoted_cell(row.input),
-                     group ? code_point_name(row.value) : QString(),
-                     group ? quoted_cell(row.output) : QString(),
-                     group ? QString() : QStringLiteral("skipped: ") + binary_skip(row.reason)});
+                shown += table.row({QString::number(row.position), quoted_cell(row.input),
+                                    group ? code_point_name(row.value) : QString(),
+                                    group ? quoted_cell(row.output) : QString(),
+                                    group ? QString()
+                                          : steps::words(row.kind).phrase + QStringLiteral(": ") +
+                                                steps::words(row.reason).phrase});
             }
             shown += more_rows(steps.decoded.count(), QStringLiteral("groups and stretches"));
         }

@@ -13,11 +13,6 @@ namespace cipherdesk::ui {
 
 namespace {
 
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex());
-}
-
 // Long byte strings are shown for their first 64 bytes, then counted.
 QString hex_start(const QByteArray &bytes)
 {

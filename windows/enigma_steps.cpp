@@ -251,14 +251,10 @@ QString setup_text(const steps::EnigmaSetup &setup)
 
 QString failure_text(const steps::EnigmaFailure &failure)
 {
-    const QString why = failure.reason == steps::EnigmaRefusal::NotAllowed
-                            ? QStringLiteral("it is not a letter A to Z, a space or a "
-                                             "pass-through character")
-                            : QStringLiteral("the rotors and the reflector are not all set");
     return QStringLiteral("The machine stopped at character %1, %2: %3. Nothing stepped, and "
                           "the result box says ERROR.")
         .arg(failure.position)
-        .arg(printable(failure.character), why);
+        .arg(printable(failure.character), steps::words(failure.reason).phrase);
 }
 
 }  // namespace

@@ -146,11 +146,6 @@ void RowStepper::follow(QTableView *table)
     }
 }
 
-QString code_point_name(char32_t code_point)
-{
-    return QStringLiteral("U+%1").arg(uint(code_point), 4, 16, QLatin1Char('0')).toUpper();
-}
-
 QString printable(char32_t code_point)
 {
     const uint cp = uint(code_point);
@@ -164,11 +159,6 @@ QString printable(char32_t code_point)
         cp > 0x10FFFF)
         return QStringLiteral("(%1)").arg(code_point_name(code_point));
     return QString::fromUcs4(&code_point, 1);
-}
-
-QString spaced_hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' '));
 }
 
 }  // namespace cipherdesk::ui
