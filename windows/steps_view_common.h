@@ -44,7 +44,17 @@ private:
     Cell cell_;
 };
 
-// A table view on `model`, named for accessibility, one whole row selected at a time.
+// A steps table wants the width of all its columns, so that the Steps window opens wide
+// enough to show each title and cell whole.
+class StepsTable : public QTableView {
+public:
+    using QTableView::QTableView;
+    QSize sizeHint() const override;
+};
+
+// A table view on `model`, named for accessibility, one whole row selected at a time,
+// its columns sized to their titles and first rows. A title may hold a line break, where
+// it wraps; screen readers hear a space there.
 QTableView *make_steps_table(QAbstractItemModel *model, const QString &accessible_name);
 
 // Adds "name:" and a read-only box showing `value`; the label is the box's buddy.
