@@ -30,6 +30,16 @@ QLabel *add_note(QVBoxLayout *layout, const QString &text)
     return label;
 }
 
+// The check that refused the input, and what the window said, when there is either.
+void add_refusal(QVBoxLayout *layout, const QString &refused_by, const QString &message)
+{
+    if (refused_by.isEmpty() && message.isEmpty())
+        return;
+    add_note(layout,
+             (refused_by.isEmpty() ? QString() : refused_by + QStringLiteral(". ")) +
+                 (message.isEmpty() ? QString() : QStringLiteral("The window said: ") + message));
+}
+
 }  // namespace
 
 CbcChainDrawing::CbcChainDrawing(bool encrypt, int aes_bits, QWidget *parent)
@@ -231,11 +241,7 @@ std::unique_ptr<QWidget> make_aes_steps_view(const std::shared_ptr<const steps::
     layout->addLayout(form);
     const steps::AesSteps &s = *steps;
     add_aes_facts(form, s);
-    if (!s.refused_by.isEmpty() || !message.isEmpty())
-        add_note(
-            layout,
-            (s.refused_by.isEmpty() ? QString() : s.refused_by + QStringLiteral(". ")) +
-                (message.isEmpty() ? QString() : QStringLiteral("The window said: ") + message));
+    add_refusal(layout, s.refused_by, message);
 
     const std::vector<steps::AesBlockRow> &blocks = s.blocks.list();
     auto *drawing = new CbcChainDrawing(s.encrypt, s.aes_bits);
@@ -312,11 +318,7 @@ std::unique_ptr<QWidget> make_rsa_steps_view(const std::shared_ptr<const steps::
     add_fact(form, QStringLiteral("Ciphertext"),
              s.ciphertext_bytes ? QStringLiteral("%1 bytes").arg(s.ciphertext_bytes)
                                 : QStringLiteral("none"));
-    if (!s.refused_by.isEmpty() || !message.isEmpty())
-        add_note(
-            layout,
-            (s.refused_by.isEmpty() ? QString() : s.refused_by + QStringLiteral(". ")) +
-                (message.isEmpty() ? QString() : QStringLiteral("The window said: ") + message));
+    add_refusal(layout, s.refused_by, message);
     add_note(layout, QStringLiteral("Nothing secret is shown: no private exponent, prime or "
                                     "private key."));
     layout->addStretch();
