@@ -113,7 +113,7 @@ actions::Outcome aes_json(Invocation &call, const AesCall &aes, const QString &i
     steps.blocks.stream_to([&json, encrypt = aes.encrypt](const steps::AesBlockRow &row) {
         json.add(aes_block_json(row, encrypt));
     });
-    const actions::Outcome outcome = aes.run(input, steps);
+    actions::Outcome outcome = aes.run(input, steps);
     QJsonObject rest = outcome_fields(outcome);
     merge(rest, aes_key_json(steps));
     rest.insert(QStringLiteral("plaintext"), hex(steps.plaintext));
@@ -185,7 +185,7 @@ actions::Outcome aes_text(Invocation &call, const AesCall &aes, const QString &i
     steps::AesSteps steps;
     std::vector<steps::AesBlockRow> blocks;
     keep_first_rows(steps.blocks, blocks);
-    const actions::Outcome outcome = aes.run(input, steps);
+    actions::Outcome outcome = aes.run(input, steps);
     QString shown = aes_key_text(steps);
     shown += aes.encrypt ? aes_encryption_text(steps, blocks)
                          : aes_decryption_text(steps, blocks, bool(outcome));

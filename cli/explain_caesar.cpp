@@ -103,7 +103,7 @@ actions::Outcome caesar_json(Invocation &call, const QString &action, CaesarDire
     steps::CaesarSteps steps;
     JsonDocument json(call.out, QStringLiteral("caesar"), action);
     steps.rows.stream_to([&json](const steps::CaesarRow &row) { json.add(caesar_row_json(row)); });
-    const actions::Outcome outcome = actions::caesar_text(direction, input, key_text, &steps);
+    actions::Outcome outcome = actions::caesar_text(direction, input, key_text, &steps);
     input = QString();  // a long text is let go before its result is written
     QJsonObject rest = outcome_fields(outcome);
     rest.insert(QStringLiteral("key"), caesar_key_json(steps.key));
@@ -119,7 +119,7 @@ actions::Outcome caesar_text(Invocation &call, CaesarDirection direction, const 
     steps::CaesarSteps steps;
     std::vector<steps::CaesarRow> rows;
     keep_first_rows(steps.rows, rows);
-    const actions::Outcome outcome = actions::caesar_text(direction, input, key_text, &steps);
+    actions::Outcome outcome = actions::caesar_text(direction, input, key_text, &steps);
     QString shown = caesar_key_text(steps);
     if (outcome)
         shown += caesar_rows_text(steps, rows);

@@ -123,7 +123,7 @@ actions::Outcome enigma_json(Invocation &call, EnigmaEncryptMenu &machine, QStri
     steps::EnigmaSteps steps;
     JsonDocument json(call.out, QStringLiteral("enigma"), QStringLiteral("encrypt"));
     steps.rows.stream_to([&json](const steps::EnigmaRow &row) { json.add(enigma_row_json(row)); });
-    const actions::Outcome outcome =
+    actions::Outcome outcome =
         actions::encipher_enigma_text(machine, std::exchange(input, QString()), &steps);
     QJsonObject rest = outcome_fields(outcome);
     rest.insert(QStringLiteral("settings"), enigma_settings_json(steps.setup));
@@ -143,7 +143,7 @@ actions::Outcome enigma_text(Invocation &call, EnigmaEncryptMenu &machine, QStri
     steps::EnigmaSteps steps;
     std::vector<steps::EnigmaRow> rows;
     keep_first_rows(steps.rows, rows);
-    const actions::Outcome outcome =
+    actions::Outcome outcome =
         actions::encipher_enigma_text(machine, std::exchange(input, QString()), &steps);
     QString shown = enigma_setup_text(steps.setup);
     if (steps.failure)

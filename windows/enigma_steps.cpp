@@ -174,8 +174,8 @@ void draw_columns(QPainter &p, const QPalette &pal, const RotorLayout &at,
 void draw_path(QPainter &p, const QPalette &pal, const RotorLayout &at, const steps::EnigmaRow &row,
                const QFont &font)
 {
-    const QColor forward = pal.color(QPalette::Highlight);
-    const QColor back = pal.color(QPalette::Link);
+    const QColor &forward = pal.color(QPalette::Highlight);
+    const QColor &back = pal.color(QPalette::Link);
     const std::array<QChar, 9> &path = row.path;
     const int in = letter_index(row.input);
     auto y = [&](int stage) { return at.row_y(letter_index(path[std::size_t(stage)])); };

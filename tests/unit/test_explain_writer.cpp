@@ -161,7 +161,7 @@ QJsonObject explained_as_plain(const QStringList &args, bool random_result = fal
     const CliResult json = run_cli(QStringList(args) << QStringLiteral("--explain=json"));
     EXPECT_EQ(json.status, plain.status);
     EXPECT_EQ(json.err, plain.err);
-    const QJsonObject doc = only_document(json.out);
+    QJsonObject doc = only_document(json.out);
     EXPECT_EQ(doc["ok"].toBool(), plain.status == cli::kSuccess);
     if (plain.status == cli::kSuccess && random_result)
         EXPECT_FALSE(doc["result"].toString().isEmpty());
@@ -212,7 +212,7 @@ TEST(ExplainWriter, EveryMethodWritesAwkwardTextsThatReadBackWhole)
     const QJsonObject binary = explained_as_plain({"binary", "decode", "--text", as_binary});
     EXPECT_EQ(binary["result"].toString(), spaceless);
     QString outputs;
-    for (const QJsonValue &row : binary["steps"].toArray())
+    for (const QJsonValue row : binary["steps"].toArray())
         outputs += row["output"].toString();
     EXPECT_EQ(outputs, spaceless);
     const CliResult key =
