@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crypto/base64_runs.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -135,12 +136,20 @@ const Forms &forms()
 
 #endif
 
+// The form a test has forced; Automatic outside tests.
+std::atomic<base64_runs::Form> g_forced{base64_runs::Form::Automatic};
+
 }  // namespace
 
 std::size_t decode_base64_run(const char *text, std::size_t n, char *w)
 {
 #ifdef CIPHERDESK_BASE64_X86
-    const Forms &found = forms();
+    const base64_runs::Form forced = g_forced.load(std::memory_order_relaxed);
+    if (forced == base64_runs::Form::Scalar)
+        return 0;
+    Forms found = forms();
+    if (forced == base64_runs::Form::Ssse3)
+        found.wide = nullptr;
     std::size_t done = 0;
     if (found.wide)
         done = found.wide(text, n, w);
@@ -175,6 +184,16 @@ RunDecoder avx2_form()
 #else
     return nullptr;
 #endif
+}
+
+bool force_form(Form form)
+{
+    const bool available =
+        (form != Form::Ssse3 || ssse3_form() != nullptr) &&
+        (form != Form::Avx2 || (avx2_form() != nullptr && ssse3_form() != nullptr));
+    if (available)
+        g_forced.store(form, std::memory_order_relaxed);
+    return available;
 }
 
 }  // namespace base64_runs

@@ -21,6 +21,14 @@ namespace base64_runs {
 using RunDecoder = std::size_t (*)(const char *text, std::size_t n, char *w);
 RunDecoder ssse3_form();
 RunDecoder avx2_form();
+
+// The loops decode_base64_run (and so every Base64 reader) uses, forced for tests, so
+// that each is checked on its own: Scalar decodes nothing here (the readers' plain loop
+// reads every character), Ssse3 blocks of 16 only, Avx2 blocks of 32 and then of 16;
+// Automatic, the default, is every form the processor has. Gives false, and changes
+// nothing, when the processor or the build lacks the form.
+enum class Form { Automatic, Scalar, Ssse3, Avx2 };
+bool force_form(Form form);
 }  // namespace base64_runs
 
 }  // namespace cipherdesk::crypto

@@ -126,11 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         steps::AesSteps steps;
         check_same_outcome(actions::decrypt_aes_text(text, kKeyText, kIvText, &steps),
                            actions::decrypt_aes_text(text, kKeyText, kIvText));
-        if (text.size() <= 512)
+        // Long texts by 8 KiB steps: a block's row is some 150 bytes of JSON.
+        if (const auto explained = fuzzing::explain_text(data, size, text, 8192, 512))
             fuzzing::check_explain_paths({QStringLiteral("aes"), QStringLiteral("decrypt"),
                                           QStringLiteral("--key"), kKeyText, QStringLiteral("--iv"),
                                           kIvText},
-                                         text);
+                                         *explained);
         return 0;
     }
     // Written bytes read back, whatever white space and junk stand between the characters.

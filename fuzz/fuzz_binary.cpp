@@ -47,9 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(binary_traced(text, written_steps) == written);
     check(written_steps.encoded.count() == code_point_count(text));
     check(decrypt_binary_traced(text, read_steps) == read);
-    if (text.size() <= 256) {
-        fuzzing::check_explain_paths({QStringLiteral("binary"), QStringLiteral("encode")}, text);
-        fuzzing::check_explain_paths({QStringLiteral("binary"), QStringLiteral("decode")}, text);
+    if (const auto explained = fuzzing::explain_text(data, size, text, 512)) {
+        fuzzing::check_explain_paths({QStringLiteral("binary"), QStringLiteral("encode")},
+                                     *explained);
+        fuzzing::check_explain_paths({QStringLiteral("binary"), QStringLiteral("decode")},
+                                     *explained);
     }
     return 0;
 }

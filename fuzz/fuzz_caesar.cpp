@@ -110,9 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(((row.offset + shift) % 26 + 26) % 26 == row.moved);
         }
     }
-    if (text.size() <= 256)
+    if (const auto explained = fuzzing::explain_text(data, size, text, 512))
         fuzzing::check_explain_paths({QStringLiteral("caesar"), QStringLiteral("decrypt"),
                                       QStringLiteral("--key"), QString::number(key)},
-                                     text);
+                                     *explained);
     return 0;
 }

@@ -79,12 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         check(steps.failure.has_value() && steps.rows.count() == 0);
     }
-    if (input.size() <= 512)
+    const QString explained_text = fields.mid(4).join(QLatin1Char('\n'));
+    if (const auto explained =
+            fuzzing::explain_text(data, size, explained_text, 512, input.size() <= 512 ? 512 : 0))
         fuzzing::check_explain_paths({QStringLiteral("enigma"), QStringLiteral("--rotors"),
                                       fields[0], QStringLiteral("--reflector"), fields[1],
                                       QStringLiteral("--offsets"), fields[2],
                                       QStringLiteral("--plugs"), fields[3]},
-                                     fields.mid(4).join(QLatin1Char('\n')));
+                                     *explained);
     if (!result) {
         check(machine.key_presses() == presses && machine.position_1() == p1);
         check(machine.encrypt_text(text) == QStringLiteral("ERROR"));

@@ -111,15 +111,14 @@ AESEncryptMenu *aes_encryption(MenuWindow &main)
     return window;
 }
 
-// Opens a window's Steps window as Ctrl+T does, at a size that shows its drawing and
-// table, with row `row` selected.
+// Opens a window's Steps window as Ctrl+T does, at its default size, with row `row`
+// selected.
 QWidget *steps_of(ui::StepsEntry *entry, int row)
 {
     entry->show_steps();
     QWidget *steps = entry->steps_window();
     if (!steps || !steps->isVisible())
         fail(QStringLiteral("a Steps window did not open"));
-    steps->resize(900, 760);
     if (auto *stepper = steps->findChild<ui::RowStepper *>())
         stepper->set_current(row);
     settle();

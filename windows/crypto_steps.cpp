@@ -13,11 +13,6 @@ namespace cipherdesk::ui {
 
 namespace {
 
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex());
-}
-
 // Long byte strings are shown for their first 64 bytes, then counted.
 QString hex_start(const QByteArray &bytes)
 {
@@ -33,6 +28,16 @@ QLabel *add_note(QVBoxLayout *layout, const QString &text)
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(label);
     return label;
+}
+
+// The check that refused the input, and what the window said, when there is either.
+void add_refusal(QVBoxLayout *layout, const QString &refused_by, const QString &message)
+{
+    if (refused_by.isEmpty() && message.isEmpty())
+        return;
+    add_note(layout,
+             (refused_by.isEmpty() ? QString() : refused_by + QStringLiteral(". ")) +
+                 (message.isEmpty() ? QString() : QStringLiteral("The window said: ") + message));
 }
 
 }  // namespace
@@ -76,6 +81,55 @@ void CbcChainDrawing::show_block(const steps::AesBlockRow *block, const QByteArr
     update();
 }
 
+namespace {
+
+// The chain's boxes, arrows and XOR sign, in the palette's colours.
+struct ChainPainter {
+    QPainter &p;
+    const QPalette &pal;
+    QFont font;  // box titles
+    QFont mono;  // the bytes
+
+    void box(const QRectF &r, const QString &title, const QString &bytes, bool accent)
+    {
+        p.setPen(QPen(pal.color(accent ? QPalette::Highlight : QPalette::Mid), accent ? 2 : 1));
+        p.setBrush(pal.color(QPalette::Base));
+        p.drawRoundedRect(r, 4, 4);
+        p.setPen(pal.color(QPalette::Text));
+        p.setFont(font);
+        p.drawText(r.adjusted(4, 2, -4, -r.height() / 2), Qt::AlignCenter, title);
+        p.setFont(mono);
+        p.drawText(r.adjusted(4, r.height() / 2, -4, -2), Qt::AlignCenter, bytes);
+    }
+
+    void arrow(QPointF from, QPointF to)
+    {
+        p.setPen(QPen(pal.color(QPalette::WindowText), 1.5));
+        p.drawLine(from, to);
+        const QLineF line(to, from);
+        const qreal size = 7;
+        QLineF a = line;
+        a.setLength(size);
+        a.setAngle(line.angle() + 25);
+        QLineF b = line;
+        b.setLength(size);
+        b.setAngle(line.angle() - 25);
+        p.drawLine(a);
+        p.drawLine(b);
+    }
+
+    void xor_sign(QPointF at, qreal r)
+    {
+        p.setPen(QPen(pal.color(QPalette::WindowText), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(at, r, r);
+        p.drawLine(at - QPointF(r, 0), at + QPointF(r, 0));
+        p.drawLine(at - QPointF(0, r), at + QPointF(0, r));
+    }
+};
+
+}  // namespace
+
 void CbcChainDrawing::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -93,91 +147,54 @@ void CbcChainDrawing::paintEvent(QPaintEvent *)
     const qreal box_h = std::clamp(h * 0.16, 24.0, 48.0);
     QFont font = p.font();
     font.setPixelSize(std::clamp(int(std::min(box_h * 0.36, w / 60.0)), 7, 15));
-    p.setFont(font);
     QFont mono = font;
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     // 32 hexadecimal digits fit the box's width.
     mono.setPixelSize(std::clamp(int(box_w / (32 * 0.66)), 6, 15));
+    ChainPainter chain{p, pal, font, mono};
 
-    auto box = [&](const QRectF &r, const QString &title, const QString &bytes, bool accent) {
-        p.setPen(QPen(pal.color(accent ? QPalette::Highlight : QPalette::Mid), accent ? 2 : 1));
-        p.setBrush(pal.color(QPalette::Base));
-        p.drawRoundedRect(r, 4, 4);
-        p.setPen(pal.color(QPalette::Text));
-        p.setFont(font);
-        p.drawText(r.adjusted(4, 2, -4, -r.height() / 2), Qt::AlignCenter, title);
-        p.setFont(mono);
-        p.drawText(r.adjusted(4, r.height() / 2, -4, -2), Qt::AlignCenter, bytes);
-    };
-    auto arrow = [&](QPointF from, QPointF to) {
-        p.setPen(QPen(pal.color(QPalette::WindowText), 1.5));
-        p.drawLine(from, to);
-        const QLineF line(to, from);
-        const qreal size = 7;
-        QLineF a = line;
-        a.setLength(size);
-        a.setAngle(line.angle() + 25);
-        QLineF b = line;
-        b.setLength(size);
-        b.setAngle(line.angle() - 25);
-        p.drawLine(a);
-        p.drawLine(b);
-    };
     const QString before = i == 1 ? QStringLiteral("IV") : QStringLiteral("C%1").arg(i - 1);
     const qreal cx = w * 0.5;
     const qreal rows[4] = {h * 0.04, h * 0.30, h * 0.56, h * 0.80};
     const QRectF top(cx - box_w / 2, rows[0], box_w, box_h);
-    const QRectF side(w * 0.01, rows[1], box_w, box_h);
     const qreal xor_r = std::max<qreal>(9, box_h * 0.3);
-    const QRectF aes(cx - box_w / 2, rows[2], box_w, box_h);
     const QRectF bottom(cx - box_w / 2, rows[3], box_w, box_h);
+    // Encryption: P_i, XOR C_(i-1), AES, C_i. Decryption: C_i, AES decryption, XOR
+    // C_(i-1), P_i. The XOR stands in row 1 or row 2, C_(i-1) beside it.
+    const int xor_row = encrypt_ ? 1 : 2;
+    const int aes_row = encrypt_ ? 2 : 1;
+    const QRectF aes(cx - box_w / 2, rows[aes_row], box_w, box_h);
+    const QRectF side(w * 0.01, rows[xor_row], box_w, box_h);
+    const QPointF xor_at(cx, rows[xor_row] + box_h / 2);
+    chain.box(top, encrypt_ ? QStringLiteral("P%1").arg(i) : QStringLiteral("C%1").arg(i),
+              hex(encrypt_ ? block_->plain : block_->cipher), false);
+    chain.box(side, before, hex(previous_), false);
+    chain.box(aes,
+              (encrypt_ ? QStringLiteral("AES-%1 with the key")
+                        : QStringLiteral("AES-%1 decryption with the key"))
+                  .arg(aes_bits_),
+              hex(block_->xored), true);
+    chain.box(bottom, encrypt_ ? QStringLiteral("C%1").arg(i) : QStringLiteral("P%1").arg(i),
+              hex(encrypt_ ? block_->cipher : block_->plain), false);
+    const QRectF &into_xor = encrypt_ ? top : aes;
+    chain.arrow(QPointF(cx, into_xor.bottom()), QPointF(cx, xor_at.y() - xor_r));
+    chain.arrow(QPointF(side.right(), xor_at.y()), QPointF(cx - xor_r, xor_at.y()));
     if (encrypt_) {
-        // P_i, XOR C_(i-1), AES, C_i.
-        const QPointF xor_at(cx, rows[1] + box_h / 2);
-        box(top, QStringLiteral("P%1").arg(i), hex(block_->plain), false);
-        box(side, before, hex(previous_), false);
-        arrow(QPointF(cx, top.bottom()), QPointF(cx, xor_at.y() - xor_r));
-        arrow(QPointF(side.right(), xor_at.y()), QPointF(cx - xor_r, xor_at.y()));
-        box(aes, QStringLiteral("AES-%1 with the key").arg(aes_bits_), hex(block_->xored), true);
-        arrow(QPointF(cx, xor_at.y() + xor_r), QPointF(cx, aes.top()));
-        box(bottom, QStringLiteral("C%1").arg(i), hex(block_->cipher), false);
-        arrow(QPointF(cx, aes.bottom()), QPointF(cx, bottom.top()));
-        p.setPen(QPen(pal.color(QPalette::WindowText), 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(xor_at, xor_r, xor_r);
-        p.drawLine(xor_at - QPointF(xor_r, 0), xor_at + QPointF(xor_r, 0));
-        p.drawLine(xor_at - QPointF(0, xor_r), xor_at + QPointF(0, xor_r));
+        chain.arrow(QPointF(cx, xor_at.y() + xor_r), QPointF(cx, aes.top()));
+        chain.arrow(QPointF(cx, aes.bottom()), QPointF(cx, bottom.top()));
     } else {
-        // C_i, AES decryption, XOR C_(i-1), P_i.
-        box(top, QStringLiteral("C%1").arg(i), hex(block_->cipher), false);
-        const QRectF dec(cx - box_w / 2, rows[1], box_w, box_h);
-        box(dec, QStringLiteral("AES-%1 decryption with the key").arg(aes_bits_),
-            hex(block_->xored), true);
-        arrow(QPointF(cx, top.bottom()), QPointF(cx, dec.top()));
-        const QPointF xor_at(cx, rows[2] + box_h / 2);
-        const QRectF side2(w * 0.01, rows[2], box_w, box_h);
-        box(side2, before, hex(previous_), false);
-        arrow(QPointF(cx, dec.bottom()), QPointF(cx, xor_at.y() - xor_r));
-        arrow(QPointF(side2.right(), xor_at.y()), QPointF(cx - xor_r, xor_at.y()));
-        box(bottom, QStringLiteral("P%1").arg(i), hex(block_->plain), false);
-        arrow(QPointF(cx, xor_at.y() + xor_r), QPointF(cx, bottom.top()));
-        p.setPen(QPen(pal.color(QPalette::WindowText), 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(xor_at, xor_r, xor_r);
-        p.drawLine(xor_at - QPointF(xor_r, 0), xor_at + QPointF(xor_r, 0));
-        p.drawLine(xor_at - QPointF(0, xor_r), xor_at + QPointF(0, xor_r));
+        chain.arrow(QPointF(cx, top.bottom()), QPointF(cx, aes.top()));
+        chain.arrow(QPointF(cx, xor_at.y() + xor_r), QPointF(cx, bottom.top()));
     }
+    chain.xor_sign(xor_at, xor_r);
 }
 
-std::unique_ptr<QWidget> make_aes_steps_view(const std::shared_ptr<const steps::AesSteps> &steps,
-                                             const QString &message)
+namespace {
+
+// The key, IV and padding, and for decryption how the Base64 was read.
+void add_aes_facts(QFormLayout *form, const steps::AesSteps &s)
 {
-    auto view = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(view.get());
-    auto *form = new QFormLayout;
-    layout->addLayout(form);
-    const steps::AesSteps &s = *steps;
     add_fact(form, QStringLiteral("Key bytes"), hex_start(s.key_bytes));
     add_fact(form, QStringLiteral("Key size"),
              s.aes_bits
@@ -211,11 +228,20 @@ std::unique_ptr<QWidget> make_aes_steps_view(const std::shared_ptr<const steps::
                          .arg(s.padding_check->ok ? QStringLiteral("passed")
                                                   : QStringLiteral("failed")));
     }
-    if (!s.refused_by.isEmpty() || !message.isEmpty())
-        add_note(
-            layout,
-            (s.refused_by.isEmpty() ? QString() : s.refused_by + QStringLiteral(". ")) +
-                (message.isEmpty() ? QString() : QStringLiteral("The window said: ") + message));
+}
+
+}  // namespace
+
+std::unique_ptr<QWidget> make_aes_steps_view(const std::shared_ptr<const steps::AesSteps> &steps,
+                                             const QString &message)
+{
+    auto view = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(view.get());
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    const steps::AesSteps &s = *steps;
+    add_aes_facts(form, s);
+    add_refusal(layout, s.refused_by, message);
 
     const std::vector<steps::AesBlockRow> &blocks = s.blocks.list();
     auto *drawing = new CbcChainDrawing(s.encrypt, s.aes_bits);
@@ -292,11 +318,7 @@ std::unique_ptr<QWidget> make_rsa_steps_view(const std::shared_ptr<const steps::
     add_fact(form, QStringLiteral("Ciphertext"),
              s.ciphertext_bytes ? QStringLiteral("%1 bytes").arg(s.ciphertext_bytes)
                                 : QStringLiteral("none"));
-    if (!s.refused_by.isEmpty() || !message.isEmpty())
-        add_note(
-            layout,
-            (s.refused_by.isEmpty() ? QString() : s.refused_by + QStringLiteral(". ")) +
-                (message.isEmpty() ? QString() : QStringLiteral("The window said: ") + message));
+    add_refusal(layout, s.refused_by, message);
     add_note(layout, QStringLiteral("Nothing secret is shown: no private exponent, prime or "
                                     "private key."));
     layout->addStretch();

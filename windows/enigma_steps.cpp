@@ -111,110 +111,111 @@ void RotorPathDrawing::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void RotorPathDrawing::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPalette &pal = palette();
-    const QColor text = pal.color(QPalette::WindowText);
-    const QColor forward = pal.color(QPalette::Highlight);
-    const QColor back = pal.color(QPalette::Link);
+namespace {
 
-    // Everything is laid out in fractions of the widget: it scales with the window, and
-    // Qt's device pixel ratio takes care of high-DPI screens.
-    const qreal margin = 8;
-    const qreal label_width = std::max<qreal>(width() * 0.08, 28);
-    const qreal header = std::max<qreal>(height() * 0.12, 34);
-    const qreal top = margin + header;
-    const qreal cell = (height() - top - margin) / 26.0;
-    const qreal area = width() - 2 * margin - label_width;
-    const qreal pitch = area / 5.0;
-    const qreal column_width = std::max<qreal>(pitch * 0.3, 16);
-    auto left = [&](int k) {
+// Where the drawing's parts stand, in fractions of the widget: it scales with the window,
+// and Qt's device pixel ratio takes care of high-DPI screens.
+struct RotorLayout {
+    explicit RotorLayout(QSize size)
+        : label_width(std::max<qreal>(size.width() * 0.08, 28)),
+          header(std::max<qreal>(size.height() * 0.12, 34)), top(margin + header),
+          cell((size.height() - top - margin) / 26.0),
+          pitch((size.width() - 2 * margin - label_width) / 5.0),
+          column_width(std::max<qreal>(pitch * 0.3, 16))
+    {
+    }
+
+    qreal left(int k) const
+    {
         return margin + label_width + pitch * k + (pitch - column_width) / 2;
-    };
-    auto right = [&](int k) { return left(k) + column_width; };
-    auto row_y = [&](int letter) { return top + cell * (letter + 0.5); };
+    }
+    qreal right(int k) const { return left(k) + column_width; }
+    qreal row_y(int letter) const { return top + cell * (letter + 0.5); }
 
-    QFont font = p.font();
-    font.setPixelSize(std::clamp(int(cell * 0.72), 6, 18));
-    p.setFont(font);
+    static constexpr qreal margin = 8;
+    qreal label_width;
+    qreal header;
+    qreal top;
+    qreal cell;  // one letter's height
+    qreal pitch;
+    qreal column_width;
+};
+
+// The five columns with their letters and headings; a rotor's heading tells its step
+// count and where A goes in it now.
+void draw_columns(QPainter &p, const QPalette &pal, const RotorLayout &at,
+                  const std::optional<steps::EnigmaRow> &row, const QFont &font)
+{
     QFont header_font = font;
-    header_font.setPixelSize(std::clamp(int(header * 0.3), 8, 16));
-
-    // The five columns with their letters and headings.
+    header_font.setPixelSize(std::clamp(int(at.header * 0.3), 8, 16));
     for (int k = 0; k < 5; ++k) {
-        const QRectF box(left(k), top, column_width, cell * 26);
+        const QRectF box(at.left(k), at.top, at.column_width, at.cell * 26);
         p.setPen(pal.color(QPalette::Mid));
         p.setBrush(pal.color(QPalette::Base));
         p.drawRoundedRect(box, 3, 3);
-        p.setPen(text);
+        p.setPen(pal.color(QPalette::WindowText));
         for (int letter = 0; letter < 26; ++letter)
-            p.drawText(QRectF(box.left(), top + cell * letter, column_width, cell), Qt::AlignCenter,
-                       QString(QChar(u'A' + letter)));
+            p.drawText(QRectF(box.left(), at.top + at.cell * letter, at.column_width, at.cell),
+                       Qt::AlignCenter, QString(QChar(u'A' + letter)));
         p.setFont(header_font);
-        const QRectF head(left(k) - pitch * 0.25, margin, column_width + pitch * 0.5, header);
+        const QRectF head(at.left(k) - at.pitch * 0.25, RotorLayout::margin,
+                          at.column_width + at.pitch * 0.5, at.header);
         QString heading = kColumns[std::size_t(k)];
-        if (row_ && row_->kind == steps::EnigmaKind::Letter && k >= 1 && k <= 3)
-            heading += QStringLiteral("\nstep %1, %2\u2026")
-                           .arg(row_->steps_before[std::size_t(k - 1)])
-                           .arg(row_->wiring_first[std::size_t(k - 1)]);
+        if (row && row->kind == steps::EnigmaKind::Letter && k >= 1 && k <= 3)
+            heading += QStringLiteral("\nstep %1: A\u2192%2")
+                           .arg(row->steps_before[std::size_t(k - 1)])
+                           .arg(row->wiring_first[std::size_t(k - 1)]);
         p.drawText(head, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, heading);
         p.setFont(font);
     }
+}
 
-    if (!row_)
-        return;
-    if (row_->kind != steps::EnigmaKind::Letter) {
-        p.setPen(text);
-        p.drawText(QRectF(margin, top, width() - 2 * margin, cell * 26), Qt::AlignCenter,
-                   describe(*row_));
-        return;
-    }
-
-    const std::array<QChar, 9> &path = row_->path;
-    const int in = letter_index(row_->input);
-    auto y = [&](int stage) { return row_y(letter_index(path[std::size_t(stage)])); };
-    const qreal shift = cell * 0.15;  // forward above the line, back below, where they meet
-
+// A letter's way: forward (solid) through the plugboard and rotors 1 to 3 into the
+// reflector, and back (dashed) through rotors 3 to 1 and the plugboard.
+void draw_path(QPainter &p, const QPalette &pal, const RotorLayout &at, const steps::EnigmaRow &row,
+               const QFont &font)
+{
+    const QColor &forward = pal.color(QPalette::Highlight);
+    const QColor &back = pal.color(QPalette::Link);
+    const std::array<QChar, 9> &path = row.path;
+    const int in = letter_index(row.input);
+    auto y = [&](int stage) { return at.row_y(letter_index(path[std::size_t(stage)])); };
+    const qreal shift = at.cell * 0.15;  // forward above the line, back below, where they meet
+    const qreal cw = at.column_width;
     auto mark = [&](int k, qreal at_y, const QColor &colour) {
         QColor fill = colour;
         fill.setAlpha(70);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(left(k) + 1, at_y - cell / 2, column_width - 2, cell), 2, 2);
+        p.drawRoundedRect(QRectF(at.left(k) + 1, at_y - at.cell / 2, cw - 2, at.cell), 2, 2);
     };
-
-    // Forward: in at the left, through the plugboard and rotors 1 to 3, into the reflector.
     QPainterPath there;
-    there.moveTo(margin + label_width * 0.6, row_y(in) - shift);
-    qreal entry = row_y(in) - shift;
+    there.moveTo(RotorLayout::margin + at.label_width * 0.6, at.row_y(in) - shift);
+    qreal entry = at.row_y(in) - shift;
     for (int k = 0; k < 4; ++k) {
-        there.lineTo(left(k), entry);
-        there.lineTo(right(k), y(k) - shift);
+        there.lineTo(at.left(k), entry);
+        there.lineTo(at.right(k), y(k) - shift);
         entry = y(k) - shift;
         mark(k, y(k), forward);
     }
-    there.lineTo(left(4), entry);
-    there.lineTo(left(4) + column_width * 0.5, entry);
-    there.lineTo(left(4) + column_width * 0.5, y(4) + shift);
+    there.lineTo(at.left(4), entry);
+    there.lineTo(at.left(4) + cw * 0.5, entry);
+    there.lineTo(at.left(4) + cw * 0.5, y(4) + shift);
     mark(4, y(3), forward);
-
-    // Back: out of the reflector, through rotors 3 to 1 and the plugboard, out at the left.
     QPainterPath home;
-    home.moveTo(left(4) + column_width * 0.5, y(4) + shift);
-    home.lineTo(left(4), y(4) + shift);
+    home.moveTo(at.left(4) + cw * 0.5, y(4) + shift);
+    home.lineTo(at.left(4), y(4) + shift);
     mark(4, y(4), back);
     qreal exit = y(4) + shift;
     for (int k = 3, stage = 5; k >= 0; --k, ++stage) {
-        home.lineTo(right(k), exit);
-        home.lineTo(left(k), y(stage) + shift);
+        home.lineTo(at.right(k), exit);
+        home.lineTo(at.left(k), y(stage) + shift);
         exit = y(stage) + shift;
         mark(k, y(stage), back);
     }
-    home.lineTo(margin + label_width * 0.6, exit);
+    home.lineTo(RotorLayout::margin + at.label_width * 0.6, exit);
 
-    const qreal line = std::max<qreal>(1.5, cell * 0.12);
+    const qreal line = std::max<qreal>(1.5, at.cell * 0.12);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(forward, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(there);
@@ -222,14 +223,38 @@ void RotorPathDrawing::paintEvent(QPaintEvent *)
     p.drawPath(home);
 
     // The letter in and the letter out, at the left edge.
-    p.setPen(text);
+    p.setPen(pal.color(QPalette::WindowText));
     QFont bold = font;
     bold.setBold(true);
     p.setFont(bold);
-    p.drawText(QRectF(margin, row_y(in) - cell, label_width * 0.6, cell * 2),
-               Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("%1\u2192").arg(row_->input));
-    p.drawText(QRectF(margin, y(8) - cell, label_width * 0.6, cell * 2),
-               Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("\u2190%1").arg(row_->output));
+    const QRectF label(RotorLayout::margin, 0, at.label_width * 0.6, at.cell * 2);
+    p.drawText(label.translated(0, at.row_y(in) - at.cell), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("%1\u2192").arg(row.input));
+    p.drawText(label.translated(0, y(8) - at.cell), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("\u2190%1").arg(row.output));
+}
+
+}  // namespace
+
+void RotorPathDrawing::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const RotorLayout at(size());
+    QFont font = p.font();
+    font.setPixelSize(std::clamp(int(at.cell * 0.72), 6, 18));
+    p.setFont(font);
+    draw_columns(p, palette(), at, row_, font);
+    if (!row_)
+        return;
+    if (row_->kind != steps::EnigmaKind::Letter) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(
+            QRectF(RotorLayout::margin, at.top, width() - 2 * RotorLayout::margin, at.cell * 26),
+            Qt::AlignCenter, describe(*row_));
+        return;
+    }
+    draw_path(p, palette(), at, *row_, font);
 }
 
 namespace {
@@ -252,14 +277,10 @@ QString setup_text(const steps::EnigmaSetup &setup)
 
 QString failure_text(const steps::EnigmaFailure &failure)
 {
-    const QString why = failure.reason == steps::EnigmaRefusal::NotAllowed
-                            ? QStringLiteral("it is not a letter A to Z, a space or a "
-                                             "pass-through character")
-                            : QStringLiteral("the rotors and the reflector are not all set");
     return QStringLiteral("The machine stopped at character %1, %2: %3. Nothing stepped, and "
                           "the result box says ERROR.")
         .arg(failure.position)
-        .arg(printable(failure.character), why);
+        .arg(printable(failure.character), steps::words(failure.reason).phrase);
 }
 
 }  // namespace
@@ -295,13 +316,13 @@ make_enigma_steps_view(const std::shared_ptr<const steps::EnigmaSteps> &steps)
     layout->addWidget(stepper);
 
     static const QStringList headers = {
-        QStringLiteral("Input"),          QStringLiteral("Output"),
-        QStringLiteral("Plugboard"),      QStringLiteral("Rotor 1"),
-        QStringLiteral("Rotor 2"),        QStringLiteral("Rotor 3"),
-        QStringLiteral("Reflector"),      QStringLiteral("Rotor 3 back"),
-        QStringLiteral("Rotor 2 back"),   QStringLiteral("Rotor 1 back"),
-        QStringLiteral("Plugboard back"), QStringLiteral("Steps before"),
-        QStringLiteral("Stepped after")};
+        QStringLiteral("Input"),           QStringLiteral("Output"),
+        QStringLiteral("Plugboard"),       QStringLiteral("Rotor 1"),
+        QStringLiteral("Rotor 2"),         QStringLiteral("Rotor 3"),
+        QStringLiteral("Reflector"),       QStringLiteral("Rotor 3\nback"),
+        QStringLiteral("Rotor 2\nback"),   QStringLiteral("Rotor 1\nback"),
+        QStringLiteral("Plugboard\nback"), QStringLiteral("Steps\nbefore"),
+        QStringLiteral("Stepped\nafter")};
     auto *model = new StepsTableModel(
         headers, int(rows.size()),
         [steps](int r, int c) -> QString {

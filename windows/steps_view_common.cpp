@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -39,14 +40,31 @@ QVariant StepsTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
-    if (orientation == Qt::Horizontal)
-        return section >= 0 && section < headers_.size() ? headers_.at(section) : QString();
-    return QString::number(section + 1);
+    if (orientation != Qt::Horizontal)
+        return QString::number(section + 1);
+    QString title = section >= 0 && section < headers_.size() ? headers_.at(section) : QString();
+    if (role == Qt::AccessibleTextRole)
+        title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return title;
+}
+
+QSize StepsTable::sizeHint() const
+{
+    // Measured with the fonts the style sheet gives (a bold title is wider), which the
+    // sizes set when the table was made did not know yet.
+    ensurePolished();
+    horizontalHeader()->ensurePolished();
+    int columns = 0;
+    for (int c = 0; c < horizontalHeader()->count(); ++c)
+        columns += std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
+    const int width = 2 * frameWidth() + verticalHeader()->sizeHint().width() + columns +
+                      verticalScrollBar()->sizeHint().width();
+    return {width, QTableView::sizeHint().height()};
 }
 
 QTableView *make_steps_table(QAbstractItemModel *model, const QString &accessible_name)
 {
-    auto *table = new QTableView;
+    auto *table = new StepsTable;
     table->setModel(model);
     table->setAccessibleName(accessible_name);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -58,7 +76,7 @@ QTableView *make_steps_table(QAbstractItemModel *model, const QString &accessibl
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setStretchLastSection(false);
     // Sized once for the headers and the first rows; Qt looks at a bounded number of rows.
     table->horizontalHeader()->setResizeContentsPrecision(200);
     table->resizeColumnsToContents();
@@ -146,11 +164,6 @@ void RowStepper::follow(QTableView *table)
     }
 }
 
-QString code_point_name(char32_t code_point)
-{
-    return QStringLiteral("U+%1").arg(uint(code_point), 4, 16, QLatin1Char('0')).toUpper();
-}
-
 QString printable(char32_t code_point)
 {
     const uint cp = uint(code_point);
@@ -164,11 +177,6 @@ QString printable(char32_t code_point)
         cp > 0x10FFFF)
         return QStringLiteral("(%1)").arg(code_point_name(code_point));
     return QString::fromUcs4(&code_point, 1);
-}
-
-QString spaced_hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' '));
 }
 
 }  // namespace cipherdesk::ui

@@ -4,6 +4,8 @@
 // (never a widget per cell), its view with headers, a row of facts, and the stepper that
 // moves through the rows (a slider, Previous and Next, the Left and Right keys).
 
+#include "ciphers/steps_words.h"
+
 #include <QAbstractTableModel>
 #include <QFormLayout>
 #include <QLabel>
@@ -42,7 +44,17 @@ private:
     Cell cell_;
 };
 
-// A table view on `model`, named for accessibility, one whole row selected at a time.
+// A steps table wants the width of all its columns, so that the Steps window opens wide
+// enough to show each title and cell whole.
+class StepsTable : public QTableView {
+public:
+    using QTableView::QTableView;
+    QSize sizeHint() const override;
+};
+
+// A table view on `model`, named for accessibility, one whole row selected at a time,
+// its columns sized to their titles and first rows. A title may hold a line break, where
+// it wraps; screen readers hear a space there.
 QTableView *make_steps_table(QAbstractItemModel *model, const QString &accessible_name);
 
 // Adds "name:" and a read-only box showing `value`; the label is the box's buddy.
@@ -83,12 +95,13 @@ private:
     QTableView *table_ = nullptr;
 };
 
-// Code points as "U+XXXX".
-QString code_point_name(char32_t code_point);
+// The steps' shared words (ciphers/steps_words.h).
+using steps::code_point_name;
+using steps::hex;
+using steps::spaced_hex;
+
 // A code point as text, with a lone surrogate or a control character shown by its name
 // instead, so that a table never shows an invisible or broken cell.
 QString printable(char32_t code_point);
-// Bytes as lower-case hexadecimal, two digits a byte, a space between bytes.
-QString spaced_hex(const QByteArray &bytes);
 
 }  // namespace cipherdesk::ui

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace cipherdesk::ui {
@@ -49,6 +50,15 @@ void StepsWindow::show_hint(const QString &text)
 void StepsWindow::show_view(std::unique_ptr<QWidget> view)
 {
     replace_content(view.release());  // owned by this window from here on
+    // The first view sets the width: enough for its table's columns, so that every title
+    // and cell shows whole, within a width any desktop screen shows. Later views keep the
+    // width the user has.
+    if (!widened_) {
+        widened_ = true;
+        constexpr int kWidest = 1280;
+        resize(std::clamp(layout_->sizeHint().width(), width(), std::max(width(), kWidest)),
+               height());
+    }
 }
 
 StepsEntry::StepsEntry(QWidget *window, QTextEdit *result_box, const QString &action_button)

@@ -36,6 +36,7 @@ private:
 
     QVBoxLayout *layout_ = nullptr;
     QWidget *content_ = nullptr;
+    bool widened_ = false;  // the first view has set the width
 };
 
 class StepsEntry : public QObject {

@@ -27,23 +27,6 @@ QLabel *add_note(QVBoxLayout *layout, const QString &text)
     return label;
 }
 
-QString class_name(steps::CaesarClass kind)
-{
-    switch (kind) {
-    case steps::CaesarClass::UpperAZ:
-        return QStringLiteral("A to Z");
-    case steps::CaesarClass::LowerAZ:
-        return QStringLiteral("a to z");
-    case steps::CaesarClass::OtherUpper:
-        return QStringLiteral("other upper-case letter");
-    case steps::CaesarClass::OtherLetter:
-        return QStringLiteral("other letter");
-    case steps::CaesarClass::NotLetter:
-        return QStringLiteral("not a letter");
-    }
-    return QString();
-}
-
 QString arithmetic(const steps::CaesarRow &row, int shift, bool encrypt)
 {
     if (row.kind == steps::CaesarClass::NotLetter)
@@ -181,7 +164,7 @@ make_caesar_steps_view(const std::shared_ptr<const steps::CaesarSteps> &steps,
     else
         reading = QStringLiteral("%1: %2, %3 digit%4, %5 mod 26 = %6")
                       .arg(key.shown)
-                      .arg(key.negative ? QStringLiteral("negative") : QStringLiteral("positive"))
+                      .arg(steps::key_sign_phrase(key.negative))
                       .arg(qulonglong(key.digits))
                       .arg(key.digits == 1 ? QString() : QStringLiteral("s"))
                       .arg(key.negative ? QStringLiteral("\u2212n") : QStringLiteral("n"))
@@ -215,7 +198,7 @@ make_caesar_steps_view(const std::shared_ptr<const steps::CaesarSteps> &steps,
             case 0:
                 return run_text(row);
             case 1:
-                return class_name(row.kind);
+                return steps::words(row.kind).phrase;
             case 2:
                 return letter ? QString::number(row.base) : QString();
             case 3:
@@ -334,34 +317,6 @@ void MorseTimingStrip::paintEvent(QPaintEvent *)
 }
 
 namespace {
-
-QString encode_kind(steps::MorseEncodeKind kind)
-{
-    switch (kind) {
-    case steps::MorseEncodeKind::Code:
-        return QStringLiteral("its code");
-    case steps::MorseEncodeKind::Space:
-        return QStringLiteral("a space");
-    case steps::MorseEncodeKind::NoCode:
-        return QStringLiteral("no code: a space");
-    case steps::MorseEncodeKind::Marker:
-        return QStringLiteral("not a letter or number: [-]");
-    }
-    return QString();
-}
-
-QString decode_kind(steps::MorseDecodeKind kind)
-{
-    switch (kind) {
-    case steps::MorseDecodeKind::Code:
-        return QStringLiteral("a code");
-    case steps::MorseDecodeKind::Empty:
-        return QStringLiteral("empty: a space");
-    case steps::MorseDecodeKind::Unknown:
-        return QStringLiteral("not a code: nothing");
-    }
-    return QString();
-}
 
 QString visible(const QString &text)
 {
@@ -487,7 +442,7 @@ make_morse_steps_view(const std::shared_ptr<const steps::MorseSteps> &steps, con
                 case 1:
                     return code_point_name(row.input);
                 case 2:
-                    return encode_kind(row.kind);
+                    return steps::words(row.kind).phrase;
                 case 3:
                     return visible(row.output);
                 default:
@@ -499,7 +454,7 @@ make_morse_steps_view(const std::shared_ptr<const steps::MorseSteps> &steps, con
             case 0:
                 return visible(shortened(row.piece));
             case 1:
-                return decode_kind(row.kind);
+                return steps::words(row.kind).phrase;
             case 2:
                 return visible(row.output + (row.token_end ? QStringLiteral(" ") : QString()));
             default:
@@ -531,29 +486,6 @@ make_morse_steps_view(const std::shared_ptr<const steps::MorseSteps> &steps, con
 
 // ---------------------------------------------------------------------------------------
 // Binary
-
-namespace {
-
-QString skip_reason(steps::BinarySkip reason)
-{
-    switch (reason) {
-    case steps::BinarySkip::None:
-        return QString();
-    case steps::BinarySkip::OutsideGroup:
-        return QStringLiteral("text between groups");
-    case steps::BinarySkip::NotClosed:
-        return QStringLiteral("a [ not closed on its line");
-    case steps::BinarySkip::NotBase2:
-        return QStringLiteral("not a base-2 whole number");
-    case steps::BinarySkip::Negative:
-        return QStringLiteral("below zero");
-    case steps::BinarySkip::AboveMax:
-        return QStringLiteral("above 10FFFF");
-    }
-    return QString();
-}
-
-}  // namespace
 
 std::unique_ptr<QWidget>
 make_binary_steps_view(const std::shared_ptr<const steps::BinarySteps> &steps)
@@ -598,13 +530,13 @@ make_binary_steps_view(const std::shared_ptr<const steps::BinarySteps> &steps)
             case 0:
                 return visible(shortened(row.input));
             case 1:
-                return group ? QStringLiteral("a group") : QStringLiteral("skipped");
+                return steps::words(row.kind).phrase;
             case 2:
                 return group ? code_point_name(row.value) : QString();
             case 3:
                 return group ? printable(row.value) : QString();
             default:
-                return skip_reason(row.reason);
+                return steps::words(row.reason).phrase;
             }
         },
         view.get());

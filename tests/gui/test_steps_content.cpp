@@ -20,6 +20,7 @@
 #include "windows/text_cipher_steps.h"
 #include "windows/text_cipher_windows.h"
 
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
@@ -74,6 +75,34 @@ QString path_letters(const QString &description)
     while (it.hasNext())
         letters += it.next().captured(1);
     return letters;
+}
+
+// What a Steps window at its default size cuts: a column beyond the table's right edge,
+// or a column narrower than its title or one of its cells. Empty when all shows whole.
+QString cut_columns(QWidget *steps)
+{
+    auto *table = steps->findChild<QTableView *>();
+    if (!table)
+        return QStringLiteral("no table");
+    const QHeaderView *header = table->horizontalHeader();
+    if (header->length() > table->viewport()->width())
+        return QStringLiteral("columns %1 px wide in a table showing %2 px")
+            .arg(header->length())
+            .arg(table->viewport()->width());
+    const QFontMetrics metrics = table->fontMetrics();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->sectionSize(c) < header->sectionSizeHint(c))
+            return QStringLiteral("the title of column %1 is cut").arg(c + 1);
+        for (int r = 0; r < std::min(table->model()->rowCount(), 50); ++r) {
+            const QString cell = table->model()->index(r, c).data().toString();
+            if (metrics.horizontalAdvance(cell) > header->sectionSize(c))
+                return QStringLiteral("cell %1, %2 (\"%3\") is cut")
+                    .arg(r + 1)
+                    .arg(c + 1)
+                    .arg(cell);
+        }
+    }
+    return QString();
 }
 
 // Collects every message Qt would write on the console.
@@ -354,6 +383,42 @@ private slots:
         for (QLineEdit *fact : steps->findChildren<QLineEdit *>())
             names_size |= fact->text() == QStringLiteral("32 bytes: AES-256");
         QVERIFY(names_size);
+    }
+
+    // The rotor machine's thirteen columns, the AES blocks' three 32-digit columns, and
+    // the others, each whole when the Steps window opens.
+    void everyTitleAndCellWholeAtTheDefaultSize()
+    {
+        EnigmaApp enigma(nullptr);
+        CIPHERDESK_PRESS(&enigma, QStringLiteral("Set Settings"));
+        enigma.input_text->setText(QStringLiteral("Attack at dawn, attack at dawn"));
+        CIPHERDESK_PRESS(&enigma, QStringLiteral("Encrypt"));
+        AESEncryptMenu aes(nullptr);
+        aes.show();
+        cipherdesk::testing::type_into(aes.plaintext_input, QStringLiteral("Meet me at noon."));
+        cipherdesk::testing::type_into(aes.key_input, QStringLiteral("sixteen byte key"));
+        cipherdesk::testing::type_into(aes.IV_input,
+                                       QStringLiteral("000102030405060708090a0b0c0d0e0f"));
+        CIPHERDESK_PRESS(&aes, QStringLiteral("Encrypt"));
+        CaesarEncryptMenu caesar(nullptr);
+        caesar.show();
+        cipherdesk::testing::type_into(caesar.plaintext_input, QStringLiteral("Hello, World!"));
+        cipherdesk::testing::type_into(caesar.key_input, QStringLiteral("-29"));
+        CIPHERDESK_PRESS(&caesar, QStringLiteral("Encrypt"));
+        BinaryDecryptMenu binary(nullptr);
+        binary.show();
+        cipherdesk::testing::type_into(binary.plaintext_input,
+                                       QStringLiteral("[1001000] x [12][1101001] [10"));
+        CIPHERDESK_PRESS(&binary, QStringLiteral("Decrypt"));
+        for (QWidget *window : std::initializer_list<QWidget *>{&enigma, &aes, &caesar, &binary}) {
+            ui::StepsWindow *steps = open_steps(window);
+            QVERIFY(steps);
+            QVERIFY(QTest::qWaitForWindowExposed(steps));
+            const QString cut = cut_columns(steps);
+            QVERIFY2(cut.isEmpty(), qPrintable(window->windowTitle() + QStringLiteral(": ") + cut));
+            QVERIFY(steps->width() <= 1280);
+            steps->close();
+        }
     }
 
     void rsaShowsSizesAndNothingSecret()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -241,3 +242,98 @@ TEST(Base64Runs, RandomTextsInRandomPiecesReadAsWholeTexts)
         }
     }
 }
+
+namespace {
+
+const char *form_name(crypto::base64_runs::Form form)
+{
+    switch (form) {
+    case crypto::base64_runs::Form::Automatic:
+        return "automatic";
+    case crypto::base64_runs::Form::Scalar:
+        return "scalar";
+    case crypto::base64_runs::Form::Ssse3:
+        return "SSSE3";
+    case crypto::base64_runs::Form::Avx2:
+        return "AVX2";
+    }
+    return "";
+}
+
+// Each loop forced in turn, whatever the processor would choose; the automatic choice
+// comes back at the end of each test.
+class Base64Forms : public ::testing::TestWithParam<crypto::base64_runs::Form> {
+protected:
+    void SetUp() override
+    {
+        if (!crypto::base64_runs::force_form(GetParam()))
+            GTEST_SKIP() << "the " << form_name(GetParam())
+                         << " loop is skipped: this processor or build lacks it";
+    }
+    void TearDown() override
+    {
+        crypto::base64_runs::force_form(crypto::base64_runs::Form::Automatic);
+    }
+};
+
+}  // namespace
+
+// Random payloads written as Base64, with line breaks and spaces put in, read
+// by the whole-text reader, in place and in pieces: the payload, or for a text cut
+// short the same failure, through whichever loop is forced. The plain reading of the
+// alphabet checks the runs.
+TEST_P(Base64Forms, EveryReaderReadsThePayloadBack)
+{
+    const std::size_t width = GetParam() == crypto::base64_runs::Form::Avx2    ? 32
+                              : GetParam() == crypto::base64_runs::Form::Ssse3 ? 16
+                                                                               : 0;
+    const std::string run = std::string(kAlphabet) + kAlphabet;  // 128 characters
+    std::string out(run.size(), '\0');
+    const std::size_t decoded = crypto::decode_base64_run(run.data(), run.size(), out.data());
+    EXPECT_EQ(decoded, width == 0 ? 0u : run.size());
+    EXPECT_EQ(out.substr(0, decoded / 4 * 3), decode_model(run.substr(0, decoded)));
+
+    std::mt19937 random(29);
+    const char extras[] = "\n\n  \r\t";
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray payload(static_cast<int>(random() % 400), '\0');
+        for (char &byte : payload)
+            byte = static_cast<char>(random());
+        QByteArray text = crypto::write_base64(payload).toLatin1();
+        for (int k = static_cast<int>(random() % 5); k > 0; --k)
+            text.insert(static_cast<int>(random() % (text.size() + 1)),
+                        extras[random() % (sizeof extras - 1)]);
+        const bool cut = round % 9 == 0 && text.size() > 2 && !text.contains('=');
+        if (cut)
+            text.chop(1 + static_cast<int>(random() % 2));
+        SCOPED_TRACE(text.toStdString());
+        std::vector<std::size_t> cuts;
+        for (int k = static_cast<int>(random() % 6); k > 0; --k)
+            cuts.push_back(random() % static_cast<std::size_t>(text.size() + 1));
+        std::sort(cuts.begin(), cuts.end());
+        const auto whole = crypto::read_base64_lenient(QString::fromLatin1(text));
+        const auto [bytes, error] = read_in_pieces(text, cuts);
+        QByteArray in_place = text;
+        const auto read = crypto::read_base64_lenient_in_place(in_place);
+        const auto data =
+            std::count_if(text.begin(), text.end(), [](char c) { return alphabet_value(c) >= 0; });
+        if (cut && data % 4 != 0) {
+            // A group left short: every reader refuses the text.
+            ASSERT_FALSE(whole.ok());
+            ASSERT_FALSE(error.isEmpty());
+            ASSERT_FALSE(read.ok());
+            continue;
+        }
+        ASSERT_TRUE(whole.ok());
+        ASSERT_EQ(whole.value(), payload);
+        ASSERT_EQ(bytes, payload) << error.toStdString();
+        ASSERT_TRUE(read.ok());
+        ASSERT_EQ(in_place, payload);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLoop, Base64Forms,
+                         ::testing::Values(crypto::base64_runs::Form::Scalar,
+                                           crypto::base64_runs::Form::Ssse3,
+                                           crypto::base64_runs::Form::Avx2),
+                         [](const auto &form) { return std::string(form_name(form.param)); });
