@@ -3,6 +3,7 @@
 
 #include "cipherdesk/version.h"
 #include "ciphers/text.h"
+#include "ciphers/utf8.h"
 
 #include <algorithm>
 #include <istream>
@@ -150,10 +151,7 @@ void write_utf8(std::ostream &stream, const QString &text)
     constexpr qsizetype kPiece = qsizetype(1) << 20;
     const QStringView view(text);
     for (qsizetype from = 0; from < view.size();) {
-        qsizetype end = std::min(from + kPiece, view.size());
-        if (end < view.size() && view.at(end).isLowSurrogate() &&
-            view.at(end - 1).isHighSurrogate())
-            ++end;
+        const qsizetype end = piece_end(view, from, kPiece);
         const QByteArray bytes = encode_utf8_lossy(view.mid(from, end - from));
         stream.write(bytes.constData(), bytes.size());
         from = end;

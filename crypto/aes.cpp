@@ -2,7 +2,7 @@
 #include "crypto/aes.h"
 
 #include "ciphers/text.h"
-#include "ciphers/utf8_stream.h"
+#include "ciphers/utf8.h"
 #include "crypto/ossl.h"
 #include "crypto/text_forms.h"
 
@@ -331,8 +331,8 @@ void AesBase64DecryptStream::check_utf8(const char *plaintext, std::size_t size)
     std::string_view rest(plaintext, size);
     if (unfinished_size_ > 0) {
         // The code point cut at the last piece's end, completed from this one's start.
-        const auto lead = static_cast<unsigned char>(unfinished_[0]);
-        const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // scan_utf8 left only a valid lead byte there.
+        const std::size_t length = utf8_lead(static_cast<unsigned char>(unfinished_[0]))->length;
         const std::size_t take = std::min(length - unfinished_size_, size);
         std::memcpy(unfinished_ + unfinished_size_, plaintext, take);
         unfinished_size_ += take;

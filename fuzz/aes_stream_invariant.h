@@ -7,7 +7,7 @@
 
 #include "actions/aes_actions.h"
 #include "ciphers/text.h"
-#include "ciphers/utf8_stream.h"
+#include "ciphers/utf8.h"
 #include "crypto/aes.h"
 #include "crypto/text_forms.h"
 #include "fuzz_support.h"
