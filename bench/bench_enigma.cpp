@@ -6,16 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <variant>
-
 using namespace cipherdesk;
 
 static void BM_EnigmaFullField(benchmark::State &state)
 {
     const QString text = bench::machine_letters(32767);
     EnigmaEncryptMenu machine;
-    apply_enigma_settings(machine, std::get<EnigmaSettings>(read_enigma_settings(
-                                       "I II III", "B", "0 0 0", "AB CD EF GH IJ KL MN")));
+    apply_enigma_settings(
+        machine, read_enigma_settings("I II III", "B", "0 0 0", "AB CD EF GH IJ KL MN").value());
     for (auto _ : state)
         benchmark::DoNotOptimize(machine.encrypt_text(text));
     state.SetItemsProcessed(state.iterations() * text.size());
@@ -31,8 +29,7 @@ static void BM_EnigmaWindowPath(benchmark::State &state)
 {
     const QString text = bench::machine_letters(32767).toLower();
     EnigmaEncryptMenu machine;
-    apply_enigma_settings(
-        machine, std::get<EnigmaSettings>(read_enigma_settings("I II III", "B", "0 0 0", "")));
+    apply_enigma_settings(machine, read_enigma_settings("I II III", "B", "0 0 0", "").value());
     for (auto _ : state)
         benchmark::DoNotOptimize(machine.encrypt_text(to_upper_full(text)));
     state.SetItemsProcessed(state.iterations() * text.size());
