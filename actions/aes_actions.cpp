@@ -115,7 +115,8 @@ Outcome encrypt_aes_text(const QString &plaintext, const QString &key_text, cons
         return record.refuse(bytes.error().description, error_message(bytes.error().description));
     // The chain is traced only for a result that fits (checked below, as ever, after the
     // encryption): its rows may be written out as they come.
-    const qsizetype ciphertext_size = (bytes.value().size() / kAesBlockSize + 1) * kAesBlockSize;
+    const qsizetype ciphertext_size =
+        (static_cast<qsizetype>(bytes.value().size()) / kAesBlockSize + 1) * kAesBlockSize;
     const bool fits = crypto::base64_length(ciphertext_size).has_value();
     const Result<QByteArray> ciphertext =
         cipher.value().encrypt(bytes.value(), steps && fits ? &trace.blocks : nullptr);
