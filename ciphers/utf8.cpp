@@ -102,6 +102,10 @@ std::optional<QByteArray> encode_utf8(QStringView text, bool replace_lone, char1
     char *w = out.data();
     for (qsizetype i = 0; i < n;) {
         const char32_t cp = next_code_point(p, n, i);
+        if (cp < 0x80) {
+            *w++ = static_cast<char>(cp);  // the short way for ASCII, most of most texts
+            continue;
+        }
         w = put_utf8(w, QChar::isSurrogate(cp) ? char32_t(0xFFFD) : cp);
     }
     return out;
