@@ -11,37 +11,20 @@ namespace {
 using crypto::AesCbc;
 using crypto::DecryptError;
 using crypto::DecryptFailure;
-using crypto::Error;
 using crypto::kAesBlockSize;
 
 const QString kBadInputMessage =
     QStringLiteral("Error: Unable to decrypt data. Incorrect padding.");
 
-Result<QByteArray> encode_text(const QString &text, const QString &what)
-{
-    if (!utf8_length(text))
-        return Error{result_too_long_message()};
-    if (std::optional<QByteArray> bytes = encode_utf8_strict(text))
-        return std::move(*bytes);
-    return Error{what + QStringLiteral(" holds a lone surrogate, which UTF-8 cannot encode")};
-}
-
 // What the key's byte count selects.
 void note_key(steps::AesSteps &steps, const QByteArray &key)
 {
     steps.key_bytes = key;
-    switch (key.size()) {
-    case 16:
-    case 24:
-    case 32:
-        steps.aes_bits = key.size() * 8;
-        break;
-    default:
-        steps.aes_bits = 0;
+    steps.aes_bits = crypto::aes_key_bits(key.size()).value_or(0);
+    if (steps.aes_bits == 0)
         steps.key_refusal = QStringLiteral("%1 bytes select no AES size: AES-128, -192 and -256 "
                                            "take 16, 24 and 32 bytes")
                                 .arg(key.size());
-    }
 }
 
 // A bad key, IV, ciphertext or padding gives the decryption window's one message.
@@ -51,14 +34,9 @@ Message report_decrypt_error(const DecryptError &error)
                                                   : error_message(error.description);
 }
 
-steps::AesSteps &or_unused(steps::AesSteps *steps, steps::AesSteps &unused)
-{
-    return steps ? *steps : unused;
-}
-
 }  // namespace
 
-Message aes_encryption_failure(const crypto::Error &error)
+Message aes_encryption_failure(const Error &error)
 {
     return error_message(error.description);
 }
@@ -71,61 +49,54 @@ Message aes_decryption_failure(const DecryptError &error)
 Result<AesCbc, Message> aes_encryption_cipher(const QString &key_text, const QString &iv_text,
                                               steps::AesSteps *steps)
 {
-    steps::AesSteps unused;
-    steps::AesSteps &trace = or_unused(steps, unused);
-    const auto refuse = [&trace](const QString &why, Message message) {
-        trace.refused_by = why;
-        return message;
-    };
+    StepsRecord<steps::AesSteps> record(steps);
+    steps::AesSteps &trace = record.steps();
     if (key_text.isEmpty() || iv_text.isEmpty())
-        return refuse(
+        return record.refuse(
             QStringLiteral("the key or the IV is empty"),
             Message{QStringLiteral("Please enter both a key and an IV for AES encryption.")});
     const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
     if (!key)
-        return refuse(key.error().description, error_message(key.error().description));
+        return record.refuse(key.error().description, error_message(key.error().description));
     if (steps)
         note_key(trace, key.value());
     const Result<QByteArray> iv = crypto::read_hex(iv_text);
     if (!iv)
-        return refuse(iv.error().description, error_message(iv.error().description));
+        return record.refuse(iv.error().description, error_message(iv.error().description));
     trace.iv = iv.value();
     // The window's own IV test comes before the cipher looks at the key's length.
     if (iv.value().size() != kAesBlockSize)
-        return refuse(QStringLiteral("the IV is %1 bytes long, not 16").arg(iv.value().size()),
-                      error_message(QStringLiteral("IV must be exactly 16 bytes long")));
+        return record.refuse(
+            QStringLiteral("the IV is %1 bytes long, not 16").arg(iv.value().size()),
+            error_message(QStringLiteral("IV must be exactly 16 bytes long")));
     Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
     if (!cipher)
-        return refuse(cipher.error().description, error_message(cipher.error().description));
+        return record.refuse(cipher.error().description, error_message(cipher.error().description));
     return std::move(cipher).value();
 }
 
 Result<AesCbc, Message> aes_decryption_cipher(const QString &key_text, const QString &iv_text,
                                               steps::AesSteps *steps)
 {
-    steps::AesSteps unused;
-    steps::AesSteps &trace = or_unused(steps, unused);
-    const auto refuse = [&trace](const QString &why, Message message) {
-        trace.refused_by = why;
-        return message;
-    };
+    StepsRecord<steps::AesSteps> record(steps);
+    steps::AesSteps &trace = record.steps();
     const Message bad_input{kBadInputMessage};
     if (key_text.isEmpty() || iv_text.isEmpty())
-        return refuse(
+        return record.refuse(
             QStringLiteral("the key or the IV is empty"),
             Message{QStringLiteral("Please enter both a key and an IV for AES decryption.")});
     const Result<QByteArray> key = encode_text(key_text, QStringLiteral("the key"));
     if (!key)
-        return refuse(key.error().description, error_message(key.error().description));
+        return record.refuse(key.error().description, error_message(key.error().description));
     if (steps)
         note_key(trace, key.value());
     const Result<QByteArray> iv = crypto::read_hex(iv_text);
     if (!iv)
-        return refuse(iv.error().description, bad_input);
+        return record.refuse(iv.error().description, bad_input);
     trace.iv = iv.value();
     Result<AesCbc> cipher = AesCbc::make(key.value(), iv.value());
     if (!cipher)
-        return refuse(cipher.error().description, bad_input);
+        return record.refuse(cipher.error().description, bad_input);
     return std::move(cipher).value();
 }
 
@@ -137,31 +108,28 @@ Outcome encrypt_aes_text(const QString &plaintext, const QString &key_text, cons
     const Result<AesCbc, Message> cipher = aes_encryption_cipher(key_text, iv_text, steps);
     if (!cipher)
         return cipher.error();
-    steps::AesSteps unused;
-    steps::AesSteps &trace = or_unused(steps, unused);
-    const auto refuse = [&trace](const QString &why, Message message) {
-        trace.refused_by = why;
-        return message;
-    };
+    StepsRecord<steps::AesSteps> record(steps);
+    steps::AesSteps &trace = record.steps();
     const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
     if (!bytes)
-        return refuse(bytes.error().description, error_message(bytes.error().description));
-    const Result<QByteArray> ciphertext = cipher.value().encrypt(bytes.value());
+        return record.refuse(bytes.error().description, error_message(bytes.error().description));
+    // The chain is traced only for a result that fits (checked below, as ever, after the
+    // encryption): its rows may be written out as they come.
+    const qsizetype ciphertext_size =
+        (static_cast<qsizetype>(bytes.value().size()) / kAesBlockSize + 1) * kAesBlockSize;
+    const bool fits = crypto::base64_length(ciphertext_size).has_value();
+    const Result<QByteArray> ciphertext =
+        cipher.value().encrypt(bytes.value(), steps && fits ? &trace.blocks : nullptr);
     if (!ciphertext)
-        return refuse(ciphertext.error().description, aes_encryption_failure(ciphertext.error()));
+        return record.refuse(ciphertext.error().description,
+                             aes_encryption_failure(ciphertext.error()));
     if (!crypto::base64_length(ciphertext.value().size()))
-        return refuse(result_too_long_message(), error_message(result_too_long_message()));
+        return record.refuse(result_too_long_message(), error_message(result_too_long_message()));
     QString base64 = crypto::write_base64(ciphertext.value());
     if (steps) {
         trace.plaintext = bytes.value();
         trace.padding = kAesBlockSize - bytes.value().size() % kAesBlockSize;
         trace.ciphertext = ciphertext.value();
-        const QByteArray padded =
-            bytes.value() + QByteArray(trace.padding, static_cast<char>(trace.padding));
-        const Result<qsizetype> chained =
-            crypto::trace_cbc_chain(trace.key_bytes, trace.iv, padded, true, trace.blocks);
-        if (!chained)
-            return refuse(chained.error().description, error_message(chained.error().description));
         trace.base64_text = base64;
     }
     return base64;
@@ -175,29 +143,22 @@ Outcome decrypt_aes_text(const QString &ciphertext_text, const QString &key_text
     const Result<AesCbc, Message> cipher = aes_decryption_cipher(key_text, iv_text, steps);
     if (!cipher)
         return cipher.error();
-    steps::AesSteps unused;
-    steps::AesSteps &trace = or_unused(steps, unused);
-    const auto refuse = [&trace](const QString &why, Message message) {
-        trace.refused_by = why;
-        return message;
-    };
+    StepsRecord<steps::AesSteps> record(steps);
+    steps::AesSteps &trace = record.steps();
     Result<QByteArray> ciphertext =
         crypto::read_base64_lenient(ciphertext_text, steps ? &trace.base64 : nullptr);
     if (!ciphertext)
-        return refuse(ciphertext.error().description, Message{kBadInputMessage});
+        return record.refuse(ciphertext.error().description, Message{kBadInputMessage});
     if (steps)
         trace.ciphertext = ciphertext.value();
-    const auto report = [&refuse](const DecryptError &error) {
-        return refuse(error.description, report_decrypt_error(error));
+    const auto report = [&record](const DecryptError &error) {
+        return record.refuse(error.description, report_decrypt_error(error));
     };
-    Result<QByteArray, DecryptError> padded = cipher.value().decrypt_padded(ciphertext.value());
+    Result<QByteArray, DecryptError> padded =
+        cipher.value().decrypt_padded(ciphertext.value(), steps ? &trace.blocks : nullptr);
     if (!padded)
         return report(padded.error());
     if (steps) {
-        const Result<qsizetype> chained = crypto::trace_cbc_chain(
-            trace.key_bytes, trace.iv, ciphertext.value(), false, trace.blocks);
-        if (!chained)
-            return refuse(chained.error().description, error_message(chained.error().description));
         const QByteArray &bytes = padded.value();
         if (!bytes.isEmpty()) {
             steps::PaddingCheck check;
@@ -219,8 +180,8 @@ Outcome decrypt_aes_text(const QString &ciphertext_text, const QString &key_text
     }
     std::optional<QString> text = decode_utf8_strict(bytes.value());
     if (!text)
-        return refuse(QStringLiteral("the plaintext bytes are not well-formed UTF-8"),
-                      Message{kBadInputMessage});
+        return record.refuse(QStringLiteral("the plaintext bytes are not well-formed UTF-8"),
+                             Message{kBadInputMessage});
     return std::move(*text);
 }
 

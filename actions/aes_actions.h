@@ -33,7 +33,7 @@ Result<crypto::AesCbc, Message> aes_decryption_cipher(const QString &key_text,
                                                       steps::AesSteps *steps = nullptr);
 
 // The message of a failure of an encryption that the key and IV checks let through.
-Message aes_encryption_failure(const crypto::Error &error);
+Message aes_encryption_failure(const Error &error);
 
 // The message of a failure that decrypt_aes_bytes or an AesBase64DecryptStream reports.
 Message aes_decryption_failure(const crypto::DecryptError &error);

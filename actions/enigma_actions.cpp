@@ -4,18 +4,17 @@
 #include "ciphers/enigma_settings.h"
 #include "ciphers/text.h"
 
-#include <variant>
-
 namespace cipherdesk::actions {
 
 Outcome set_enigma_settings(EnigmaEncryptMenu &machine, const QString &rotors,
                             const QString &reflector, const QString &offsets,
                             const QString &plugboard)
 {
-    auto settings = read_enigma_settings(rotors, reflector, offsets, plugboard);
-    if (const auto *error = std::get_if<QString>(&settings))
-        return error_message(*error);
-    apply_enigma_settings(machine, std::get<EnigmaSettings>(settings));
+    const Result<EnigmaSettings> settings =
+        read_enigma_settings(rotors, reflector, offsets, plugboard);
+    if (!settings)
+        return error_message(settings.error().description);
+    apply_enigma_settings(machine, settings.value());
     return QStringLiteral("Enigma Machine Settings Updated");
 }
 

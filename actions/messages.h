@@ -4,19 +4,44 @@
 // ends (the windows and cipherdesk-cli): the texts of the boxes in, the result or the
 // message to show out, and the steps when asked for. This file holds what they share.
 
-#include "crypto/result.h"
+#include "ciphers/result.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace cipherdesk::actions {
-
-using crypto::Message;
-using crypto::Result;
 
 // What an action gives: its result, or the message to show exactly as it stands.
 using Outcome = Result<QString, Message>;
 
 // The one place where a failure's description becomes a message: "ERROR: " before it.
 Message error_message(const QString &description);
+
+// The UTF-8 bytes of a box's text, or why there are none: a result too long, or a lone
+// surrogate, which UTF-8 cannot encode (`what` names the box: "the key").
+Result<QByteArray> encode_text(const QString &text, const QString &what);
+
+// The steps an action records: into the caller's record when it asked for them, else
+// into one of its own, so that the action is written once for both.
+template <class Steps> class StepsRecord {
+public:
+    explicit StepsRecord(Steps *asked) : asked_(asked) {}
+    StepsRecord(const StepsRecord &) = delete;
+    StepsRecord &operator=(const StepsRecord &) = delete;
+
+    // Whether the caller asked for the steps.
+    bool asked() const { return asked_ != nullptr; }
+    Steps &steps() { return asked_ ? *asked_ : unused_; }
+    // Notes the check that refused the input, in words, and gives the message to show.
+    Message refuse(const QString &why, Message message)
+    {
+        steps().refused_by = why;
+        return message;
+    }
+
+private:
+    Steps *const asked_;
+    Steps unused_;
+};
 
 }  // namespace cipherdesk::actions

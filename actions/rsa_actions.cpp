@@ -8,27 +8,25 @@ namespace cipherdesk::actions {
 
 namespace {
 
-using crypto::Error;
-using crypto::Pkey;
+using crypto::RsaKey;
 
-Result<QByteArray> encode_text(const QString &text, const QString &what)
+// The key's public facts and the OAEP limit.
+void note_key(steps::RsaSteps &steps, const steps::RsaKeyFacts &facts)
 {
-    if (!utf8_length(text))
-        return Error{result_too_long_message()};
-    if (std::optional<QByteArray> bytes = encode_utf8_strict(text))
-        return std::move(*bytes);
-    return Error{what + QStringLiteral(" holds a lone surrogate, which UTF-8 cannot encode")};
+    steps.key = facts;
+    steps.max_message_bytes = steps.oaep.max_message_bytes(steps.key.modulus_bytes);
 }
 
-// The key's public facts and the OAEP limit k - 2 hLen - 2.
-void note_key(steps::RsaSteps &steps, EVP_PKEY *key)
+// The same, read from a key; the modulus's size at least when the rest cannot be read.
+void note_key(steps::RsaSteps &steps, const RsaKey &key)
 {
     const Result<steps::RsaKeyFacts> facts = crypto::rsa_key_facts(key);
-    if (facts)
-        steps.key = facts.value();
-    else
-        steps.key.modulus_bytes = EVP_PKEY_get_size(key);
-    steps.max_message_bytes = steps.key.modulus_bytes - 2 * steps.oaep.hash_bytes - 2;
+    if (facts) {
+        note_key(steps, facts.value());
+        return;
+    }
+    steps.key.modulus_bytes = key.modulus_bytes();
+    steps.max_message_bytes = steps.oaep.max_message_bytes(steps.key.modulus_bytes);
 }
 
 }  // namespace
@@ -41,15 +39,7 @@ Result<crypto::RsaKeyPairPem, Message> generate_rsa_keys(int bits, steps::RsaSte
                        pair.error().description};
     if (steps) {
         steps->action = steps::RsaSteps::Action::Keygen;
-        // The facts are read back from the new private key; only sizes and the public
-        // exponent come out.
-        const Result<Pkey> key = crypto::read_private_key_pem(pair.value().private_pem.toLatin1());
-        if (key) {
-            const Result<steps::RsaKeyFacts> facts = crypto::rsa_key_facts(key.value().get(), true);
-            if (facts)
-                steps->key = facts.value();
-            steps->max_message_bytes = steps->key.modulus_bytes - 2 * steps->oaep.hash_bytes - 2;
-        }
+        note_key(*steps, pair.value().facts);
     }
     return std::move(pair).value();
 }
@@ -57,31 +47,26 @@ Result<crypto::RsaKeyPairPem, Message> generate_rsa_keys(int bits, steps::RsaSte
 Outcome encrypt_rsa_text(const QString &plaintext, const std::optional<QString> &public_key_pem,
                          steps::RsaSteps *steps)
 {
-    steps::RsaSteps unused;
-    steps::RsaSteps &trace = steps ? *steps : unused;
+    StepsRecord<steps::RsaSteps> record(steps);
+    steps::RsaSteps &trace = record.steps();
     trace.action = steps::RsaSteps::Action::Encrypt;
-    const auto refuse = [&trace](const QString &why, Message message) {
-        trace.refused_by = why;
-        return message;
-    };
     if (plaintext.isEmpty() || !public_key_pem)
-        return refuse(
+        return record.refuse(
             QStringLiteral("no plaintext, or no public key"),
             Message{QStringLiteral("Please enter a plaintext and generate RSA keys first.")});
     const Result<QByteArray> pem = encode_text(*public_key_pem, QStringLiteral("the public key"));
     if (!pem)
-        return refuse(pem.error().description, error_message(pem.error().description));
-    const Result<Pkey> key = crypto::read_public_key_pem(pem.value());
+        return record.refuse(pem.error().description, error_message(pem.error().description));
+    const Result<RsaKey> key = crypto::read_public_key_pem(pem.value());
     if (!key)
-        return refuse(key.error().description, error_message(key.error().description));
+        return record.refuse(key.error().description, error_message(key.error().description));
     if (steps)
-        note_key(trace, key.value().get());
+        note_key(trace, key.value());
     const Result<QByteArray> bytes = encode_text(plaintext, QStringLiteral("the plaintext"));
     if (!bytes)
-        return refuse(bytes.error().description, error_message(bytes.error().description));
+        return record.refuse(bytes.error().description, error_message(bytes.error().description));
     trace.message_bytes = bytes.value().size();
-    const Result<QByteArray> ciphertext =
-        crypto::rsa_oaep_encrypt(key.value().get(), bytes.value());
+    const Result<QByteArray> ciphertext = crypto::rsa_oaep_encrypt(key.value(), bytes.value());
     if (!ciphertext) {
         const QString why =
             steps && trace.message_bytes > trace.max_message_bytes
@@ -89,7 +74,7 @@ Outcome encrypt_rsa_text(const QString &plaintext, const std::optional<QString> 
                       .arg(trace.message_bytes)
                       .arg(trace.max_message_bytes)
                 : ciphertext.error().description;
-        return refuse(why, error_message(ciphertext.error().description));
+        return record.refuse(why, error_message(ciphertext.error().description));
     }
     trace.ciphertext_bytes = ciphertext.value().size();
     return crypto::write_hex(ciphertext.value());
@@ -98,51 +83,47 @@ Outcome encrypt_rsa_text(const QString &plaintext, const std::optional<QString> 
 Outcome decrypt_rsa_text(const QString &ciphertext_hex, const QString &private_key_pem,
                          steps::RsaSteps *steps)
 {
-    steps::RsaSteps unused;
-    steps::RsaSteps &trace = steps ? *steps : unused;
+    StepsRecord<steps::RsaSteps> record(steps);
+    steps::RsaSteps &trace = record.steps();
     trace.action = steps::RsaSteps::Action::Decrypt;
-    const auto refuse = [&trace](const QString &why, Message message) {
-        trace.refused_by = why;
-        return message;
-    };
     if (ciphertext_hex.isEmpty())
-        return refuse(QStringLiteral("no ciphertext"),
-                      Message{QStringLiteral("Please enter a ciphertext.")});
+        return record.refuse(QStringLiteral("no ciphertext"),
+                             Message{QStringLiteral("Please enter a ciphertext.")});
     if (private_key_pem.isEmpty())
-        return refuse(QStringLiteral("no private key"),
-                      Message{QStringLiteral("Please generate RSA keys first.")});
+        return record.refuse(QStringLiteral("no private key"),
+                             Message{QStringLiteral("Please generate RSA keys first.")});
     const Result<QByteArray> ciphertext = crypto::read_hex(ciphertext_hex);
     if (!ciphertext)
-        return refuse(QStringLiteral("the hexadecimal reading: ") + ciphertext.error().description,
-                      error_message(ciphertext.error().description));
+        return record.refuse(QStringLiteral("the hexadecimal reading: ") +
+                                 ciphertext.error().description,
+                             error_message(ciphertext.error().description));
     trace.ciphertext_bytes = ciphertext.value().size();
     // The key's text goes no further than OpenSSL's reader; no message quotes it.
     const Result<QByteArray> pem = encode_text(private_key_pem, QStringLiteral("the key text"));
     if (!pem)
-        return refuse(pem.error().description, error_message(pem.error().description));
-    const Result<Pkey> key = crypto::read_private_key_pem(pem.value());
+        return record.refuse(pem.error().description, error_message(pem.error().description));
+    const Result<RsaKey> key = crypto::read_private_key_pem(pem.value());
     if (!key)
-        return refuse(QStringLiteral("the key reading: ") + key.error().description,
-                      error_message(key.error().description));
+        return record.refuse(QStringLiteral("the key reading: ") + key.error().description,
+                             error_message(key.error().description));
     if (steps)
-        note_key(trace, key.value().get());
-    const Result<QByteArray> bytes =
-        crypto::rsa_oaep_decrypt(key.value().get(), ciphertext.value());
+        note_key(trace, key.value());
+    const Result<QByteArray> bytes = crypto::rsa_oaep_decrypt(key.value(), ciphertext.value());
     if (!bytes) {
         const QString why =
-            trace.ciphertext_bytes != EVP_PKEY_get_size(key.value().get())
+            trace.ciphertext_bytes != key.value().modulus_bytes()
                 ? QStringLiteral("the length check: %1 bytes, where this key's ciphertexts are %2")
                       .arg(trace.ciphertext_bytes)
-                      .arg(EVP_PKEY_get_size(key.value().get()))
+                      .arg(key.value().modulus_bytes())
                 : QStringLiteral("the OAEP decoding check (wrong key, or not an RSA-OAEP "
                                  "ciphertext)");
-        return refuse(why, error_message(bytes.error().description));
+        return record.refuse(why, error_message(bytes.error().description));
     }
     trace.message_bytes = bytes.value().size();
     qsizetype offset = 0;
     std::optional<QString> text = decode_utf8_strict(bytes.value(), &offset);
     if (!text)
-        return refuse(
+        return record.refuse(
             QStringLiteral("the UTF-8 check"),
             error_message(QStringLiteral("the decrypted bytes are not well-formed UTF-8 (byte %1)")
                               .arg(offset)));

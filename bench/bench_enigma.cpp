@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <random>
-#include <variant>
 #include <vector>
 
 using namespace cipherdesk;
@@ -19,8 +18,8 @@ static void BM_EnigmaFullField(benchmark::State &state)
 {
     const QString text = bench::machine_letters(32767);
     EnigmaEncryptMenu machine;
-    apply_enigma_settings(machine, std::get<EnigmaSettings>(read_enigma_settings(
-                                       "I II III", "B", "0 0 0", "AB CD EF GH IJ KL MN")));
+    apply_enigma_settings(
+        machine, read_enigma_settings("I II III", "B", "0 0 0", "AB CD EF GH IJ KL MN").value());
     for (auto _ : state)
         benchmark::DoNotOptimize(machine.encrypt_text(text));
     state.SetItemsProcessed(state.iterations() * text.size());
@@ -36,8 +35,7 @@ static void BM_EnigmaWindowPath(benchmark::State &state)
 {
     const QString text = bench::machine_letters(32767).toLower();
     EnigmaEncryptMenu machine;
-    apply_enigma_settings(
-        machine, std::get<EnigmaSettings>(read_enigma_settings("I II III", "B", "0 0 0", "")));
+    apply_enigma_settings(machine, read_enigma_settings("I II III", "B", "0 0 0", "").value());
     for (auto _ : state)
         benchmark::DoNotOptimize(machine.encrypt_text(to_upper_full(text)));
     state.SetItemsProcessed(state.iterations() * text.size());

@@ -146,6 +146,21 @@ void binary_decode_stream(benchmark::State &state)
     decode_stream<BinaryDecodeStream>(state, code);
 }
 
+// Whole texts to and from UTF-8, as the command-line tool reads and writes them.
+void utf8_decode_strict(benchmark::State &state)
+{
+    static const QByteArray bytes = encode_utf8_lossy(mixed());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decode_utf8_strict(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes.size());
+}
+
+void utf8_encode_lossy(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encode_utf8_lossy(mixed()));
+}
+
 void whole_number_million_digits(benchmark::State &state)
 {
     QString digits;
@@ -167,6 +182,8 @@ const int registered = [] {
         {"binary_decode_1MB", binary_decode},
         {"binary_decode_stream_8MB", binary_decode_stream},
         {"whole_number_1M_digits", whole_number_million_digits},
+        {"utf8_decode_strict_1MB", utf8_decode_strict},
+        {"utf8_encode_lossy_1MB", utf8_encode_lossy},
     };
     for (const auto &[name, function] : all)
         benchmark::RegisterBenchmark((std::string(name) + "/" SIDE).c_str(), function)

@@ -202,6 +202,7 @@ std::optional<QString> EnigmaEncryptMenu::encipher(const QString &text, steps::E
 }
 
 template <bool Traced>
+// NOLINTNEXTLINE(readability-function-size): the rotor machine's loop stays exactly as it is
 std::optional<QString> EnigmaEncryptMenu::run(const QString &text, steps::EnigmaSteps *steps)
 {
     const QChar *in = text.constData();
@@ -433,6 +434,7 @@ constexpr ByteTables kByteTablesUpperCased = make_byte_tables(true);
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): the rotor machine's byte loop stays as it is
 bool EnigmaEncryptMenu::encipher_bytes(std::string_view text, char *out)
 {
     expect_long_text(text.size());

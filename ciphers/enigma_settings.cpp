@@ -22,10 +22,10 @@ bool is_plug_pair(const QString &entry)
 
 }  // namespace
 
-std::variant<EnigmaSettings, QString> read_enigma_settings(const QString &rotors_field,
-                                                           const QString &reflector_field,
-                                                           const QString &offsets_field,
-                                                           const QString &plugboard_field)
+Result<EnigmaSettings> read_enigma_settings(const QString &rotors_field,
+                                            const QString &reflector_field,
+                                            const QString &offsets_field,
+                                            const QString &plugboard_field)
 {
     static const QStringList kNumerals{QStringLiteral("I"), QStringLiteral("II"),
                                        QStringLiteral("III"), QStringLiteral("IV"),
@@ -34,45 +34,45 @@ std::variant<EnigmaSettings, QString> read_enigma_settings(const QString &rotors
 
     settings.rotors = split_at_white_space(rotors_field);
     if (settings.rotors.size() != 3)
-        return QStringLiteral("Rotors: expected three rotor numerals (I to V) separated by "
-                              "spaces, found %1")
-            .arg(settings.rotors.size());
+        return Error{QStringLiteral("Rotors: expected three rotor numerals (I to V) separated by "
+                                    "spaces, found %1")
+                         .arg(settings.rotors.size())};
     for (int i = 0; i < 3; ++i) {
         if (!kNumerals.contains(settings.rotors.at(i)))
-            return QStringLiteral("Rotors: entry %1, %2, is not a rotor numeral; expected I, "
-                                  "II, III, IV or V in capitals")
-                .arg(i + 1)
-                .arg(quoted(settings.rotors.at(i)));
+            return Error{QStringLiteral("Rotors: entry %1, %2, is not a rotor numeral; expected I, "
+                                        "II, III, IV or V in capitals")
+                             .arg(i + 1)
+                             .arg(quoted(settings.rotors.at(i)))};
     }
 
     settings.reflector = to_upper_full(reflector_field);
     if (settings.reflector != QLatin1String("A") && settings.reflector != QLatin1String("B") &&
         settings.reflector != QLatin1String("C"))
-        return QStringLiteral("Reflector: expected one letter, A, B or C, with no spaces, "
-                              "found %1")
-            .arg(quoted(reflector_field));
+        return Error{QStringLiteral("Reflector: expected one letter, A, B or C, with no spaces, "
+                                    "found %1")
+                         .arg(quoted(reflector_field))};
 
     const QStringList offsets = split_at_white_space(offsets_field);
     if (offsets.size() != 3)
-        return QStringLiteral("Offsets: expected three whole numbers separated by spaces, "
-                              "found %1")
-            .arg(offsets.size());
+        return Error{QStringLiteral("Offsets: expected three whole numbers separated by spaces, "
+                                    "found %1")
+                         .arg(offsets.size())};
     for (int i = 0; i < 3; ++i) {
         const auto number = read_whole_number(offsets.at(i), NumberBase::Decimal);
         if (!number)
-            return QStringLiteral("Offsets: entry %1, %2, is not a whole number")
-                .arg(i + 1)
-                .arg(quoted(offsets.at(i)));
+            return Error{QStringLiteral("Offsets: entry %1, %2, is not a whole number")
+                             .arg(i + 1)
+                             .arg(quoted(offsets.at(i)))};
         settings.offsets[static_cast<std::size_t>(i)] = *number;
     }
 
     settings.plugs = split_at_white_space(plugboard_field);
     for (int i = 0; i < settings.plugs.size(); ++i) {
         if (!is_plug_pair(settings.plugs.at(i)))
-            return QStringLiteral("Plugboard: entry %1, %2, is not a pair of two capital "
-                                  "letters A to Z written together")
-                .arg(i + 1)
-                .arg(quoted(settings.plugs.at(i)));
+            return Error{QStringLiteral("Plugboard: entry %1, %2, is not a pair of two capital "
+                                        "letters A to Z written together")
+                             .arg(i + 1)
+                             .arg(quoted(settings.plugs.at(i)))};
     }
     return settings;
 }

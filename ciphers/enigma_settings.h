@@ -5,12 +5,12 @@
 // leaves every setting as it was.
 
 #include "ciphers/enigma.h"
+#include "ciphers/result.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <variant>
 
 namespace cipherdesk {
 
@@ -23,10 +23,10 @@ struct EnigmaSettings {
 
 // Either the settings, or a description of the first field that is wrong, naming the
 // field and what it expects (the window shows it after "ERROR: ").
-std::variant<EnigmaSettings, QString> read_enigma_settings(const QString &rotors_field,
-                                                           const QString &reflector_field,
-                                                           const QString &offsets_field,
-                                                           const QString &plugboard_field);
+Result<EnigmaSettings> read_enigma_settings(const QString &rotors_field,
+                                            const QString &reflector_field,
+                                            const QString &offsets_field,
+                                            const QString &plugboard_field);
 
 // Hands checked settings to the machine: rotors, reflector and offsets, then the plugs.
 void apply_enigma_settings(EnigmaEncryptMenu &machine, const EnigmaSettings &settings);

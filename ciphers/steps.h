@@ -284,6 +284,9 @@ struct RsaOaep {
     QString mgf1_hash = QStringLiteral("SHA-256");
     QString label;  // empty
     int hash_bytes = 32;
+
+    // The longest message these parameters take under a modulus of k bytes: k - 2 hLen - 2.
+    int max_message_bytes(int modulus_bytes) const { return modulus_bytes - 2 * hash_bytes - 2; }
 };
 
 struct RsaSteps {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ciphers/text.h"
 
-#include "ciphers/utf8_stream.h"
-
 #include <QChar>
 
 #include <algorithm>
@@ -11,19 +9,6 @@
 namespace cipherdesk {
 
 namespace {
-
-// Reads the code point at text[i] and moves i past it (one unit for a lone surrogate).
-inline char32_t next_code_point(const QChar *p, qsizetype n, qsizetype &i)
-{
-    const char16_t u = p[i].unicode();
-    if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
-        const char32_t cp = QChar::surrogateToUcs4(u, p[i + 1].unicode());
-        i += 2;
-        return cp;
-    }
-    ++i;
-    return u;
-}
 
 // The decimal value of a Unicode Nd digit, or -1.
 inline int digit_value(char32_t cp)
@@ -189,10 +174,7 @@ QString to_upper_full(const QString &text)
     QStringList pieces;
     qsizetype length = 0;
     for (qsizetype from = 0; from < text.size();) {
-        qsizetype end = std::min<qsizetype>(from + kPiece, text.size());
-        if (end < text.size() && text.at(end).isLowSurrogate() &&
-            text.at(end - 1).isHighSurrogate())
-            ++end;
+        const qsizetype end = piece_end(text, from, kPiece);
         pieces.append(text.mid(from, end - from).toUpper());
         length += pieces.constLast().size();
         if (!within(length, kMaxTextLength))
@@ -280,126 +262,6 @@ std::optional<WholeNumber> read_whole_number(QStringView text, NumberBase base,
     if (i != n)
         return std::nullopt;
     return acc.finish(minus);
-}
-
-std::optional<QString> decode_utf8_strict(const QByteArray &bytes, qsizetype *error_offset)
-{
-    const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    QString out;
-    out.resize(n);  // never more UTF-16 units than bytes
-    QChar *dst = out.data();
-    qsizetype w = 0;
-    qsizetype i = 0;
-    auto fail = [&](qsizetype at) -> std::optional<QString> {
-        if (error_offset)
-            *error_offset = at;
-        return std::nullopt;
-    };
-    while (i < n) {
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            dst[w++] = QChar(static_cast<char16_t>(b));
-            ++i;
-            continue;
-        }
-        const std::optional<Utf8Lead> lead = utf8_lead(b);
-        if (!lead)
-            return fail(i);
-        const qsizetype len = lead->length;
-        char32_t cp = lead->bits;
-        if (i + len > n)
-            return fail(i);
-        for (qsizetype k = 1; k < len; ++k) {
-            const unsigned char c = s[i + k];
-            if ((c & 0xC0) != 0x80)
-                return fail(i);
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!utf8_allows(cp, *lead))
-            return fail(i);
-        if (cp > 0xFFFF) {
-            dst[w++] = QChar(QChar::highSurrogate(cp));
-            dst[w++] = QChar(QChar::lowSurrogate(cp));
-        } else {
-            dst[w++] = QChar(static_cast<char16_t>(cp));
-        }
-        i += len;
-    }
-    out.truncate(w);
-    out.squeeze();
-    return out;
-}
-
-namespace {
-
-// The UTF-8 length of one code point; a lone surrogate is written as U+FFFD, 3 bytes.
-inline qsizetype utf8_units(char32_t cp)
-{
-    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-}
-
-// Encodes in two passes, sizing the output exactly first, so that a long text costs one
-// allocation. A lone surrogate becomes U+FFFD when `replace_lone` is set; otherwise the
-// encoding stops there and gives nothing.
-std::optional<QByteArray> encode_utf8(QStringView text, bool replace_lone, char16_t *bad_unit)
-{
-    const QChar *p = text.data();
-    const qsizetype n = text.size();
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < n;) {
-        const char32_t cp = next_code_point(p, n, i);
-        if (cp >= 0xD800 && cp <= 0xDFFF && !replace_lone) {
-            if (bad_unit)
-                *bad_unit = static_cast<char16_t>(cp);
-            return std::nullopt;
-        }
-        size += utf8_units(cp);
-    }
-    if (!within(size, kMaxByteLength))
-        throw ResultTooLong();
-    QByteArray out(static_cast<int>(size), Qt::Uninitialized);
-    auto *d = reinterpret_cast<unsigned char *>(out.data());
-    for (qsizetype i = 0; i < n;) {
-        char32_t cp = next_code_point(p, n, i);
-        if (cp >= 0xD800 && cp <= 0xDFFF)
-            cp = 0xFFFD;
-        if (cp < 0x80) {
-            *d++ = static_cast<unsigned char>(cp);
-        } else if (cp < 0x800) {
-            *d++ = static_cast<unsigned char>(0xC0 | (cp >> 6));
-            *d++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            *d++ = static_cast<unsigned char>(0xE0 | (cp >> 12));
-            *d++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        } else {
-            *d++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
-            *d++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-            *d++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
-std::optional<qsizetype> utf8_length(QStringView text, qsizetype limit)
-{
-    qsizetype size = 0;
-    for_each_code_point(text, [&size](char32_t cp) { size += utf8_units(cp); });
-    return within(size, limit);
-}
-
-std::optional<QByteArray> encode_utf8_strict(QStringView text, char16_t *bad_unit)
-{
-    return encode_utf8(text, false, bad_unit);
-}
-
-QByteArray encode_utf8_lossy(QStringView text)
-{
-    return *encode_utf8(text, true, nullptr);
 }
 
 }  // namespace cipherdesk

@@ -2,75 +2,20 @@
 #pragma once
 // Text helpers shared by the engines, the crypto layer, the windows and the CLI.
 //
-// Texts are QStrings processed one code point at a time: a surrogate pair is one
-// character, and a lone surrogate passes through as one unit of its own.
+// Texts are QStrings processed one code point at a time (ciphers/utf8.h): a surrogate
+// pair is one character, and a lone surrogate passes through as one unit of its own.
 
-#include <QByteArray>
+#include "ciphers/sizes.h"
+#include "ciphers/utf8.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
-#include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace cipherdesk {
-
-// The most UTF-16 units one QString can hold and the most bytes one QByteArray can hold
-// (Qt 5 sizes them in int, header included). A result whose length is a multiple of its
-// input's can pass these even when its input does not, so such lengths are counted in
-// qsizetype and checked against these before anything is allocated.
-inline constexpr qsizetype kMaxTextLength = (std::numeric_limits<int>::max() - 64) / 2;
-inline constexpr qsizetype kMaxByteLength = std::numeric_limits<int>::max() - 64;
-
-// What the front ends say when a result would not fit.
-inline QString result_too_long_message()
-{
-    return QStringLiteral("the result would be too long");
-}
-
-// Thrown by an engine or an encoder whose result would not fit, in place of writing
-// into a buffer that is too short. Front ends check first with the size functions
-// (binary_length, morse_length, utf8_length, ...) and show result_too_long_message().
-class ResultTooLong : public std::length_error {
-public:
-    ResultTooLong() : std::length_error("the result would be too long") {}
-};
-
-// `length` if it is at most `limit`, else nothing.
-inline std::optional<qsizetype> within(qsizetype length, qsizetype limit)
-{
-    return length >= 0 && length <= limit ? std::optional<qsizetype>(length) : std::nullopt;
-}
-
-// Calls f(char32_t) for every code point of text, in order. A lone surrogate is
-// handed over as its own value (0xD800 to 0xDFFF).
-template <class F> void for_each_code_point(QStringView text, F &&f)
-{
-    const QChar *p = text.data();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = p[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
-            f(static_cast<char32_t>(QChar::surrogateToUcs4(u, p[i + 1].unicode())));
-            ++i;
-        } else {
-            f(static_cast<char32_t>(u));
-        }
-    }
-}
-
-// Appends one code point; a surrogate code point is appended as a single unit.
-inline void append_code_point(QString &out, char32_t cp)
-{
-    if (cp > 0xFFFF) {
-        out.append(QChar(QChar::highSurrogate(cp)));
-        out.append(QChar(QChar::lowSurrogate(cp)));
-    } else {
-        out.append(QChar(static_cast<char16_t>(cp)));
-    }
-}
 
 // The number of code points of text (a pair counts once).
 qsizetype code_point_count(QStringView text);
@@ -113,23 +58,5 @@ std::uint64_t decimal_digit_count(QStringView text);
 // Anything else gives no value. `modulus` (at least 1) sets WholeNumber::remainder.
 std::optional<WholeNumber> read_whole_number(QStringView text, NumberBase base,
                                              std::uint32_t modulus = 1);
-
-// Strict UTF-8 decoding: overlong forms, surrogates, code points above U+10FFFF and
-// truncated sequences give no text. On failure, *error_offset (if given) is the byte
-// offset of the first ill-formed sequence.
-std::optional<QString> decode_utf8_strict(const QByteArray &bytes,
-                                          qsizetype *error_offset = nullptr);
-
-// The length of text in UTF-8 (a lone surrogate counted as U+FFFD), or nothing when
-// that is more than `limit`. The encoders below throw ResultTooLong when it is more
-// than a QByteArray holds.
-std::optional<qsizetype> utf8_length(QStringView text, qsizetype limit = kMaxByteLength);
-
-// UTF-8 encoding that refuses lone surrogates, which UTF-8 cannot carry. On failure,
-// *bad_unit (if given) is the lone surrogate met first.
-std::optional<QByteArray> encode_utf8_strict(QStringView text, char16_t *bad_unit = nullptr);
-
-// UTF-8 encoding for display and output streams: a lone surrogate becomes U+FFFD.
-QByteArray encode_utf8_lossy(QStringView text);
 
 }  // namespace cipherdesk

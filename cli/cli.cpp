@@ -2,7 +2,9 @@
 #include "cli/cli.h"
 
 #include "cipherdesk/version.h"
+#include "ciphers/result.h"
 #include "ciphers/text.h"
+#include "ciphers/utf8.h"
 
 #include <algorithm>
 #include <istream>
@@ -150,10 +152,7 @@ void write_utf8(std::ostream &stream, const QString &text)
     constexpr qsizetype kPiece = qsizetype(1) << 20;
     const QStringView view(text);
     for (qsizetype from = 0; from < view.size();) {
-        qsizetype end = std::min(from + kPiece, view.size());
-        if (end < view.size() && view.at(end).isLowSurrogate() &&
-            view.at(end - 1).isHighSurrogate())
-            ++end;
+        const qsizetype end = piece_end(view, from, kPiece);
         const QByteArray bytes = encode_utf8_lossy(view.mid(from, end - from));
         stream.write(bytes.constData(), bytes.size());
         from = end;
@@ -301,15 +300,28 @@ int run(const QStringList &args, ByteInput &input, ByteOutput &output, std::ostr
     return status;
 }
 
-int run_command(const QStringList &args, ByteInput &input, ByteOutput &output, std::ostream &out,
-                std::ostream &err)
+namespace {
+
+// A usage error: the message after the program's name, then where to read more.
+int usage_failure(std::ostream &err, const QString &message, const QString &hint)
 {
-    auto usage_failure = [&err](const QString &message, const QString &hint) {
-        write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') + hint);
-        return kUsage;
-    };
+    write_utf8(err, QStringLiteral("cipherdesk-cli: ") + message + QLatin1Char('\n') + hint);
+    return kUsage;
+}
+
+// The method and action the arguments begin with, and where their options begin.
+struct Chosen {
+    const Command *command = nullptr;
+    QString action;
+    int next = 1;
+};
+
+// The method and action named first, or the status to end with: after help, the version
+// or a usage error.
+Result<Chosen, int> choose_command(const QStringList &args, std::ostream &out, std::ostream &err)
+{
     if (args.isEmpty())
-        return usage_failure(QStringLiteral("no method given"), try_help(QString()));
+        return usage_failure(err, QStringLiteral("no method given"), try_help(QString()));
     const QString &first = args.first();
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
         write_utf8(out, top_usage());
@@ -320,37 +332,50 @@ int run_command(const QStringList &args, ByteInput &input, ByteOutput &output, s
         return kSuccess;
     }
     // The method's command that has the action given, or its first for help and errors.
-    const Command *command = nullptr;
+    Chosen chosen;
     QString method_help;
     for (const Command &candidate : commands()) {
         if (candidate.method != first)
             continue;
-        if (!command || (args.size() > 1 && candidate.actions.contains(args.at(1))))
-            command = &candidate;
+        if (!chosen.command || (args.size() > 1 && candidate.actions.contains(args.at(1))))
+            chosen.command = &candidate;
         method_help +=
             (method_help.isEmpty() ? QString() : QStringLiteral("\n")) + command_usage(candidate);
     }
-    if (!command)
-        return usage_failure(QStringLiteral("unknown method \"%1\"").arg(first),
+    if (!chosen.command)
+        return usage_failure(err, QStringLiteral("unknown method \"%1\"").arg(first),
                              try_help(QString()));
-
-    int next = 1;
-    QString action;
-    if (!command->actions.isEmpty()) {
-        if (next < args.size() &&
-            (args.at(next) == QLatin1String("--help") || args.at(next) == QLatin1String("-h"))) {
-            write_utf8(out, method_help);
-            return kSuccess;
-        }
-        if (next >= args.size())
-            return usage_failure(QStringLiteral("%1: no action given").arg(command->method),
-                                 try_help(command->method));
-        action = args.at(next++);
-        if (!command->actions.contains(action))
-            return usage_failure(
-                QStringLiteral("%1: unknown action \"%2\"").arg(command->method, action),
-                try_help(command->method));
+    const Command &command = *chosen.command;
+    if (command.actions.isEmpty())
+        return chosen;
+    int &next = chosen.next;
+    if (next < args.size() &&
+        (args.at(next) == QLatin1String("--help") || args.at(next) == QLatin1String("-h"))) {
+        write_utf8(out, method_help);
+        return kSuccess;
     }
+    if (next >= args.size())
+        return usage_failure(err, QStringLiteral("%1: no action given").arg(command.method),
+                             try_help(command.method));
+    chosen.action = args.at(next++);
+    if (!command.actions.contains(chosen.action))
+        return usage_failure(
+            err, QStringLiteral("%1: unknown action \"%2\"").arg(command.method, chosen.action),
+            try_help(command.method));
+    return chosen;
+}
+
+}  // namespace
+
+int run_command(const QStringList &args, ByteInput &input, ByteOutput &output, std::ostream &out,
+                std::ostream &err)
+{
+    const Result<Chosen, int> chosen = choose_command(args, out, err);
+    if (!chosen)
+        return chosen.error();
+    const Command *const command = chosen.value().command;
+    const QString &action = chosen.value().action;
+    int next = chosen.value().next;
 
     Invocation invocation(*command, action, input, output, out, err);
     const std::vector<OptionSpec> options = all_options(*command);

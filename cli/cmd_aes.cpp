@@ -62,7 +62,7 @@ int run_keygen(Invocation &call)
 // Standard input encrypted as it is read: Base64 written piece by piece.
 int encrypt_standard_input(Invocation &call, const QString &key, const QString &iv)
 {
-    auto started = [&]() -> crypto::Result<crypto::AesBase64EncryptStream, crypto::Message> {
+    auto started = [&]() -> Result<crypto::AesBase64EncryptStream, Message> {
         const auto cipher = actions::aes_encryption_cipher(key, iv);
         if (!cipher)
             return cipher.error();
@@ -78,7 +78,7 @@ int encrypt_standard_input(Invocation &call, const QString &key, const QString &
         return call.fail(started.error().text);
     }
     crypto::AesBase64EncryptStream &stream = started.value();
-    auto text_of = [](const std::optional<crypto::Error> &error) -> std::optional<QString> {
+    auto text_of = [](const std::optional<Error> &error) -> std::optional<QString> {
         if (error)
             return actions::aes_encryption_failure(*error).text;
         return std::nullopt;

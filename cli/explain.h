@@ -10,8 +10,6 @@
 #include "ciphers/enigma.h"
 #include "ciphers/steps.h"
 #include "cli/cli.h"
-#include "crypto/aes.h"
-#include "crypto/rsa.h"
 
 #include <QString>
 #include <QStringList>

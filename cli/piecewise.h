@@ -4,6 +4,7 @@
 // results for its pieces put together. Only one piece's result is held at a time, which
 // keeps the peak memory low on large inputs whose results are larger than they are.
 
+#include "ciphers/utf8.h"
 #include "cli/cli.h"
 
 #include <QChar>
@@ -26,11 +27,7 @@ struct Cut {
 // For engines that work one code point at a time: a cut anywhere but inside a pair.
 inline Cut cut_between_code_points(QStringView text, qsizetype from)
 {
-    qsizetype end = from + kPieceLength;
-    if (end >= text.size())
-        return {text.size(), text.size()};
-    if (text.at(end).isLowSurrogate() && text.at(end - 1).isHighSurrogate())
-        ++end;
+    const qsizetype end = piece_end(text, from, kPieceLength);
     return {end, end};
 }
 

@@ -2,7 +2,7 @@
 #include "crypto/aes.h"
 
 #include "ciphers/text.h"
-#include "ciphers/utf8_stream.h"
+#include "ciphers/utf8.h"
 #include "crypto/ossl.h"
 #include "crypto/text_forms.h"
 
@@ -14,6 +14,16 @@
 
 namespace cipherdesk::crypto {
 
+class CipherContext {
+public:
+    CipherCtx ctx{EVP_CIPHER_CTX_new()};
+};
+
+void CipherContextDeleter::operator()(CipherContext *context) const
+{
+    delete context;
+}
+
 namespace {
 
 QByteArray xor_blocks(const QByteArray &a, const QByteArray &b)
@@ -22,6 +32,40 @@ QByteArray xor_blocks(const QByteArray &a, const QByteArray &b)
     for (int k = 0; k < kAesBlockSize; ++k)
         out[k] = static_cast<char>(a.at(k) ^ b.at(k));
     return out;
+}
+
+// The CBC cipher of the size a key selects (see aes_key_bits); nothing for another length.
+const EVP_CIPHER *cbc_cipher(qsizetype key_bytes)
+{
+    switch (aes_key_bits(key_bytes).value_or(0)) {
+    case 128:
+        return EVP_aes_128_cbc();
+    case 192:
+        return EVP_aes_192_cbc();
+    case 256:
+        return EVP_aes_256_cbc();
+    default:
+        return nullptr;
+    }
+}
+
+// The CBC chain of a message from its (padded) plaintext and its ciphertext, which the
+// cipher has just made one from the other: each row's middle value P_i XOR C_(i-1) is what
+// AES turned into C_i, or what it turned C_i back into. No second pass of AES is needed.
+void trace_chain(const QByteArray &iv, const QByteArray &plain, const QByteArray &cipher,
+                 steps::Rows<steps::AesBlockRow> &chain)
+{
+    QByteArray previous = iv;
+    int index = 0;
+    for (int at = 0; at + kAesBlockSize <= cipher.size(); at += kAesBlockSize) {
+        steps::AesBlockRow row;
+        row.index = ++index;
+        row.plain = plain.mid(at, kAesBlockSize);
+        row.cipher = cipher.mid(at, kAesBlockSize);
+        row.xored = xor_blocks(row.plain, previous);
+        previous = row.cipher;
+        chain.add(std::move(row));
+    }
 }
 
 }  // namespace
@@ -63,110 +107,25 @@ Result<QByteArray, DecryptError> unpad(QByteArray bytes)
     return bytes;
 }
 
-Result<AesBlockFunction> AesBlockFunction::make(const QByteArray &key, bool encrypt)
-{
-    const ErrorQueueScope scope;
-    const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_ecb()
-                               : key.size() == 24 ? EVP_aes_192_ecb()
-                               : key.size() == 32 ? EVP_aes_256_ecb()
-                                                  : nullptr;
-    if (!cipher)
-        return Error{QStringLiteral("an AES key must be 16, 24 or 32 bytes long")};
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx ||
-        EVP_CipherInit_ex2(ctx.get(), cipher,
-                           reinterpret_cast<const unsigned char *>(key.constData()), nullptr,
-                           encrypt ? 1 : 0, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
-        return Error{take_openssl_error(QStringLiteral("cannot set up the AES block function"))};
-    return AesBlockFunction(std::move(ctx));
-}
-
-Result<QByteArray> AesBlockFunction::apply(const QByteArray &block)
-{
-    const ErrorQueueScope scope;
-    if (block.size() != kAesBlockSize)
-        return Error{QStringLiteral("an AES block is 16 bytes long")};
-    QByteArray out(kAesBlockSize, Qt::Uninitialized);
-    int written = 0;
-    // In ECB mode each update is one block on its own, with nothing carried over.
-    if (EVP_CipherUpdate(ctx_.get(), reinterpret_cast<unsigned char *>(out.data()), &written,
-                         reinterpret_cast<const unsigned char *>(block.constData()),
-                         kAesBlockSize) != 1 ||
-        written != kAesBlockSize)
-        return Error{take_openssl_error(QStringLiteral("the AES block function failed"))};
-    return out;
-}
-
-Result<qsizetype> trace_cbc_chain(const QByteArray &key, const QByteArray &iv,
-                                  const QByteArray &input, bool encrypt,
-                                  steps::Rows<steps::AesBlockRow> &blocks)
-{
-    if (iv.size() != kAesBlockSize)
-        return Error{QStringLiteral("an AES-CBC IV must be 16 bytes long")};
-    Result<AesBlockFunction> made = AesBlockFunction::make(key, encrypt);
-    if (!made)
-        return made.error();
-    AesBlockFunction &block_function = made.value();
-    QByteArray previous = iv;
-    qsizetype count = 0;
-    for (qsizetype at = 0; at + kAesBlockSize <= input.size(); at += kAesBlockSize) {
-        const QByteArray block = input.mid(static_cast<int>(at), kAesBlockSize);
-        steps::AesBlockRow row;
-        row.index = static_cast<int>(++count);
-        if (encrypt) {
-            row.plain = block;
-            row.xored = xor_blocks(block, previous);
-            Result<QByteArray> cipher = block_function.apply(row.xored);
-            if (!cipher)
-                return cipher.error();
-            row.cipher = std::move(cipher).value();
-            previous = row.cipher;
-        } else {
-            row.cipher = block;
-            Result<QByteArray> decrypted = block_function.apply(block);
-            if (!decrypted)
-                return decrypted.error();
-            row.xored = std::move(decrypted).value();
-            row.plain = xor_blocks(row.xored, previous);
-            previous = block;
-        }
-        blocks.add(std::move(row));
-    }
-    return count;
-}
-
-AesCbc::AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv)
-    : cipher_(cipher), key_(std::move(key)), iv_(std::move(iv))
+AesCbc::AesCbc(QByteArray key, QByteArray iv) : key_(std::move(key)), iv_(std::move(iv))
 {
 }
 
 Result<AesCbc> AesCbc::make(const QByteArray &key, const QByteArray &iv)
 {
-    const EVP_CIPHER *cipher = nullptr;
-    switch (key.size()) {
-    case 16:
-        cipher = EVP_aes_128_cbc();
-        break;
-    case 24:
-        cipher = EVP_aes_192_cbc();
-        break;
-    case 32:
-        cipher = EVP_aes_256_cbc();
-        break;
-    default:
+    if (!aes_key_bits(key.size()))
         return Error{QStringLiteral("Invalid key size (%1 bytes): an AES key must be 16, 24 "
                                     "or 32 bytes long")
                          .arg(key.size())};
-    }
     if (iv.size() != kAesBlockSize)
         return Error{QStringLiteral("Invalid IV size (%1 bytes): an AES-CBC IV must be 16 "
                                     "bytes long")
                          .arg(iv.size())};
-    return AesCbc(cipher, key, iv);
+    return AesCbc(key, iv);
 }
 
-Result<QByteArray> AesCbc::encrypt(const QByteArray &plaintext) const
+Result<QByteArray> AesCbc::encrypt(const QByteArray &plaintext,
+                                   steps::Rows<steps::AesBlockRow> *chain) const
 {
     const ErrorQueueScope scope;
     if (plaintext.size() > std::numeric_limits<int>::max() - 2 * kAesBlockSize)
@@ -177,19 +136,25 @@ Result<QByteArray> AesCbc::encrypt(const QByteArray &plaintext) const
     int written = 0;
     int final_written = 0;
     if (!ctx ||
-        EVP_EncryptInit_ex2(
-            ctx.get(), cipher_, reinterpret_cast<const unsigned char *>(key_.constData()),
-            reinterpret_cast<const unsigned char *>(iv_.constData()), nullptr) != 1 ||
+        EVP_EncryptInit_ex2(ctx.get(), cbc_cipher(key_.size()),
+                            reinterpret_cast<const unsigned char *>(key_.constData()),
+                            reinterpret_cast<const unsigned char *>(iv_.constData()),
+                            nullptr) != 1 ||
         EVP_EncryptUpdate(ctx.get(), w, &written,
                           reinterpret_cast<const unsigned char *>(plaintext.constData()),
                           plaintext.size()) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), w + written, &final_written) != 1)
         return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
     out.truncate(written + final_written);
+    if (chain) {
+        const int padding = kAesBlockSize - plaintext.size() % kAesBlockSize;
+        trace_chain(iv_, plaintext + QByteArray(padding, static_cast<char>(padding)), out, *chain);
+    }
     return out;
 }
 
-Result<QByteArray, DecryptError> AesCbc::decrypt_padded(const QByteArray &ciphertext) const
+Result<QByteArray, DecryptError>
+AesCbc::decrypt_padded(const QByteArray &ciphertext, steps::Rows<steps::AesBlockRow> *chain) const
 {
     const ErrorQueueScope scope;
     if (ciphertext.size() % kAesBlockSize != 0)
@@ -206,9 +171,10 @@ Result<QByteArray, DecryptError> AesCbc::decrypt_padded(const QByteArray &cipher
     // OpenSSL's own padding removal is off and `unpad` does it instead: OpenSSL would
     // refuse an empty ciphertext and a bad padding alike, which are reported differently.
     if (!ctx ||
-        EVP_DecryptInit_ex2(
-            ctx.get(), cipher_, reinterpret_cast<const unsigned char *>(key_.constData()),
-            reinterpret_cast<const unsigned char *>(iv_.constData()), nullptr) != 1 ||
+        EVP_DecryptInit_ex2(ctx.get(), cbc_cipher(key_.size()),
+                            reinterpret_cast<const unsigned char *>(key_.constData()),
+                            reinterpret_cast<const unsigned char *>(iv_.constData()),
+                            nullptr) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
         EVP_DecryptUpdate(ctx.get(), w, &written,
                           reinterpret_cast<const unsigned char *>(ciphertext.constData()),
@@ -217,6 +183,8 @@ Result<QByteArray, DecryptError> AesCbc::decrypt_padded(const QByteArray &cipher
         return DecryptError{DecryptFailure::Other,
                             take_openssl_error(QStringLiteral("AES decryption failed"))};
     out.truncate(written + final_written);
+    if (chain)
+        trace_chain(iv_, out, ciphertext, *chain);
     return out;
 }
 
@@ -234,16 +202,18 @@ Result<KeyAndIvText> make_random_key_and_iv()
 Result<AesBase64EncryptStream> AesBase64EncryptStream::start(const AesCbc &cipher)
 {
     const ErrorQueueScope scope;
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    CipherContextHandle context(new CipherContext);
+    EVP_CIPHER_CTX *const ctx = context->ctx.get();
     if (!ctx || EVP_EncryptInit_ex2(
-                    ctx.get(), cipher.cipher_,
+                    ctx, cbc_cipher(cipher.key_.size()),
                     reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
                     reinterpret_cast<const unsigned char *>(cipher.iv_.constData()), nullptr) != 1)
         return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
-    return AesBase64EncryptStream(std::move(ctx));
+    return AesBase64EncryptStream(std::move(context));
 }
 
-AesBase64EncryptStream::AesBase64EncryptStream(CipherCtx ctx) : ctx_(std::move(ctx))
+AesBase64EncryptStream::AesBase64EncryptStream(CipherContextHandle context)
+    : context_(std::move(context))
 {
 }
 
@@ -273,9 +243,10 @@ std::optional<Error> AesBase64EncryptStream::feed(std::string_view plaintext, QB
         const int at = pending_.size();
         pending_.resize(at + length + kAesBlockSize);
         int written = 0;
-        if (EVP_EncryptUpdate(
-                ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at), &written,
-                reinterpret_cast<const unsigned char *>(plaintext.data() + from), length) != 1)
+        if (EVP_EncryptUpdate(context_->ctx.get(),
+                              reinterpret_cast<unsigned char *>(pending_.data() + at), &written,
+                              reinterpret_cast<const unsigned char *>(plaintext.data() + from),
+                              length) != 1)
             return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
         pending_.truncate(at + written);
         write_base64_triples(false, out);
@@ -289,25 +260,26 @@ std::optional<Error> AesBase64EncryptStream::finish(QByteArray &out)
     const int at = pending_.size();
     pending_.resize(at + kAesBlockSize);
     int written = 0;
-    if (EVP_EncryptFinal_ex(ctx_.get(), reinterpret_cast<unsigned char *>(pending_.data() + at),
-                            &written) != 1)
+    if (EVP_EncryptFinal_ex(context_->ctx.get(),
+                            reinterpret_cast<unsigned char *>(pending_.data() + at), &written) != 1)
         return Error{take_openssl_error(QStringLiteral("AES encryption failed"))};
     pending_.truncate(at + written);
     write_base64_triples(true, out);
     return std::nullopt;
 }
 
-AesBase64DecryptStream::AesBase64DecryptStream(const AesCbc &cipher) : ctx_(EVP_CIPHER_CTX_new())
+AesBase64DecryptStream::AesBase64DecryptStream(const AesCbc &cipher) : context_(new CipherContext)
 {
     const ErrorQueueScope scope;
+    EVP_CIPHER_CTX *const ctx = context_->ctx.get();
     // OpenSSL's padding removal is off, as in decrypt_padded: the last block is held
     // back and unpadded here.
-    if (!ctx_ ||
-        EVP_DecryptInit_ex2(ctx_.get(), cipher.cipher_,
+    if (!ctx ||
+        EVP_DecryptInit_ex2(ctx, cbc_cipher(cipher.key_.size()),
                             reinterpret_cast<const unsigned char *>(cipher.key_.constData()),
                             reinterpret_cast<const unsigned char *>(cipher.iv_.constData()),
                             nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx_.get(), 0) != 1)
+        EVP_CIPHER_CTX_set_padding(ctx, 0) != 1)
         failure_ = take_openssl_error(QStringLiteral("AES decryption failed"));
 }
 
@@ -317,7 +289,7 @@ void AesBase64DecryptStream::decrypt_blocks(const char *ciphertext, std::size_t 
         return;  // finish reports it; nothing more is decrypted
     const ErrorQueueScope scope;
     int written = 0;
-    if (EVP_DecryptUpdate(ctx_.get(), reinterpret_cast<unsigned char *>(out), &written,
+    if (EVP_DecryptUpdate(context_->ctx.get(), reinterpret_cast<unsigned char *>(out), &written,
                           reinterpret_cast<const unsigned char *>(ciphertext),
                           static_cast<int>(size)) != 1 ||
         static_cast<std::size_t>(written) != size)
@@ -331,8 +303,8 @@ void AesBase64DecryptStream::check_utf8(const char *plaintext, std::size_t size)
     std::string_view rest(plaintext, size);
     if (unfinished_size_ > 0) {
         // The code point cut at the last piece's end, completed from this one's start.
-        const auto lead = static_cast<unsigned char>(unfinished_[0]);
-        const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // scan_utf8 left only a valid lead byte there.
+        const std::size_t length = utf8_lead(static_cast<unsigned char>(unfinished_[0]))->length;
         const std::size_t take = std::min(length - unfinished_size_, size);
         std::memcpy(unfinished_ + unfinished_size_, plaintext, take);
         unfinished_size_ += take;

@@ -3,25 +3,40 @@
 // AES in CBC mode with PKCS#7 padding, the bare block function, streaming forms, and the
 // random source.
 
+#include "ciphers/result.h"
 #include "ciphers/steps.h"
-#include "crypto/ossl.h"
-#include "crypto/result.h"
 #include "crypto/text_forms.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <openssl/evp.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <utility>
+
+// OpenSSL stays inside crypto/*.cpp: its objects are held here through opaque handles.
 
 namespace cipherdesk::crypto {
 
 constexpr int kAesBlockSize = 16;
+
+// The AES size a key of `bytes` bytes selects: 128, 192 or 256 bits for 16, 24 or 32
+// bytes, nothing for any other length.
+constexpr std::optional<int> aes_key_bits(qsizetype bytes)
+{
+    return bytes == 16 || bytes == 24 || bytes == 32
+               ? std::optional<int>(static_cast<int>(bytes) * 8)
+               : std::nullopt;
+}
+
+// An OpenSSL cipher context, known only to crypto/aes.cpp.
+class CipherContext;
+struct CipherContextDeleter {
+    void operator()(CipherContext *context) const;
+};
+using CipherContextHandle = std::unique_ptr<CipherContext, CipherContextDeleter>;
 
 // `count` bytes from OpenSSL's cryptographically secure generator.
 Result<QByteArray> random_bytes(int count);
@@ -40,27 +55,6 @@ struct DecryptError {
 // have the value n (BadInput otherwise). An empty input has no last byte (Other).
 Result<QByteArray, DecryptError> unpad(QByteArray bytes);
 
-// The bare AES block function under a key of 16, 24 or 32 bytes, one 16-byte block at a
-// time: OpenSSL in ECB mode with its padding off. It shows each step of a CBC chain.
-class AesBlockFunction {
-public:
-    static Result<AesBlockFunction> make(const QByteArray &key, bool encrypt);
-    // E_K(block) or D_K(block) of exactly 16 bytes.
-    Result<QByteArray> apply(const QByteArray &block);
-
-private:
-    explicit AesBlockFunction(CipherCtx ctx) : ctx_(std::move(ctx)) {}
-    CipherCtx ctx_;
-};
-
-// The CBC chain over the whole blocks of `input`, block by block, each block's AES done
-// by AesBlockFunction: from a padded plaintext when encrypting (P_i, P_i XOR C_(i-1),
-// C_i), from a ciphertext when decrypting (C_i, D_K(C_i), P_i), with C_0 = IV. Gives the
-// number of blocks.
-Result<qsizetype> trace_cbc_chain(const QByteArray &key, const QByteArray &iv,
-                                  const QByteArray &input, bool encrypt,
-                                  steps::Rows<steps::AesBlockRow> &blocks);
-
 // An AES-CBC cipher bound to a key of 16, 24 or 32 bytes (AES-128, -192, -256) and a
 // 16-byte IV. Each call runs a fresh OpenSSL context, so one cipher serves any number
 // of messages and never carries state from one to the next.
@@ -70,20 +64,24 @@ public:
     static Result<AesCbc> make(const QByteArray &key, const QByteArray &iv);
 
     // Pads by PKCS#7 (a whole block when the length is already a multiple of 16) and
-    // encrypts: L bytes give 16 * (L / 16 + 1).
-    Result<QByteArray> encrypt(const QByteArray &plaintext) const;
+    // encrypts: L bytes give 16 * (L / 16 + 1). With `chain`, the CBC chain block by
+    // block: P_i, P_i XOR C_(i-1) and C_i, with C_0 = IV (the padding block included).
+    Result<QByteArray> encrypt(const QByteArray &plaintext,
+                               steps::Rows<steps::AesBlockRow> *chain = nullptr) const;
 
     // Decrypts without touching the padding (see `unpad`). A length that is not a
-    // multiple of 16 is BadInput; no bytes decrypt to no bytes.
-    Result<QByteArray, DecryptError> decrypt_padded(const QByteArray &ciphertext) const;
+    // multiple of 16 is BadInput; no bytes decrypt to no bytes. With `chain`, the CBC
+    // chain block by block: C_i, D_K(C_i) and P_i = D_K(C_i) XOR C_(i-1).
+    Result<QByteArray, DecryptError>
+    decrypt_padded(const QByteArray &ciphertext,
+                   steps::Rows<steps::AesBlockRow> *chain = nullptr) const;
 
     int key_bits() const { return key_.size() * 8; }
 
 private:
     friend class AesBase64EncryptStream;
     friend class AesBase64DecryptStream;
-    AesCbc(const EVP_CIPHER *cipher, QByteArray key, QByteArray iv);
-    const EVP_CIPHER *cipher_;
+    AesCbc(QByteArray key, QByteArray iv);
     QByteArray key_;
     QByteArray iv_;
 };
@@ -109,10 +107,10 @@ public:
     std::optional<Error> finish(QByteArray &out);
 
 private:
-    explicit AesBase64EncryptStream(CipherCtx ctx);
+    explicit AesBase64EncryptStream(CipherContextHandle context);
     void write_base64_triples(bool all, QByteArray &out);
 
-    CipherCtx ctx_;
+    CipherContextHandle context_;
     QByteArray pending_;  // ciphertext bytes not yet written as Base64 (fewer than three)
 };
 
@@ -145,7 +143,7 @@ private:
     void decrypt_blocks(const char *ciphertext, std::size_t size, char *out);
     void check_utf8(const char *plaintext, std::size_t size);
 
-    CipherCtx ctx_;
+    CipherContextHandle context_;
     Base64LenientReader base64_;
     QByteArray ciphertext_;  // [0, held_): read but not yet decrypted; then room for more
     std::size_t held_ = 0;

@@ -2,6 +2,7 @@
 #include "crypto/rsa.h"
 
 #include "ciphers/text.h"
+#include "crypto/rsa_key.h"
 #include "crypto/text_forms.h"
 
 #include <openssl/core_names.h>
@@ -34,7 +35,7 @@ Result<QString> encode_key(EVP_PKEY *key, int selection, const char *structure, 
     return QString::fromLatin1(data, static_cast<int>(size));
 }
 
-Result<Pkey> decode_key(const QByteArray &pem, int selection, const QString &what)
+Result<RsaKey> decode_key(const QByteArray &pem, int selection, const QString &what)
 {
     EVP_PKEY *raw = nullptr;
     const DecoderCtx ctx(
@@ -53,7 +54,7 @@ Result<Pkey> decode_key(const QByteArray &pem, int selection, const QString &wha
         return Error{QStringLiteral("the key is not an RSA key but %1")
                          .arg(type ? QString::fromUtf8(type) : QStringLiteral("of another type"))};
     }
-    return key;
+    return RsaKey(std::make_unique<RsaKey::Handle>(std::move(key)));
 }
 
 // Sets up an OAEP context: SHA-256 for the hash and for MGF1, the empty label.
@@ -76,7 +77,50 @@ Result<PkeyCtx> oaep_context(EVP_PKEY *key, bool encrypt)
     return ctx;
 }
 
+Result<steps::RsaKeyFacts> key_facts(EVP_PKEY *key, bool with_prime_sizes)
+{
+    const ErrorQueueScope scope;
+    steps::RsaKeyFacts facts;
+    facts.modulus_bits = EVP_PKEY_get_bits(key);
+    facts.modulus_bytes = EVP_PKEY_get_size(key);
+    BIGNUM *raw = nullptr;
+    if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_E, &raw) != 1)
+        return Error{take_openssl_error(QStringLiteral("cannot read the public exponent"))};
+    const Bignum exponent(raw);
+    char *decimal = BN_bn2dec(exponent.get());
+    if (!decimal)
+        return Error{take_openssl_error(QStringLiteral("cannot write the public exponent"))};
+    facts.public_exponent = QString::fromLatin1(decimal);
+    OPENSSL_free(decimal);
+    if (with_prime_sizes) {
+        // Only the sizes leave this block; the primes are wiped when freed.
+        const char *names[] = {OSSL_PKEY_PARAM_RSA_FACTOR1, OSSL_PKEY_PARAM_RSA_FACTOR2};
+        int *sizes[] = {&facts.prime1_bits, &facts.prime2_bits};
+        for (int k = 0; k < 2; ++k) {
+            BIGNUM *prime_raw = nullptr;
+            if (EVP_PKEY_get_bn_param(key, names[k], &prime_raw) != 1)
+                return Error{take_openssl_error(QStringLiteral("cannot read the prime sizes"))};
+            const Bignum prime(prime_raw);
+            *sizes[k] = BN_num_bits(prime.get());
+        }
+    }
+    return facts;
+}
+
 }  // namespace
+
+RsaKey::RsaKey(std::unique_ptr<Handle> handle) : handle_(std::move(handle))
+{
+}
+
+RsaKey::RsaKey(RsaKey &&) noexcept = default;
+RsaKey &RsaKey::operator=(RsaKey &&) noexcept = default;
+RsaKey::~RsaKey() = default;
+
+int RsaKey::modulus_bytes() const
+{
+    return EVP_PKEY_get_size(handle_->get());
+}
 
 Result<RsaKeyPairPem> generate_rsa_key_pair(int bits)
 {
@@ -105,23 +149,28 @@ Result<RsaKeyPairPem> generate_rsa_key_pair(int bits)
                                             QStringLiteral("public key"));
     if (!public_pem)
         return public_pem.error();
-    return RsaKeyPairPem{std::move(private_pem).value(), std::move(public_pem).value()};
+    Result<steps::RsaKeyFacts> facts = key_facts(key.get(), true);
+    if (!facts)
+        return facts.error();
+    return RsaKeyPairPem{std::move(private_pem).value(), std::move(public_pem).value(),
+                         std::move(facts).value()};
 }
 
-Result<Pkey> read_private_key_pem(const QByteArray &pem)
+Result<RsaKey> read_private_key_pem(const QByteArray &pem)
 {
     const ErrorQueueScope scope;
     return decode_key(pem, EVP_PKEY_KEYPAIR, QStringLiteral("private key"));
 }
 
-Result<Pkey> read_public_key_pem(const QByteArray &pem)
+Result<RsaKey> read_public_key_pem(const QByteArray &pem)
 {
     const ErrorQueueScope scope;
     return decode_key(pem, EVP_PKEY_PUBLIC_KEY, QStringLiteral("public key"));
 }
 
-Result<QByteArray> rsa_oaep_encrypt(EVP_PKEY *public_key, const QByteArray &plaintext)
+Result<QByteArray> rsa_oaep_encrypt(const RsaKey &key, const QByteArray &plaintext)
 {
+    EVP_PKEY *const public_key = openssl_key(key);
     const ErrorQueueScope scope;
     Result<PkeyCtx> ctx = oaep_context(public_key, true);
     if (!ctx)
@@ -138,13 +187,14 @@ Result<QByteArray> rsa_oaep_encrypt(EVP_PKEY *public_key, const QByteArray &plai
             QStringLiteral("RSA encryption of %1 bytes failed (a %2-bit key takes at most %3)")
                 .arg(plaintext.size())
                 .arg(EVP_PKEY_get_bits(public_key))
-                .arg(EVP_PKEY_get_size(public_key) - 2 * 32 - 2))};
+                .arg(steps::RsaOaep{}.max_message_bytes(EVP_PKEY_get_size(public_key))))};
     out.truncate(static_cast<int>(out_length));
     return out;
 }
 
-Result<QByteArray> rsa_oaep_decrypt(EVP_PKEY *private_key, const QByteArray &ciphertext)
+Result<QByteArray> rsa_oaep_decrypt(const RsaKey &key, const QByteArray &ciphertext)
 {
+    EVP_PKEY *const private_key = openssl_key(key);
     const ErrorQueueScope scope;
     const int modulus_bytes = EVP_PKEY_get_size(private_key);
     if (ciphertext.size() != modulus_bytes)
@@ -169,34 +219,9 @@ Result<QByteArray> rsa_oaep_decrypt(EVP_PKEY *private_key, const QByteArray &cip
     return out;
 }
 
-Result<steps::RsaKeyFacts> rsa_key_facts(EVP_PKEY *key, bool with_prime_sizes)
+Result<steps::RsaKeyFacts> rsa_key_facts(const RsaKey &key, bool with_prime_sizes)
 {
-    const ErrorQueueScope scope;
-    steps::RsaKeyFacts facts;
-    facts.modulus_bits = EVP_PKEY_get_bits(key);
-    facts.modulus_bytes = EVP_PKEY_get_size(key);
-    BIGNUM *raw = nullptr;
-    if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_E, &raw) != 1)
-        return Error{take_openssl_error(QStringLiteral("cannot read the public exponent"))};
-    const Bignum exponent(raw);
-    char *decimal = BN_bn2dec(exponent.get());
-    if (!decimal)
-        return Error{take_openssl_error(QStringLiteral("cannot write the public exponent"))};
-    facts.public_exponent = QString::fromLatin1(decimal);
-    OPENSSL_free(decimal);
-    if (with_prime_sizes) {
-        // Only the sizes leave this block; the primes are wiped when freed.
-        const char *names[] = {OSSL_PKEY_PARAM_RSA_FACTOR1, OSSL_PKEY_PARAM_RSA_FACTOR2};
-        int *sizes[] = {&facts.prime1_bits, &facts.prime2_bits};
-        for (int k = 0; k < 2; ++k) {
-            BIGNUM *prime_raw = nullptr;
-            if (EVP_PKEY_get_bn_param(key, names[k], &prime_raw) != 1)
-                return Error{take_openssl_error(QStringLiteral("cannot read the prime sizes"))};
-            const Bignum prime(prime_raw);
-            *sizes[k] = BN_num_bits(prime.get());
-        }
-    }
-    return facts;
+    return key_facts(openssl_key(key), with_prime_sizes);
 }
 
 }  // namespace cipherdesk::crypto

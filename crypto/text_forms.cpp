@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "crypto/text_forms.h"
 
-#include "ciphers/utf8_stream.h"
+#include "ciphers/utf8.h"
 #include "crypto/base64_runs.h"
 
 #include <array>

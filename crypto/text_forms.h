@@ -2,9 +2,9 @@
 #pragma once
 // The text forms in which bytes travel between windows: hexadecimal and Base64.
 
+#include "ciphers/result.h"
 #include "ciphers/steps.h"
 #include "ciphers/text.h"
-#include "crypto/result.h"
 
 #include <QByteArray>
 #include <QString>

@@ -7,7 +7,7 @@
 
 #include "actions/aes_actions.h"
 #include "ciphers/text.h"
-#include "ciphers/utf8_stream.h"
+#include "ciphers/utf8.h"
 #include "crypto/aes.h"
 #include "crypto/text_forms.h"
 #include "fuzz_support.h"
@@ -65,7 +65,7 @@ inline void check_aes_stream_matches_whole(const QByteArray &text, const QString
 
     QByteArray in_place = text;
     const auto read_whole = crypto::read_base64_lenient_in_place(in_place);
-    const std::optional<crypto::Error> read_failure = reader.finish();
+    const std::optional<cipherdesk::Error> read_failure = reader.finish();
     check(read_whole.ok() == !read_failure);
     if (read_whole)
         check(read == in_place);

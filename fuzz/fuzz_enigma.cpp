@@ -9,7 +9,6 @@
 
 #include <set>
 #include <string>
-#include <variant>
 
 using namespace cipherdesk;
 using cipherdesk::fuzzing::check;
@@ -26,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     EnigmaEncryptMenu machine, twin;
     bool disjoint = false;
-    if (const auto *settings = std::get_if<EnigmaSettings>(&read)) {
+    if (read) {
+        const EnigmaSettings *settings = &read.value();
         apply_enigma_settings(machine, *settings);
         apply_enigma_settings(twin, *settings);
         check(machine.ready());

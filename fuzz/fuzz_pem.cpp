@@ -4,6 +4,7 @@
 // left empty. A key that reads is used once, to reach the code behind the reading.
 #include "actions/rsa_actions.h"
 #include "crypto/rsa.h"
+#include "crypto/rsa_key.h"
 #include "explain_invariant.h"
 #include "fuzz_support.h"
 
@@ -68,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto key = crypto::read_private_key_pem(pem);
     check(ERR_peek_error() == 0);
     if (key.ok()) {
-        check(EVP_PKEY_is_a(key.value().get(), "RSA") == 1);
-        const int length = EVP_PKEY_get_size(key.value().get());
+        check(EVP_PKEY_is_a(crypto::openssl_key(key.value()), "RSA") == 1);
+        const int length = key.value().modulus_bytes();
         check(length > 0 && length <= 2048);
-        const auto plain = crypto::rsa_oaep_decrypt(key.value().get(), QByteArray(length, '\x01'));
+        const auto plain = crypto::rsa_oaep_decrypt(key.value(), QByteArray(length, '\x01'));
         check(ERR_peek_error() == 0);
         check(plain.ok() || !plain.error().description.isEmpty());
     } else {
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // steps that never hold the key's text.
     const QString key_text = QString::fromLatin1(pem);
     const QString ciphertext =
-        QStringLiteral("01").repeated(key.ok() ? EVP_PKEY_get_size(key.value().get()) : 1);
+        QStringLiteral("01").repeated(key.ok() ? key.value().modulus_bytes() : 1);
     steps::RsaSteps steps;
     const auto traced = actions::decrypt_rsa_text(ciphertext, key_text, &steps);
     const auto plain = actions::decrypt_rsa_text(ciphertext, key_text);

@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const QByteArray key("YELLOW SUBMARINE");
     const QByteArray iv(16, '\0');
+    // CBC without its padding block is the start of CBC with it.
     steps::Rows<steps::AesBlockRow> chain;
-    check(crypto::trace_cbc_chain(key, iv, blocks, true, chain).value() == blocks.size() / 16);
-    QByteArray ciphertext;
-    for (const steps::AesBlockRow &row : chain.list())
-        ciphertext += row.cipher;
+    const QByteArray ciphertext =
+        crypto::AesCbc::make(key, iv).value().encrypt(blocks, &chain).value().left(blocks.size());
+    check(chain.count() == blocks.size() / 16 + 1);
     const QString base64 = crypto::write_base64(ciphertext);
     const QString iv_text = QString(32, QLatin1Char('0'));
     steps::AesSteps steps;

@@ -8,7 +8,6 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qtbase5-dev qtbase5-dev-tools
   qtmultimedia5-dev libqt5multimedia5-plugins
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
@@ -20,18 +19,22 @@ PACKAGES=(
   debian-handbook debian-reference-en debian-reference-de manpages manpages-dev manpages-de
   fortunes fortunes-de
 )
+# Only the Qt 6 build uses these: scripts/test --qt6 installs them, the other scripts do not.
+QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev)
 
+# missing_packages [EXTRA...]: the packages of PACKAGES and EXTRA that are not installed.
 missing_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   echo "${missing[@]}"
 }
 
+# install_dependencies [EXTRA...]: installs what PACKAGES and EXTRA lack (as root).
 install_dependencies() {
   local missing
-  missing="$(missing_packages)"
+  missing="$(missing_packages "$@")"
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" != 0 ]; then
     echo "These packages are missing: $missing" >&2

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package, built as scripts/package builds it (installing under /usr), passes
+# The Debian package that scripts/package builds (installing under /usr) passes
 # lintian with no error and no warning (informational tags may stay).
 #   script_lintian.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
+source_dir="$1"
 build="$2"
 for tool in lintian dpkg-deb dpkg-shlibdeps cpack; do
   if ! command -v "$tool" >/dev/null; then
@@ -14,9 +15,9 @@ done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" \
-  -D CPACK_PACKAGING_INSTALL_PREFIX=/usr -D CPACK_INSTALL_PREFIX=/usr >"$tmp/cpack.log" 2>&1 ||
-  { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
+CIPHERDESK_PACKAGE_BUILD_DIR="$build" CIPHERDESK_PACKAGE_OUT_DIR="$tmp/out" \
+  timeout 600 "$source_dir/scripts/package" >"$tmp/package.log" 2>&1 ||
+  { cat "$tmp/package.log" >&2; fail "scripts/package failed"; }
 shopt -s nullglob
 debs=("$tmp"/out/cipherdesk_*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "expected one package, found ${#debs[@]}"

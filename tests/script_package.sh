@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package declares its runtime dependencies, and unpacked with `dpkg -x` into
-# an empty root it holds the programs, the logo and the icon where its desktop entry
-# says they are.
+# The Debian package that scripts/package builds declares its runtime dependencies,
+# and unpacked with `dpkg -x` into an empty root it holds the programs, the logo and
+# the icon where its desktop entry says they are.
 #   script_package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
+source_dir="$1"
 build="$2"
 for tool in dpkg-deb dpkg-shlibdeps cpack; do
   if ! command -v "$tool" >/dev/null; then
@@ -15,8 +16,9 @@ done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-timeout 600 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
-  { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
+CIPHERDESK_PACKAGE_BUILD_DIR="$build" CIPHERDESK_PACKAGE_OUT_DIR="$tmp/out" \
+  timeout 600 "$source_dir/scripts/package" >"$tmp/package.log" 2>&1 ||
+  { cat "$tmp/package.log" >&2; fail "scripts/package failed"; }
 shopt -s nullglob
 debs=("$tmp"/out/cipherdesk_*.deb)
 [ ${#debs[@]} -eq 1 ] || fail "expected one package, found ${#debs[@]}"

@@ -150,7 +150,7 @@ std::pair<QByteArray, QString> read_in_pieces(const QByteArray &text,
     for (const std::size_t cut : cuts)
         feed(cut);
     feed(static_cast<std::size_t>(text.size()));
-    if (const std::optional<crypto::Error> error = reader.finish())
+    if (const std::optional<cipherdesk::Error> error = reader.finish())
         return {QByteArray(), error->description};
     return {bytes, QString()};
 }

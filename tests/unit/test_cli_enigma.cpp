@@ -26,7 +26,7 @@ TEST(CliEnigma, EnciphersLikeTheMachineAndDeciphersBack)
     // The same machine, set as the window sets it, gives the expected ciphertext.
     EnigmaEncryptMenu machine;
     const auto settings = read_enigma_settings("IV I II", "c", "3 0 -1", "AZ BY CX");
-    apply_enigma_settings(machine, std::get<EnigmaSettings>(settings));
+    apply_enigma_settings(machine, settings.value());
     const QString expected = machine.encrypt_text(QStringLiteral("ATTACK AT DAWN!"));
 
     const auto enc = run_cli(with(kSettings, {"--text", "attack at dawn!"}));
@@ -83,7 +83,7 @@ TEST(CliEnigma, CiphertextReadingErrorIsAResult)
     // result, with status 0, since only failures go to standard error.
     const auto settings = read_enigma_settings("I II III", "B", "0 0 0", "");
     EnigmaEncryptMenu probe;
-    apply_enigma_settings(probe, std::get<EnigmaSettings>(settings));
+    apply_enigma_settings(probe, settings.value());
     const QString plain = probe.encrypt_text(QStringLiteral("ERROR"));  // reciprocal
     const auto r = run_cli({"enigma", "--rotors", "I II III", "--reflector", "B", "--offsets",
                             "0 0 0", "--text", plain});

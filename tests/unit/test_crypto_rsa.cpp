@@ -4,6 +4,7 @@
 
 #include "actions/rsa_actions.h"
 #include "crypto/rsa.h"
+#include "crypto/rsa_key.h"
 
 #include <gtest/gtest.h>
 #include <openssl/core_names.h>
@@ -30,18 +31,12 @@ protected:
     }
     static const RsaKeyPairPem &pair() { return *pair_; }
 
-    static Pkey private_key()
+    // A key that fails to read stops the test (value() throws).
+    static RsaKey private_key()
     {
-        auto key = read_private_key_pem(pair().private_pem.toLatin1());
-        EXPECT_TRUE(key.ok());
-        return key.ok() ? std::move(key).value() : Pkey();
+        return read_private_key_pem(pair().private_pem.toLatin1()).value();
     }
-    static Pkey public_key()
-    {
-        auto key = read_public_key_pem(pair().public_pem.toLatin1());
-        EXPECT_TRUE(key.ok());
-        return key.ok() ? std::move(key).value() : Pkey();
-    }
+    static RsaKey public_key() { return read_public_key_pem(pair().public_pem.toLatin1()).value(); }
 
 private:
     static inline RsaKeyPairPem *pair_ = nullptr;
@@ -74,15 +69,21 @@ TEST_F(Rsa, WritesPkcs1PrivateAndSpkiPublicPem)
     EXPECT_TRUE(pair().public_pem.startsWith(QStringLiteral("-----BEGIN PUBLIC KEY-----\n")));
     EXPECT_TRUE(pair().public_pem.endsWith(QStringLiteral("-----END PUBLIC KEY-----\n")));
 
-    const Pkey key = private_key();
-    ASSERT_TRUE(key);
-    EXPECT_EQ(EVP_PKEY_get_bits(key.get()), 2048);
+    const RsaKey key = private_key();
+    EXPECT_EQ(EVP_PKEY_get_bits(openssl_key(key)), 2048);
     BIGNUM *raw = nullptr;
-    ASSERT_EQ(EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_RSA_E, &raw), 1);
+    ASSERT_EQ(EVP_PKEY_get_bn_param(openssl_key(key), OSSL_PKEY_PARAM_RSA_E, &raw), 1);
     const Bignum e(raw);
     EXPECT_EQ(BN_get_word(e.get()), 65537UL);
     // The public key is the private key's own.
-    EXPECT_EQ(EVP_PKEY_eq(key.get(), public_key().get()), 1);
+    EXPECT_EQ(EVP_PKEY_eq(openssl_key(key), openssl_key(public_key())), 1);
+    // The facts handed back with the PEM are the key's: two primes of 1024 bits each.
+    const cipherdesk::steps::RsaKeyFacts &facts = pair().facts;
+    EXPECT_EQ(facts.modulus_bits, 2048);
+    EXPECT_EQ(facts.modulus_bytes, 256);
+    EXPECT_EQ(facts.public_exponent, QStringLiteral("65537"));
+    EXPECT_EQ(facts.prime1_bits, 1024);
+    EXPECT_EQ(facts.prime2_bits, 1024);
 }
 
 TEST_F(Rsa, EachGenerationMakesANewPair)
@@ -95,17 +96,17 @@ TEST_F(Rsa, EachGenerationMakesANewPair)
 
 TEST_F(Rsa, OaepRoundTripsWithFreshPaddingEachTime)
 {
-    const Pkey pub = public_key();
-    const Pkey priv = private_key();
+    const RsaKey pub = public_key();
+    const RsaKey priv = private_key();
     const QByteArray message("attack at dawn \xE2\x9C\x93");
-    const auto first = rsa_oaep_encrypt(pub.get(), message);
-    const auto second = rsa_oaep_encrypt(pub.get(), message);
+    const auto first = rsa_oaep_encrypt(pub, message);
+    const auto second = rsa_oaep_encrypt(pub, message);
     ASSERT_TRUE(first.ok());
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(first.value().size(), 256);
     EXPECT_NE(first.value(), second.value());
     for (const QByteArray &ciphertext : {first.value(), second.value()}) {
-        const auto plain = rsa_oaep_decrypt(priv.get(), ciphertext);
+        const auto plain = rsa_oaep_decrypt(priv, ciphertext);
         ASSERT_TRUE(plain.ok());
         EXPECT_EQ(plain.value(), message);
     }
@@ -113,25 +114,25 @@ TEST_F(Rsa, OaepRoundTripsWithFreshPaddingEachTime)
 
 TEST_F(Rsa, TakesAtMost190Bytes)
 {
-    const Pkey pub = public_key();
-    const Pkey priv = private_key();
-    const auto at_limit = rsa_oaep_encrypt(pub.get(), QByteArray(190, 'x'));
+    const RsaKey pub = public_key();
+    const RsaKey priv = private_key();
+    const auto at_limit = rsa_oaep_encrypt(pub, QByteArray(190, 'x'));
     ASSERT_TRUE(at_limit.ok());
-    EXPECT_EQ(rsa_oaep_decrypt(priv.get(), at_limit.value()).value(), QByteArray(190, 'x'));
-    const auto over = rsa_oaep_encrypt(pub.get(), QByteArray(191, 'x'));
+    EXPECT_EQ(rsa_oaep_decrypt(priv, at_limit.value()).value(), QByteArray(190, 'x'));
+    const auto over = rsa_oaep_encrypt(pub, QByteArray(191, 'x'));
     ASSERT_FALSE(over.ok());
     EXPECT_FALSE(over.error().description.isEmpty());
     EXPECT_EQ(ERR_peek_error(), 0UL) << "the error queue is left clean";
-    const auto empty = rsa_oaep_encrypt(pub.get(), QByteArray());
+    const auto empty = rsa_oaep_encrypt(pub, QByteArray());
     ASSERT_TRUE(empty.ok());
-    EXPECT_EQ(rsa_oaep_decrypt(priv.get(), empty.value()).value(), QByteArray());
+    EXPECT_EQ(rsa_oaep_decrypt(priv, empty.value()).value(), QByteArray());
 }
 
 TEST_F(Rsa, DecryptionRefusesWrongLengthsAndTamperedCiphertexts)
 {
-    const Pkey pub = public_key();
-    const Pkey priv = private_key();
-    const auto ciphertext = rsa_oaep_encrypt(pub.get(), QByteArray("secret"));
+    const RsaKey pub = public_key();
+    const RsaKey priv = private_key();
+    const auto ciphertext = rsa_oaep_encrypt(pub, QByteArray("secret"));
     ASSERT_TRUE(ciphertext.ok());
     QByteArray tampered = ciphertext.value();
     tampered[100] = static_cast<char>(tampered[100] ^ 1);
@@ -140,7 +141,7 @@ TEST_F(Rsa, DecryptionRefusesWrongLengthsAndTamperedCiphertexts)
         tampered,     QByteArray(256, '\xFF'),  // above the modulus
     };
     for (const QByteArray &bad : cases) {
-        const auto plain = rsa_oaep_decrypt(priv.get(), bad);
+        const auto plain = rsa_oaep_decrypt(priv, bad);
         ASSERT_FALSE(plain.ok()) << bad.size();
         EXPECT_FALSE(plain.error().description.isEmpty());
         EXPECT_EQ(ERR_peek_error(), 0UL);
@@ -149,17 +150,17 @@ TEST_F(Rsa, DecryptionRefusesWrongLengthsAndTamperedCiphertexts)
 
 TEST_F(Rsa, ReadsPkcs8PrivateKeysToo)
 {
-    const Pkey key = private_key();
-    const QByteArray pkcs8 = pem_of(key.get(), EVP_PKEY_KEYPAIR, "PrivateKeyInfo");
+    const RsaKey key = private_key();
+    const QByteArray pkcs8 = pem_of(openssl_key(key), EVP_PKEY_KEYPAIR, "PrivateKeyInfo");
     ASSERT_TRUE(pkcs8.startsWith("-----BEGIN PRIVATE KEY-----"));
     const auto read = read_private_key_pem(pkcs8);
     ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
-    EXPECT_EQ(EVP_PKEY_eq(read.value().get(), key.get()), 1);
+    EXPECT_EQ(EVP_PKEY_eq(openssl_key(read.value()), openssl_key(key)), 1);
 }
 
 TEST_F(Rsa, RefusesWhatIsNotAnUnencryptedRsaPrivateKey)
 {
-    const Pkey key = private_key();
+    const RsaKey key = private_key();
     const Pkey ec(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
     const Pkey ed(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
     ASSERT_TRUE(ec && ed);
@@ -171,8 +172,8 @@ TEST_F(Rsa, RefusesWhatIsNotAnUnencryptedRsaPrivateKey)
         {"truncated", good.left(good.size() / 2)},
         {"without its end line", good.left(good.indexOf("-----END"))},
         {"a damaged body", QByteArray(good).replace(100, 4, "!!!!")},
-        {"PKCS#1 encrypted", pem_of(key.get(), EVP_PKEY_KEYPAIR, "type-specific", "pass")},
-        {"PKCS#8 encrypted", pem_of(key.get(), EVP_PKEY_KEYPAIR, "PrivateKeyInfo", "pass")},
+        {"PKCS#1 encrypted", pem_of(openssl_key(key), EVP_PKEY_KEYPAIR, "type-specific", "pass")},
+        {"PKCS#8 encrypted", pem_of(openssl_key(key), EVP_PKEY_KEYPAIR, "PrivateKeyInfo", "pass")},
         {"an EC key", pem_of(ec.get(), EVP_PKEY_KEYPAIR, "PrivateKeyInfo")},
         {"an Ed25519 key", pem_of(ed.get(), EVP_PKEY_KEYPAIR, "PrivateKeyInfo")},
         {"NUL bytes", QByteArray(64, '\0')},
@@ -220,8 +221,8 @@ TEST_F(Rsa, TextOperationsReportInOrder)
 
 TEST_F(Rsa, DecryptedBytesMustBeUtf8)
 {
-    const Pkey pub = public_key();
-    const auto ciphertext = rsa_oaep_encrypt(pub.get(), QByteArray("ok \xC3"));
+    const RsaKey pub = public_key();
+    const auto ciphertext = rsa_oaep_encrypt(pub, QByteArray("ok \xC3"));
     ASSERT_TRUE(ciphertext.ok());
     const auto outcome =
         decrypt_rsa_text(QString::fromLatin1(ciphertext.value().toHex()), pair().private_pem);
@@ -289,8 +290,8 @@ TEST(RsaOaep, UsesSha256ForTheHashAndForMgf1)
                             "08a8b09baa18015abdde357f969514f2116a651ab7681bbefae929441d824112");
     auto key = read_private_key_pem(pem);
     ASSERT_TRUE(key.ok()) << key.error().description.toStdString();
-    const auto plain = rsa_oaep_decrypt(key.value().get(), sha256);
+    const auto plain = rsa_oaep_decrypt(key.value(), sha256);
     ASSERT_TRUE(plain.ok()) << plain.error().description.toStdString();
     EXPECT_EQ(plain.value(), QByteArray("Meet at noon"));
-    EXPECT_FALSE(rsa_oaep_decrypt(key.value().get(), sha1).ok());
+    EXPECT_FALSE(rsa_oaep_decrypt(key.value(), sha1).ok());
 }

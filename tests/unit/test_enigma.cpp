@@ -9,7 +9,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <variant>
 #include <vector>
 
 using namespace cipherdesk;
@@ -501,22 +500,21 @@ TEST(EnigmaSettings, AllFourFieldsAreCheckedBeforeAnythingChanges)
             (c.rotors + "|" + c.reflector + "|" + c.offsets + "|" + c.plugs).toStdString());
         const auto result = read_enigma_settings(c.rotors, c.reflector, c.offsets, c.plugs);
         if (c.error_mentions.isEmpty()) {
-            ASSERT_TRUE(std::holds_alternative<EnigmaSettings>(result))
-                << std::get<QString>(result).toStdString();
+            ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
         } else {
-            ASSERT_TRUE(std::holds_alternative<QString>(result));
-            EXPECT_TRUE(std::get<QString>(result).contains(c.error_mentions))
-                << std::get<QString>(result).toStdString();
+            ASSERT_FALSE(result.ok());
+            EXPECT_TRUE(result.error().description.contains(c.error_mentions))
+                << result.error().description.toStdString();
         }
     }
     // Upper-casing the reflector uses the full mapping and no trimming.
     const auto ok = read_enigma_settings("I II III", "c", "0 0 0", "");
-    ASSERT_TRUE(std::holds_alternative<EnigmaSettings>(ok));
-    EXPECT_EQ(std::get<EnigmaSettings>(ok).reflector, QStringLiteral("C"));
+    ASSERT_TRUE(ok.ok());
+    EXPECT_EQ(ok.value().reflector, QStringLiteral("C"));
     // A million-character entry is reported briefly, not echoed whole.
     const auto huge = read_enigma_settings(QString(1000000, QLatin1Char('X')), "B", "0 0 0", "");
-    ASSERT_TRUE(std::holds_alternative<QString>(huge));
-    EXPECT_LT(std::get<QString>(huge).size(), 200);
+    ASSERT_FALSE(huge.ok());
+    EXPECT_LT(huge.error().description.size(), 200);
 }
 
 // The byte form against the QString form: the same results and the same machine after

@@ -175,7 +175,7 @@ TEST_F(Interop, ReadsTheirKeysAndRefusesWhatItCannotUse)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }());
     ASSERT_TRUE(pub.ok());
-    const auto ciphertext = rsa_oaep_encrypt(pub.value().get(), "to their key");
+    const auto ciphertext = rsa_oaep_encrypt(pub.value(), "to their key");
     ASSERT_TRUE(ciphertext.ok());
     const QString hex = QString::fromLatin1(ciphertext.value().toHex());
 

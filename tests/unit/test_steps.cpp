@@ -356,15 +356,19 @@ TEST(AesSteps, ChainMatchesTheStandardCbcTablesBlockByBlock)
         QByteArray plaintext;
         for (const char *p : kPlain)
             plaintext += hex(p);
+        // The cipher traces its own chain: the padding block comes after the four.
+        const auto cbc = crypto::AesCbc::make(hex(v.key), hex(kIv));
+        ASSERT_TRUE(cbc.ok());
         steps::Rows<steps::AesBlockRow> encrypted;
-        ASSERT_EQ(crypto::trace_cbc_chain(hex(v.key), hex(kIv), plaintext, true, encrypted).value(),
-                  4);
+        const auto result = cbc.value().encrypt(plaintext, &encrypted);
+        ASSERT_TRUE(result.ok());
+        ASSERT_EQ(encrypted.count(), 5);
         steps::Rows<steps::AesBlockRow> decrypted;
         QByteArray ciphertext;
         for (const char *c : v.output)
             ciphertext += hex(c);
-        ASSERT_EQ(
-            crypto::trace_cbc_chain(hex(v.key), hex(kIv), ciphertext, false, decrypted).value(), 4);
+        ASSERT_TRUE(cbc.value().decrypt_padded(ciphertext, &decrypted).ok());
+        ASSERT_EQ(decrypted.count(), 4);
         for (std::size_t i = 0; i < 4; ++i) {
             const auto &e = encrypted.list()[i];
             EXPECT_EQ(e.plain, hex(kPlain[i]));
@@ -375,9 +379,10 @@ TEST(AesSteps, ChainMatchesTheStandardCbcTablesBlockByBlock)
             EXPECT_EQ(d.xored, hex(v.input[i]));
             EXPECT_EQ(d.plain, hex(kPlain[i]));
         }
-        // And the chain is OpenSSL's CBC result, whose padding block comes after.
-        const auto cbc = crypto::AesCbc::make(hex(v.key), hex(kIv));
-        EXPECT_EQ(cbc.value().encrypt(plaintext).value().left(64), ciphertext);
+        // And the chain is OpenSSL's CBC result, the padding block's row included.
+        EXPECT_EQ(result.value().left(64), ciphertext);
+        EXPECT_EQ(encrypted.list()[4].plain, QByteArray(16, '\x10'));
+        EXPECT_EQ(encrypted.list()[4].cipher, result.value().mid(64));
     }
 }
 
