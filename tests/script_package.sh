@@ -39,7 +39,8 @@ dpkg -x "$deb" "$root"
 entries=("$root"/*/share/applications/cipherdesk.desktop "$root"/*/*/share/applications/cipherdesk.desktop)
 [ ${#entries[@]} -eq 1 ] || fail "no single desktop entry in the package"
 entry="${entries[0]}"
-key() { sed -n "s/^$1=//p" "$entry"; }
+# The main group's keys (the desktop actions' groups have an Exec= of their own).
+key() { sed -n "/^\[Desktop Entry\]/,/^\[/ s/^$1=//p" "$entry"; }
 exec_path="$(key Exec)"
 exec_path="${exec_path#\"}"
 exec_path="${exec_path%\"}"
