@@ -3,7 +3,8 @@
 # The command-line tool against the standard tools, each as a whole process on the same
 # 16 MiB of generated mixed ASCII text (words of letters, digits and punctuation): the
 # Caesar shift against tr, AES-256-CBC to and from Base64 against openssl enc, and Morse,
-# binary and the rotor machine in MB/s of input. Then the peak memory (GNU time's maximum
+# binary, the rotor machine and the wartime machine (--model I; also on 16 MiB of letters
+# alone) in MB/s of input. Then the peak memory (GNU time's maximum
 # resident set) with 2 GiB streamed from a generator through a pipe, and for the two
 # commands that must see their whole input before they write, on the 16 MiB file (AES
 # decryption both from the file, which it reads twice, and from a pipe, which it holds).
@@ -39,6 +40,11 @@ awk -v size="$size" 'BEGIN {
 }' | head -c "$size" >"$tmp/text"
 # The machine's alphabet: the same text in capitals, everything else a space.
 tr 'a-z' 'A-Z' <"$tmp/text" | tr -c 'A-Z' ' ' >"$tmp/capitals"
+# 16 MiB of letters alone, for the wartime machine's figure in letters per second.
+while [ "$(stat -c %s "$tmp/letters" 2>/dev/null || echo 0)" -lt "$size" ]; do
+  tr -dc 'A-Za-z' <"$tmp/text" >>"$tmp/letters"
+done
+truncate -s "$size" "$tmp/letters"
 key_text="0123456789abcdef0123456789abcdef"
 key_hex="$(printf %s "$key_text" | od -An -v -tx1 | tr -d ' \n')"
 iv=000102030405060708090a0b0c0d0e0f
@@ -133,6 +139,12 @@ rate "morse decode (its output)" "$tmp/morse" "$cli" morse decode
 rate "binary encode" "$tmp/text" "$cli" binary encode
 rate "binary decode (its output)" "$tmp/binary" "$cli" binary decode
 rate "enigma (capitals)" "$tmp/capitals" "$cli" enigma --rotors "I II III" --reflector B --offsets "0 0 0"
+wartime=(enigma --model I --rotors "II IV V" --reflector B --rings "02 21 12" --start BLA
+  --plugs "AV BS CG DL FU HZ IN KM OW RX")
+rate "enigma --model I (mixed text)" "$tmp/text" "$cli" "${wartime[@]}"
+rate "enigma --model I (capitals)" "$tmp/capitals" "$cli" "${wartime[@]}"
+rate "enigma --model I (letters only)" "$tmp/letters" "$cli" "${wartime[@]}"
+rate "enigma --model I --groups (letters)" "$tmp/letters" "$cli" "${wartime[@]}" --groups
 
 echo
 echo "peak memory, $(awk -v b="$stream_bytes" 'BEGIN { printf "%.1f", b / 1073741824 }') GiB streamed from a generator through a pipe:"
@@ -150,6 +162,8 @@ peak "morse encode" "$line" "$cli" morse encode
 peak "morse decode" ".... . .-.. .-.. --- .-- --- .-. .-.. -.." "$cli" morse decode
 peak "binary encode" "$line" "$cli" binary encode
 peak "binary decode" "[1001000][1101001][100000][1110111]" "$cli" binary decode
+peak "enigma --model I" "$line" "$cli" "${wartime[@]}"
+peak "enigma --model I --groups" "$line" "$cli" "${wartime[@]}" --groups
 
 echo "peak memory of the commands that hold their input, on 16 MiB:"
 # held NAME INPUT COMMAND...: the peak memory with INPUT as a file (which these commands

@@ -16,7 +16,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace cipherdesk::wartime {
 
@@ -36,8 +38,8 @@ struct Settings {
     Model model = Model::I;
     std::array<Wheel, 4> wheels{Wheel::Beta, Wheel::I, Wheel::II, Wheel::III};
     Reflector reflector = Reflector::B;
-    std::array<int, 4> rings{};  // 0 to 25: ring A (or 01) is 0
-    std::array<int, 4> start{};  // the window letters before the first key press
+    std::array<int, 4> rings{};                // 0 to 25: ring A (or 01) is 0
+    std::array<int, 4> start{};                // the window letters before the first key press
     std::array<std::uint8_t, 26> plugboard{};  // each letter's partner, itself if unplugged
 };
 
@@ -99,14 +101,40 @@ public:
     // A to Z and a to z enciphered as capitals, the rotors stepping before each; every
     // other character passes unchanged and nothing steps.
     QString encipher(const QString &text);
-    // Only the letters, enciphered, in groups of five separated by spaces.
+    // Only the letters, enciphered, in groups of five separated by spaces. Throws
+    // ResultTooLong when the groups would not fit in a QString.
     QString encipher_groups(const QString &text);
     // Letters 0 to 25 in, letters out (in may equal out): the searches' fast path.
     void encipher_letters(const std::uint8_t *in, std::uint8_t *out, std::size_t count);
+    // UTF-8 (or any ASCII-based bytes) in place: the bytes A to Z and a to z enciphered
+    // as capitals, every other byte unchanged (so a multi-byte character passes whole).
+    // The command-line tool's streaming path.
+    void encipher_bytes(char *data, std::size_t size);
 
 private:
+    struct Run;  // the rotors of one run of key presses, in local variables
+
+    // Moves the rotors before a key press and says why each moved.
+    std::array<StepCause, 4> step();
+    // The byte form on the rotors' tables, before the positions are laid out.
+    void encipher_bytes_through_rotors(char *data, std::size_t size);
+    // Lays out the key presses from the present position, for the byte form on long inputs.
+    void lay_out_cycle();
+
     Settings settings_;
-    std::array<int, 4> windows_{};
+    // Each wheel's position as its shift, window letter minus ring setting: the index
+    // into its tables.
+    std::array<int, 4> shifts_{};
+    std::array<const std::uint8_t *, 4> forward_{};  // a wheel's 26 shifts of 26 contacts
+    std::array<const std::uint8_t *, 4> backward_{};
+    std::uint32_t middle_notches_ = 0;  // bit n: the wheel turns its left neighbour on
+    std::uint32_t right_notches_ = 0;   // when leaving shift n
+    // The reflector, on the M4 with the thin wheel on both sides of it.
+    std::array<std::uint8_t, 26> turnaround_{};
+    struct Cycle;  // the byte form's laid-out key presses
+    // Laid out on the first long input; shared by copies of the machine, which go on along
+    // the same positions.
+    std::shared_ptr<const Cycle> cycle_;
 };
 
 }  // namespace cipherdesk::wartime

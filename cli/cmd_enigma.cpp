@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/enigma_actions.h"
 #include "ciphers/enigma_stream.h"
+#include "cli/cmd_wartime.h"
 #include "cli/commands.h"
 #include "cli/explain.h"
 
@@ -58,6 +59,10 @@ int encipher_standard_input(Invocation &call, EnigmaEncryptMenu &machine)
 
 int run_enigma(Invocation &call)
 {
+    if (call.has(QStringLiteral("--model")))
+        return run_wartime_enigma(call);
+    if (const std::optional<int> usage = rotor_machine_usage(call))
+        return *usage;
     // One machine for every text, as one window keeps its machine between presses.
     EnigmaEncryptMenu machine;
     const actions::Outcome set = actions::set_enigma_settings(
@@ -97,17 +102,34 @@ Command enigma_command()
     Command command;
     command.method = QStringLiteral("enigma");
     command.summary = QStringLiteral(
-        "Enciphers (and so deciphers) texts with the three-rotor machine; several --text are "
-        "enciphered in turn by one machine, one result per line.");
+        "Enciphers (and so deciphers) texts with the three-rotor machine, or with --model with "
+        "the wartime Enigma I, M3 or M4; several --text are enciphered in turn by one machine, "
+        "one result per line.");
     command.options = {
+        {QStringLiteral("--model"), QStringLiteral("I|M3|M4"),
+         QStringLiteral("the wartime machine, with rings, start positions, notches and the "
+                        "double step (default: this program's rotor machine)")},
         {QStringLiteral("--rotors"), QStringLiteral("\"I II III\""),
-         QStringLiteral("three rotor numerals, I to V, rotor 1 first"), true},
+         QStringLiteral("three rotor numerals, I to V, rotor 1 first; with --model the wheels "
+                        "left to right, I to V on the I, I to VIII on the M3, and on the M4 "
+                        "Beta or Gamma then three of I to VIII"),
+         true},
         {QStringLiteral("--reflector"), QStringLiteral("A|B|C"),
-         QStringLiteral("the reflector letter, in either case"), true},
+         QStringLiteral("the reflector letter, in either case (B or C on the M3; on the M4 the "
+                        "thin B or C)"),
+         true},
         {QStringLiteral("--offsets"), QStringLiteral("\"0 0 0\""),
-         QStringLiteral("three whole numbers"), true},
+         QStringLiteral("three whole numbers; required without --model, refused with it")},
+        {QStringLiteral("--rings"), QStringLiteral("\"01 01 01\""),
+         QStringLiteral("with --model: a ring setting per wheel, letters or numbers 1 to 26 "
+                        "(default: all A)")},
+        {QStringLiteral("--start"), QStringLiteral("\"AAA\""),
+         QStringLiteral("with --model: the window letters to start from (default: all A)")},
         {QStringLiteral("--plugs"), QStringLiteral("\"AB CD\""),
-         QStringLiteral("plug pairs, two capital letters each (default: none)")},
+         QStringLiteral("plug pairs, two capital letters each (default: none); with --model "
+                        "either case, at most 13 pairs, each letter in one pair")},
+        {QStringLiteral("--groups"), QString(),
+         QStringLiteral("with --model: write only the letters, in groups of five")},
     };
     command.run = run_enigma;
     return command;

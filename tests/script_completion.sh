@@ -51,11 +51,13 @@ expect "--explain --help --private-out --public-out" rsa keygen -
 expect "--public-out" rsa keygen --private-out x.pem --pub
 expect "--private-key" rsa decrypt --pri
 expect "--explain --help --key --text -n" caesar encrypt --key 3 -
-expect "--explain --help --offsets --plugs --reflector --rotors --text -n" enigma --rotors "I II III" -
+expect "--explain --groups --help --model --offsets --plugs --reflector --rings --rotors --start --text -n" enigma --rotors "I II III" -
 expect "A B C" enigma --reflector ""
 expect "--explain --help --lang --text --top -n" caesar break -
 expect "de de-wartime" stats --lang d
 expect "--explain --help --text -n" identify -
+expect "I M3 M4" enigma --model ""
+expect "" enigma --model M4 --rings ""
 # A value is never taken for an action: "decrypt" here is the text to work on.
 expect "--explain --help --key --text -n" caesar encrypt --text decrypt -
 # File names after the options that name a file, in both --opt FILE and --opt=FILE forms.

@@ -7,7 +7,7 @@ _cipherdesk_cli_options()
 {
     local method="$1" action="$2"
     case "$method $action" in
-        "enigma ") printf "%s\n" "--rotors --reflector --offsets --plugs --text -n --explain" ;;
+        "enigma ") printf "%s\n" "--model --rotors --reflector --offsets --rings --start --plugs --groups --text -n --explain" ;;
         "caesar break") printf "%s\n" "--lang --top --text -n --explain" ;;
         "caesar "*) printf "%s\n" "--key --text -n --explain" ;;
         "stats ") printf "%s\n" "--lang --text -n --explain" ;;
@@ -39,8 +39,8 @@ _cipherdesk_cli()
     local cur="${COMP_WORDS[COMP_CWORD]}" prev="" i word
     local methods="enigma learn aes rsa caesar morse binary stats identify"
     local file_options="--key-file --public-key --private-key --private-out --public-out --wav"
-    local value_options="--rotors --reflector --offsets --plugs --text --key --iv --wpm --tone"
-    value_options="$value_options --lang --top"
+    local value_options="--model --rotors --reflector --offsets --rings --start --plugs --text --key"
+    value_options="$value_options --iv --wpm --tone --lang --top"
     value_options="$value_options $file_options"
     COMPREPLY=()
     [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD - 1]}"
@@ -81,7 +81,13 @@ _cipherdesk_cli()
             mapfile -t COMPREPLY < <(compgen -W "en de de-wartime" -- "$cur")
             return 0
             ;;
-        --rotors | --offsets | --plugs | --text | --key | --iv | --wpm | --tone | --top) return 0 ;;
+        --model)
+            mapfile -t COMPREPLY < <(compgen -W "I M3 M4" -- "$cur")
+            return 0
+            ;;
+        --rotors | --offsets | --rings | --start | --plugs | --text | --key | --iv | --wpm | --tone | --top)
+            return 0
+            ;;
     esac
 
     # The method and action typed so far, skipping options and their values.

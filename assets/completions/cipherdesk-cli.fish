@@ -45,10 +45,14 @@ complete -c cipherdesk-cli -n $texts -l text -x -d 'the text to work on (repeata
 complete -c cipherdesk-cli -n "$texts; or __cipherdesk_cli_at learn" -s n -d 'no newline after the result'
 complete -c cipherdesk-cli -n "$texts; or __cipherdesk_cli_at aes keygen; or __cipherdesk_cli_at rsa keygen" -l explain -f -a 'text json' -d 'also show the steps (=text or =json)'
 
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l rotors -x -d 'three rotor numerals, I to V'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l rotors -x -d 'the rotors: three numerals, or with --model the wheels left to right'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l reflector -x -a 'A B C' -d 'the reflector letter'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l offsets -x -d 'three whole numbers'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l plugs -x -d 'plug pairs'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l model -x -a 'I M3 M4' -d 'the wartime machine'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l rings -x -d 'ring settings (with --model)'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l start -x -d 'window letters to start from (with --model)'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l groups -d 'only the letters, in groups of five (with --model)'
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar encrypt decrypt' -l key -x -d 'the key, a whole number'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar break; or __cipherdesk_cli_at stats' -l lang -x -a 'en de de-wartime' -d 'the language to score against'
