@@ -16,6 +16,7 @@ constexpr int kRotorChoices = 5;
 constexpr int kReflectors = 3;
 constexpr std::uint64_t kCycle = 26 * 26 * 26;  // the machine's positions repeat after this
 constexpr std::size_t kBest = 8;                // rotor choices climbed again
+constexpr int kFirstRounds = 20;                // improvement rounds on every choice
 constexpr int kRounds = 8;                      // rounds of each restart's improvement
 
 QString letters_text(const std::vector<std::uint8_t> &letters)
@@ -46,6 +47,22 @@ std::vector<RotorKey> rotor_choices(const RotorBreakSettings &settings, const Sh
         }
     }
     return keys;
+}
+
+// The better of two climbs from an empty plugboard: one led by the index of coincidence, one
+// by bigrams (on short texts the index alone can lead astray).
+PlugClimber::Outcome first_climb(const PlugClimber &climber, const std::uint8_t *tables,
+                                 std::mt19937_64 &random)
+{
+    PlugClimber::Outcome outcome = climber.climb(tables, no_plugs(), 0, random);
+    PlugClimber::Outcome by_bigrams{no_plugs(), 0, outcome.trials};
+    climber.climb_stage(tables, by_bigrams.plugs, 0, PlugScore::Bigrams, random, by_bigrams.trials);
+    by_bigrams.score = climber.climb_stage(tables, by_bigrams.plugs, 0, PlugScore::Quadgrams,
+                                           random, by_bigrams.trials);
+    if (by_bigrams.score > outcome.score)
+        return by_bigrams;
+    outcome.trials = by_bigrams.trials;
+    return outcome;
 }
 
 }  // namespace
@@ -95,15 +112,17 @@ SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &ciph
         board.add_trials(outcome.trials);
         board.offer(key, outcome.score, order, letters_text(out));
     };
-    // Every rotor choice climbed once from an empty plugboard.
+    // Every rotor choice climbed from an empty plugboard.
     run_threads(threads, [&](unsigned thread) {
         std::mt19937_64 random = thread_random(run.seed, thread);
         std::vector<std::uint8_t> out(cipher.size());
         for (std::size_t k = thread; k < keys.size() && !board.stopping(); k += threads) {
             const auto tables = rotor_tables(keys[k].rotors, keys[k].reflector,
                                              settings.count_before, cipher.size());
+            // A single climb ranks the choices poorly on 100 letters: improve each a little.
             const PlugClimber::Outcome outcome =
-                climber.climb(tables.data(), no_plugs(), 0, random);
+                climber.improve(tables.data(), first_climb(climber, tables.data(), random), 0,
+                                random, kFirstRounds);
             first_scores[k] = outcome.score;
             first_plugs[k] = outcome.plugs;
             offer(keys[k], outcome, k, tables, out);

@@ -18,7 +18,8 @@ constexpr int kRounds = 60;  // improvement rounds on each refined candidate
 
 // A first-step survivor: its index of coincidence (as sum n(n-1)), wheel order and position.
 struct Candidate {
-    std::int64_t coincidence = 0;
+    std::int64_t coincidence = 0;  // after the plugboard's climb by it
+    Plugboard plugs{};
     std::uint32_t order = 0;     // into the search's wheel orders
     std::uint32_t position = 0;  // 0 to 26^3 - 1: the searched letters, left wheel highest
 };
@@ -39,10 +40,8 @@ int add(int a, int b)
     return (a + b) % 26;
 }
 
-// The settings of a wheel order at a searched position. Without rings or start given: the
-// start positions with rings A A A, and the right ring turned with its start position (so
-// that only its turnover point moves), which decides where the middle rotor steps. With a
-// start given, the rings; with rings given, the starts.
+// The settings of a wheel order at a searched position: the start positions (rings A A A,
+// or the rings given), or with a start given the rings.
 wartime::Settings settings_at(const WartimeBreakSettings &search,
                               const std::array<Wheel, 3> &wheels, std::uint32_t position)
 {
@@ -51,16 +50,12 @@ wartime::Settings settings_at(const WartimeBreakSettings &search,
     out.wheels = {Wheel::Beta, wheels[0], wheels[1], wheels[2]};
     out.reflector = search.reflector;
     out.plugboard = search.plugs ? *search.plugs : no_plugs();
-    const std::uint32_t turn = position / kPositions;
-    position %= kPositions;
     const std::array<int, 3> letters{static_cast<int>(position / 676),
                                      static_cast<int>(position / 26 % 26),
                                      static_cast<int>(position % 26)};
-    std::array<int, 3> rings =
+    const std::array<int, 3> rings =
         search.rings ? *search.rings : (search.start ? letters : std::array<int, 3>{});
-    std::array<int, 3> start = search.start ? *search.start : letters;
-    rings[2] = add(rings[2], static_cast<int>(turn));
-    start[2] = add(start[2], static_cast<int>(turn));
+    const std::array<int, 3> start = search.start ? *search.start : letters;
     for (std::size_t i = 0; i < 3; ++i) {
         out.rings[i + 1] = rings[i];
         out.start[i + 1] = start[i];
@@ -70,9 +65,7 @@ wartime::Settings settings_at(const WartimeBreakSettings &search,
 
 std::uint32_t positions(const WartimeBreakSettings &search)
 {
-    if (search.start && search.rings)
-        return 1;
-    return search.start || search.rings ? kPositions : kPositions * 26;
+    return search.start && search.rings ? 1 : kPositions;
 }
 
 QString letters_text(const std::uint8_t *letters, std::size_t count)
@@ -83,43 +76,41 @@ QString letters_text(const std::uint8_t *letters, std::size_t count)
     return text;
 }
 
-std::int64_t coincidence(const std::uint8_t *letters, std::size_t count)
-{
-    std::array<std::int32_t, 26> counts{};
-    for (std::size_t i = 0; i < count; ++i)
-        ++counts[letters[i]];
-    std::int64_t sum = 0;
-    for (const std::int32_t c : counts)
-        sum += std::int64_t{c} * (c - 1);
-    return sum;
-}
-
 using Orders = std::vector<std::array<Wheel, 3>>;
 
-// Step 1: every position of every wheel order scored without plugs; the best `keep`.
+// Step 1: at every position of every wheel order, the plugboard climbed by the index of
+// coincidence (without plugs the index tells nothing on a short message); the best `keep`.
 std::vector<Candidate> first_step(const std::vector<std::uint8_t> &cipher, const Orders &orders,
-                                  const WartimeBreakSettings &search, unsigned threads,
+                                  const WartimeBreakSettings &search, const PlugClimber &climber,
+                                  std::uint32_t fixed, const SearchRun &run,
                                   SearchBoard<wartime::Settings> &board)
 {
+    const unsigned threads = std::max(1U, run.threads);
     std::vector<std::vector<Candidate>> kept(threads);
     run_threads(threads, [&](unsigned thread) {
+        std::mt19937_64 random = thread_random(run.seed, thread + 2 * threads);
         std::priority_queue<Candidate, std::vector<Candidate>, Worse> heap;
-        std::vector<std::uint8_t> out(cipher.size());
-        for (std::size_t o = thread; o < orders.size() && !board.stopping(); o += threads) {
-            for (std::uint32_t p = 0; p < positions(search); ++p) {
-                wartime::Machine machine(settings_at(search, orders[o], p));
-                machine.encipher_letters(cipher.data(), out.data(), cipher.size());
-                const Candidate c{coincidence(out.data(), out.size()),
-                                  static_cast<std::uint32_t>(o), p};
+        for (std::size_t o = thread; o < orders.size(); o += threads) {
+            const std::uint32_t count = positions(search);
+            for (std::uint32_t p = 0; p < count && (p == 0 || !board.stopping()); ++p) {
+                const wartime::Settings s = settings_at(search, orders[o], p);
+                const auto tables = wartime_tables(s, cipher.size());
+                Candidate c{0, s.plugboard, static_cast<std::uint32_t>(o), p};
+                std::uint64_t trials = 0;
+                c.coincidence = climber.climb_stage(tables.data(), c.plugs, fixed,
+                                                    PlugScore::Coincidence, random, trials);
+                board.add_trials(trials);
                 if (heap.size() < search.keep) {
                     heap.push(c);
                 } else if (better(c, heap.top())) {
                     heap.pop();
                     heap.push(c);
                 }
+                if (p % 676 == 675)
+                    board.unit_done(676.0 / count);
             }
-            board.add_trials(positions(search));
-            board.unit_done();
+            if (board.stopping())
+                break;
         }
         for (; !heap.empty(); heap.pop())
             kept[thread].push_back(heap.top());
@@ -232,16 +223,17 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     const unsigned threads = std::max(1U, run.threads);
     const std::size_t refine = settings.refine;
     SearchBoard<wartime::Settings> board(run, orders.size() + settings.keep + refine);
-    const std::vector<Candidate> kept = first_step(cipher, orders, settings, threads, board);
     const PlugClimber climber(model, cipher);
     const std::uint32_t fixed = fixed_letters(settings);
+    const std::vector<Candidate> kept =
+        first_step(cipher, orders, settings, climber, fixed, run, board);
     std::vector<Climbed> climbed(kept.size());
     auto offer = [&](const Climbed &c, std::size_t order, std::vector<std::uint8_t> &out) {
         const auto tables = wartime_tables(c.settings, cipher.size());
         climber.decrypt(tables.data(), c.settings.plugboard, out.data());
         board.offer(c.settings, c.score, order, letters_text(out.data(), out.size()));
     };
-    // Step 2: the plugboard of each survivor.
+    // Step 2: the plugboard of each survivor climbed on by quadgrams.
     run_threads(threads, [&](unsigned thread) {
         std::mt19937_64 random = thread_random(run.seed, thread);
         std::vector<std::uint8_t> out(cipher.size());
@@ -250,8 +242,9 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
              k += threads) {
             wartime::Settings s = settings_at(settings, orders[kept[k].order], kept[k].position);
             const auto tables = wartime_tables(s, cipher.size());
-            const PlugClimber::Outcome outcome =
-                climber.climb(tables.data(), s.plugboard, fixed, random);
+            PlugClimber::Outcome outcome{kept[k].plugs, 0, 0};
+            outcome.score = climber.climb_stage(tables.data(), outcome.plugs, fixed,
+                                                PlugScore::Quadgrams, random, outcome.trials);
             s.plugboard = outcome.plugs;
             climbed[k] = Climbed{s, outcome.score};
             board.add_trials(outcome.trials);

@@ -2,11 +2,10 @@
 #pragma once
 // Breaking the wartime Enigma I or M3 (ciphers/wartime_enigma.h) from its ciphertext alone,
 // by the method known to work on a few hundred letters:
-//   1. for each wheel order, every wheel offset (start position less ring setting) with
-//      rings A A A and no plugs, scored by the decryption's index of coincidence; the best
-//      few thousand kept;
-//   2. the plugboard of each hill-climbed (index of coincidence, then quadgrams) on the
-//      machine's permutations at each position laid out once;
+//   1. for each wheel order, every start position with rings A A A, its plugboard
+//      hill-climbed by the decryption's index of coincidence on the machine's permutations
+//      at each of the text's positions, laid out once; the best few hundred kept;
+//   2. the plugboard of each climbed on by quadgrams;
 //   3. on the best of those, the middle and right rings turned together with their start
 //      positions (the wiring offset stays, only the turnover point moves), and the
 //      plugboard climbed again.
@@ -33,7 +32,7 @@ struct WartimeBreakSettings {
     std::optional<std::array<int, 3>> rings;
     std::optional<std::array<int, 3>> start;
     std::optional<Plugboard> plugs;  // these pairs stay; the other letters are searched
-    std::size_t keep = 2000;         // offsets kept from the first step
+    std::size_t keep = 500;          // positions kept from the first step
     std::size_t refine = 40;         // candidates whose rings are refined
 };
 

@@ -6,7 +6,8 @@
 //   - our rotor machine: 100-letter German texts, 10 plug pairs, random rotors and reflector,
 //     broken on 2 threads: success (95% of letters or more) and median and worst times;
 //   - the wartime Enigma I with its wheel order given, 150 letters, 10 plug pairs.
-// BREAK_SAMPLES sets the number of challenges of each kind (default 10).
+// BREAK_SAMPLES sets the number of challenges of each kind (default 10); BREAK_ONLY=rotor or
+// wartime runs one kind.
 
 #include "analysis/plugboard_climb.h"
 #include "analysis/rotor_break.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 using namespace cipherdesk;
 using namespace cipherdesk::analysis;
@@ -183,8 +185,11 @@ int main(int argc, char **argv)
         std::printf("the fortunes-de cookies are missing: no challenges\n");
     } else {
         std::mt19937_64 random(2024);
-        rotor_challenges(german, random);
-        wartime_challenges(german, random);
+        const char *only = std::getenv("BREAK_ONLY");  // "rotor" or "wartime"
+        if (only == nullptr || std::string(only) == "rotor")
+            rotor_challenges(german, random);
+        if (only == nullptr || std::string(only) == "wartime")
+            wartime_challenges(german, random);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
