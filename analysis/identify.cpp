@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace cipherdesk::analysis {
 
@@ -106,7 +107,7 @@ bool readable(const QByteArray &data)
     const auto printable = std::count_if(data.begin(), data.end(), [](char c) {
         return (c >= ' ' && c <= '~') || c == '\n' || c == '\r' || c == '\t';
     });
-    return !data.isEmpty() && printable * 10 >= data.size() * 9;
+    return !data.isEmpty() && printable * 10 >= static_cast<std::ptrdiff_t>(data.size()) * 9;
 }
 
 void add_base64(const QString &text, const QString &compact, std::vector<Guess> &guesses)
