@@ -104,11 +104,14 @@ public:
     // Only the letters, enciphered, in groups of five separated by spaces. Throws
     // ResultTooLong when the groups would not fit in a QString.
     QString encipher_groups(const QString &text);
-    // Letters 0 to 25 in, letters out (in may equal out): the searches' fast path.
+    // Letters 0 to 25 in, letters out (in may equal out): the searches' fast path, with
+    // nothing to set up beyond the constructor.
     void encipher_letters(const std::uint8_t *in, std::uint8_t *out, std::size_t count);
     // UTF-8 (or any ASCII-based bytes) in place: the bytes A to Z and a to z enciphered
     // as capitals, every other byte unchanged (so a multi-byte character passes whole).
-    // The command-line tool's streaming path.
+    // The command-line tool's streaming path: from the first call with 32 KiB or more,
+    // the machine keeps its key presses laid out (about half a megabyte) and each byte is
+    // one look-up.
     void encipher_bytes(char *data, std::size_t size);
 
 private:
@@ -116,7 +119,7 @@ private:
 
     // Moves the rotors before a key press and says why each moved.
     std::array<StepCause, 4> step();
-    // The byte form on the rotors' tables, before the positions are laid out.
+    // The byte form on the rotors' tables, before the key presses are laid out.
     void encipher_bytes_through_rotors(char *data, std::size_t size);
     // Lays out the key presses from the present position, for the byte form on long inputs.
     void lay_out_cycle();

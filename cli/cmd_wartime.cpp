@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,24 +40,28 @@ QString letter(int value)
 void append_groups(wartime::Machine &machine, std::string_view piece, QByteArray &out,
                    std::uint64_t &letters)
 {
-    std::vector<std::uint8_t> keys;
+    // The letters gathered, then enciphered as bytes (through the laid-out cycle when
+    // there are many), then written with a space before every fifth but the first.
+    std::string keys;
     keys.reserve(piece.size());
     for (const char c : piece) {
-        const unsigned value = (static_cast<unsigned char>(c) | 0x20U) - 'a';
-        if (value < 26)
-            keys.push_back(static_cast<std::uint8_t>(value));
+        if (((static_cast<unsigned char>(c) | 0x20U) - 'a') < 26U)
+            keys.push_back(c);
     }
-    machine.encipher_letters(keys.data(), keys.data(), keys.size());
-    // At most one space a letter: written through a pointer, then cut to length.
+    machine.encipher_bytes(keys.data(), keys.size());
     const int at = out.size();
     out.resize(at + 2 * static_cast<int>(keys.size()));
     char *write = out.data() + at;
-    for (const std::uint8_t key : keys) {
-        if (letters > 0 && letters % 5 == 0)
+    auto in_group = static_cast<unsigned>(letters % 5);
+    bool first = letters == 0;
+    for (const char key : keys) {
+        if (in_group == 0 && !first)
             *write++ = ' ';
-        *write++ = static_cast<char>('A' + key);
-        ++letters;
+        *write++ = key;
+        first = false;
+        in_group = in_group == 4 ? 0 : in_group + 1;
     }
+    letters += keys.size();
     out.resize(static_cast<int>(write - out.data()));
 }
 

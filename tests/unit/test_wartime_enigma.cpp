@@ -172,8 +172,7 @@ TEST(WartimeEnigma, MatchesTheStringModelOnEveryModel)
                 plug_list += p + " ";
             const Settings settings = read(model, rotor_list.c_str(), reflector.c_str(),
                                            rings.c_str(), start.c_str(), plug_list.c_str());
-            const char *reflector_wiring_of =
-                reflector_wiring(model == Model::M4, reflector[0]);
+            const char *reflector_wiring_of = reflector_wiring(model == Model::M4, reflector[0]);
             StringModel expected_machine(wheels, reflector_wiring_of, rings, start, plugs);
             const std::string expected = expected_machine.encipher(text);
             const std::string context = model_name(model).toStdString() + " " + rotor_list +
