@@ -16,7 +16,6 @@ constexpr int kRotorChoices = 5;
 constexpr int kReflectors = 3;
 constexpr std::uint64_t kCycle = 26 * 26 * 26;  // the machine's positions repeat after this
 constexpr std::size_t kBest = 8;                // rotor choices climbed again
-constexpr int kFirstRounds = 20;                // improvement rounds on every choice
 constexpr int kRounds = 8;                      // rounds of each restart's improvement
 
 QString letters_text(const std::vector<std::uint8_t> &letters)
@@ -122,7 +121,7 @@ SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &ciph
             // A single climb ranks the choices poorly on 100 letters: improve each a little.
             const PlugClimber::Outcome outcome =
                 climber.improve(tables.data(), first_climb(climber, tables.data(), random), 0,
-                                random, kFirstRounds);
+                                random, settings.first_rounds);
             first_scores[k] = outcome.score;
             first_plugs[k] = outcome.plugs;
             offer(keys[k], outcome, k, tables, out);

@@ -29,7 +29,8 @@ struct RotorBreakSettings {
     std::uint64_t count_before = 0;  // letters the machine enciphered before this text
     std::optional<std::array<int, 3>> rotors;
     std::optional<int> reflector;
-    int restarts = 24;  // perturbed climbs on each of the best rotor choices
+    int first_rounds = 20;  // improvement rounds on every rotor choice
+    int restarts = 24;      // improvement runs on each of the best rotor choices
 };
 
 template <typename Key> struct SearchResult {

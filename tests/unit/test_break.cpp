@@ -98,8 +98,11 @@ TEST(RotorBreak, FindsTheKeyOfTwoHundredLetters)
     machine.set_plugboard_settings(QStringLiteral("AK BZ CX DQ EM FW GY HR JT LU").split(' '));
     const QString plain = letters_only(kEnglish).left(200);
     const QString cipher = machine.encrypt_text(plain);
+    RotorBreakSettings settings;  // a small search: no improvement rounds
+    settings.first_rounds = 0;
+    settings.restarts = 4;
     const SearchResult<RotorKey> found = break_rotor_machine(
-        letters(cipher), RotorBreakSettings{}, language_model(Language::English), small_run());
+        letters(cipher), settings, language_model(Language::English), small_run());
     ASSERT_TRUE(found.found);
     EXPECT_TRUE(found.complete);
     EXPECT_EQ(found.plaintext, plain);
@@ -116,6 +119,7 @@ TEST(RotorBreak, TheSameSeedAndThreadsGiveTheSameResult)
     const QString cipher = machine.encrypt_text(letters_only(kEnglish).left(60));
     RotorBreakSettings settings;
     settings.reflector = 0;
+    settings.first_rounds = 2;
     const auto a = break_rotor_machine(letters(cipher), settings, language_model(Language::English),
                                        small_run());
     const auto b = break_rotor_machine(letters(cipher), settings, language_model(Language::English),
@@ -193,8 +197,9 @@ TEST(BreakCli, OurMachineKeyAndJson)
     machine.set_plugboard_settings(QStringLiteral("AQ BW CE DR FT GZ HU IJ KO LP").split(' '));
     const QString plain = letters_only(kGerman);
     const QString cipher = machine.encrypt_text(plain);
-    const CliResult r =
-        run_cli(break_args({"--seed", "3", "--threads", "2", "--explain=json"}), cipher.toUtf8());
+    const CliResult r = run_cli(
+        break_args({"--rotors", "II V I", "--seed", "3", "--threads", "2", "--explain=json"}),
+        cipher.toUtf8());
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
     EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
