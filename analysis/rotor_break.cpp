@@ -14,9 +14,10 @@ namespace {
 
 constexpr int kRotorChoices = 5;
 constexpr int kReflectors = 3;
-constexpr std::uint64_t kCycle = 26 * 26 * 26;  // the machine's positions repeat after this
-constexpr std::size_t kBest = 8;                // rotor choices climbed again
-constexpr int kRounds = 8;                      // rounds of each restart's improvement
+// The machine's positions repeat after this many letters.
+constexpr std::uint64_t kCycle = std::uint64_t{26} * 26 * 26;
+constexpr std::size_t kBest = 8;  // rotor choices climbed again
+constexpr int kRounds = 8;        // rounds of each restart's improvement
 
 QString letters_text(const std::vector<std::uint8_t> &letters)
 {
