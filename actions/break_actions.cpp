@@ -2,10 +2,48 @@
 #include "actions/break_actions.h"
 
 #include "analysis/statistics.h"
+#include "ciphers/enigma.h"
 
 #include <QStringList>
 
 namespace cipherdesk::actions {
+
+namespace {
+
+// The searches read at most this many letters, which is plenty to find a key and keeps their
+// tables (26 bytes a letter, per thread) small whatever the text's length; the whole text is
+// then deciphered with the key found.
+constexpr std::size_t kSearchLetters = 1000;
+
+std::vector<std::uint8_t> search_part(const std::vector<std::uint8_t> &letters)
+{
+    return {letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min(letters.size(), kSearchLetters))};
+}
+
+QString capitals(const std::vector<std::uint8_t> &letters)
+{
+    QString text(static_cast<qsizetype>(letters.size()), Qt::Uninitialized);
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        text.data()[i] = QChar(static_cast<char16_t>(u'A' + letters[i]));
+    return text;
+}
+
+// The whole text deciphered by the program's rotor machine with the key found.
+QString rotor_plaintext(const analysis::RotorKey &key, std::uint64_t count_before,
+                        const std::vector<std::uint8_t> &letters)
+{
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings(rotor_numerals(key).split(QLatin1Char(' ')),
+                                QString(QChar(u'A' + key.reflector)), {}, {}, {});
+    machine.set_plugboard_settings(plugs_text(key.plugs).split(QLatin1Char(' ')));
+    const auto skip = static_cast<qsizetype>(count_before % (26 * 26 * 26));
+    if (skip > 0)
+        machine.encipher(QString(skip, QLatin1Char('A')));
+    return machine.encrypt_text(capitals(letters));
+}
+
+}  // namespace
 
 Result<std::vector<std::uint8_t>, Message> break_letters(const QString &text)
 {
@@ -28,8 +66,11 @@ break_rotor_text(const QString &text, const analysis::RotorBreakSettings &settin
     const auto letters = break_letters(text);
     if (!letters)
         return letters.error();
-    return analysis::break_rotor_machine(letters.value(), settings,
-                                         analysis::language_model(language), run);
+    auto result = analysis::break_rotor_machine(search_part(letters.value()), settings,
+                                                analysis::language_model(language), run);
+    if (result.found && letters.value().size() > kSearchLetters)
+        result.plaintext = rotor_plaintext(result.key, settings.count_before, letters.value());
+    return result;
 }
 
 Result<analysis::SearchResult<wartime::Settings>, Message>
@@ -39,8 +80,15 @@ break_wartime_text(const QString &text, const analysis::WartimeBreakSettings &se
     const auto letters = break_letters(text);
     if (!letters)
         return letters.error();
-    return analysis::break_wartime(letters.value(), settings, analysis::language_model(language),
-                                   run);
+    auto result = analysis::break_wartime(search_part(letters.value()), settings,
+                                          analysis::language_model(language), run);
+    if (result.found && letters.value().size() > kSearchLetters) {
+        std::vector<std::uint8_t> plain(letters.value().size());
+        wartime::Machine machine(result.key);
+        machine.encipher_letters(letters.value().data(), plain.data(), plain.size());
+        result.plaintext = capitals(plain);
+    }
+    return result;
 }
 
 QString rotor_numerals(const analysis::RotorKey &key)

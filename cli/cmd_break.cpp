@@ -396,9 +396,9 @@ int break_wartime(Invocation &call, const QStringList &texts)
     const InterruptScope scope;
     int status = kSuccess;
     const QString space =
-        QStringLiteral("the Enigma %1: %2, every position scored by its index of coincidence "
-                       "without plugs, the best %3 plugboards hill-climbed, then the rings of "
-                       "the best %4")
+        QStringLiteral("the Enigma %1: %2, at every position the plugboard hill-climbed by "
+                       "the index of coincidence, the best %3 climbed on by quadgrams, then "
+                       "the middle and right rings of the best %4 turned with their start")
             .arg(wartime::model_name(settings.model), settings.wheels
                                                           ? QStringLiteral("the wheel order given")
                                                           : QStringLiteral("every wheel order"))

@@ -2,6 +2,7 @@
 // The breakers: our rotor machine and the wartime Enigma found from ciphertext made by the
 // engines from fixed keys, the 1941 message's plugboard, the search's stops (time, SIGINT),
 // shards, and the refusals. Every search has a fixed seed and a small size.
+#include "actions/break_actions.h"
 #include "analysis/rotor_break.h"
 #include "analysis/search.h"
 #include "analysis/statistics.h"
@@ -127,6 +128,26 @@ TEST(RotorBreak, TheSameSeedAndThreadsGiveTheSameResult)
     EXPECT_EQ(a.plaintext, b.plaintext);
     EXPECT_EQ(a.score, b.score);
     EXPECT_EQ(a.trials, b.trials);
+}
+
+TEST(RotorBreak, ALongTextIsSearchedInPartAndDecipheredWhole)
+{
+    // 1,500 letters: the search reads the first 1,000, the key found deciphers them all.
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings({QStringLiteral("V"), QStringLiteral("III"), QStringLiteral("II")},
+                                QStringLiteral("A"), {}, {}, {});
+    machine.set_plugboard_settings(QStringLiteral("AB CD EF GH").split(' '));
+    const QString plain = letters_only(kGerman.repeated(7)).left(1500);
+    const QString cipher = machine.encrypt_text(plain);
+    analysis::RotorBreakSettings settings;
+    settings.rotors = std::array<int, 3>{4, 2, 1};
+    settings.reflector = 0;
+    settings.first_rounds = 0;
+    settings.restarts = 0;
+    const auto found =
+        actions::break_rotor_text(cipher, settings, Language::GermanWartime, small_run(1));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found.value().plaintext, plain);
 }
 
 wartime::Settings german_key()
