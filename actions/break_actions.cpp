@@ -37,7 +37,7 @@ QString rotor_plaintext(const analysis::RotorKey &key, std::uint64_t count_befor
     machine.set_enigma_settings(rotor_numerals(key).split(QLatin1Char(' ')),
                                 QString(QChar(u'A' + key.reflector)), {}, {}, {});
     machine.set_plugboard_settings(plugs_text(key.plugs).split(QLatin1Char(' ')));
-    const auto skip = static_cast<qsizetype>(count_before % (26 * 26 * 26));
+    const auto skip = static_cast<qsizetype>(count_before % (std::uint64_t{26} * 26 * 26));
     if (skip > 0)
         machine.encipher(QString(skip, QLatin1Char('A')));
     return machine.encrypt_text(capitals(letters));
