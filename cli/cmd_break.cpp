@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -56,8 +57,8 @@ private:
 // A progress bar on standard error, only when it is the terminal's.
 class ProgressBar {
 public:
-    explicit ProgressBar(const Invocation &call)
-        : shown_(&call.err == &std::cerr && isatty(STDERR_FILENO) == 1)
+    ProgressBar(const Invocation &call, double limit)
+        : shown_(&call.err == &std::cerr && isatty(STDERR_FILENO) == 1), limit_(limit)
     {
     }
     ~ProgressBar()
@@ -85,7 +86,9 @@ private:
         constexpr int kWidth = 20;
         const int filled = static_cast<int>(p.share * kWidth);
         const double rate = p.seconds > 0 ? static_cast<double>(p.trials) / p.seconds : 0;
-        const double left = p.share > 0 ? p.seconds * (1 - p.share) / p.share : 0;
+        // The estimate from the share searched, or the time limit if that comes first.
+        const double left = std::min(p.share > 0 ? p.seconds * (1 - p.share) / p.share : limit_,
+                                     std::max(0.0, limit_ - p.seconds));
         const QString line =
             QStringLiteral("\r[%1%2] %3% %4 trials/s %5 s left score %6 %7\033[K")
                 .arg(QString(filled, QLatin1Char('#')), QString(kWidth - filled, QLatin1Char('-')))
@@ -97,6 +100,7 @@ private:
         std::cerr << line.toStdString() << std::flush;
     }
     const bool shown_;
+    const double limit_;
     bool drawn_ = false;
     double last_ = -1;
 };
@@ -302,7 +306,7 @@ int break_rotor(Invocation &call, const QStringList &texts)
     const InterruptScope scope;
     int status = kSuccess;
     for (const QString &text : texts) {
-        ProgressBar bar(call);
+        ProgressBar bar(call, options.run.seconds);
         options.run.progress = bar.callback();
         const auto result =
             actions::break_rotor_text(text, settings, options.language, options.run);
@@ -405,7 +409,7 @@ int break_wartime(Invocation &call, const QStringList &texts)
             .arg(settings.keep)
             .arg(settings.refine);
     for (const QString &text : texts) {
-        ProgressBar bar(call);
+        ProgressBar bar(call, options.run.seconds);
         options.run.progress = bar.callback();
         const auto result =
             actions::break_wartime_text(text, settings, options.language, options.run);
