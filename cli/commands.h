@@ -7,6 +7,7 @@
 namespace cipherdesk::cli {
 
 Command enigma_command();
+Command enigma_break_command();
 Command aes_command();
 Command rsa_command();
 Command learn_command();

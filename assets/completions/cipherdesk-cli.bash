@@ -7,6 +7,7 @@ _cipherdesk_cli_options()
 {
     local method="$1" action="$2"
     case "$method $action" in
+        "enigma break") printf "%s\n" "--model --rotors --reflector --rings --start --plugs --count-before --lang --seconds --threads --seed --shard --text -n --explain" ;;
         "enigma ") printf "%s\n" "--model --rotors --reflector --offsets --rings --start --plugs --groups --text -n --explain" ;;
         "caesar break") printf "%s\n" "--lang --top --text -n --explain" ;;
         "caesar "*) printf "%s\n" "--key --text -n --explain" ;;
@@ -26,6 +27,7 @@ _cipherdesk_cli_options()
 _cipherdesk_cli_actions()
 {
     case "$1" in
+        enigma) echo "break" ;;
         caesar) echo "encrypt decrypt break" ;;
         morse | binary) echo "encode decode" ;;
         aes) echo "encrypt decrypt keygen" ;;
@@ -40,7 +42,7 @@ _cipherdesk_cli()
     local methods="enigma learn aes rsa caesar morse binary stats identify"
     local file_options="--key-file --public-key --private-key --private-out --public-out --wav"
     local value_options="--model --rotors --reflector --offsets --rings --start --plugs --text --key"
-    value_options="$value_options --iv --wpm --tone --lang --top"
+    value_options="$value_options --iv --wpm --tone --lang --top --count-before --seconds --threads --seed --shard"
     value_options="$value_options $file_options"
     COMPREPLY=()
     [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD - 1]}"
@@ -107,7 +109,10 @@ _cipherdesk_cli()
         if [ -z "$method" ]; then
             method="$word"
         elif [ -z "$action" ] && [ -n "$(_cipherdesk_cli_actions "$method")" ]; then
-            action="$word"
+            # enigma's one action, break, may only come straight after it.
+            if [ "$method" != enigma ] || { [ "$word" = break ] && [ "$i" -eq 2 ]; }; then
+                action="$word"
+            fi
         fi
     done
 
@@ -121,7 +126,11 @@ _cipherdesk_cli()
     fi
     local actions
     actions="$(_cipherdesk_cli_actions "$method")"
-    if [ -n "$actions" ] && [ -z "$action" ]; then
+    if [ "$method" = enigma ] && [ "$COMP_CWORD" -eq 2 ] && [[ "$cur" != -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$actions" -- "$cur")
+        return 0
+    fi
+    if [ -n "$actions" ] && [ -z "$action" ] && [ "$method" != enigma ]; then
         if [[ "$cur" == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "--help" -- "$cur")
         else

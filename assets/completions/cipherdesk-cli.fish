@@ -33,6 +33,7 @@ complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -a "$me
 complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -l version -d 'show the version'
 complete -c cipherdesk-cli -l help -s h -d 'show the help'
 
+complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action enigma' -a 'break'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action caesar' -a 'encrypt decrypt break'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action morse binary' -a 'encode decode'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action aes' -a 'encrypt decrypt keygen'
@@ -70,3 +71,11 @@ complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa keygen' -l private-out -r
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa keygen' -l public-out -r -F -d 'write the public key here'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa encrypt' -l public-key -r -F -d 'the public key PEM file'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa decrypt' -l private-key -r -F -d 'the private key PEM file'
+
+# enigma break
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l count-before -x -d 'letters enciphered before (without --model)'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l lang -x -a 'en de de-wartime' -d 'the language to score against'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l seconds -x -d 'stop with the best so far after N seconds'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l threads -x -d 'threads to search with'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l seed -x -d 'the random seed'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l shard -x -d 'the K-th of N parts of the key space'

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Breaking the program's rotor machine (ciphers/enigma.h) from its ciphertext alone. The
+// machine starts from a fresh window (or after a known count of letters), so its key is the
+// three rotors (any of I to V in each place), the reflector and the plugs: for each of the
+// 375 rotor and reflector choices the plugboard is hill-climbed, by the index of
+// coincidence and then quadgrams; the best choices are climbed again from perturbed
+// plugboards until the time runs out or every restart is spent.
+
+#include "analysis/language.h"
+#include "analysis/plugboard_climb.h"
+#include "analysis/search.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace cipherdesk::analysis {
+
+struct RotorKey {
+    std::array<int, 3> rotors{};  // 0 to 4: I to V, rotor 1 first
+    int reflector = 0;            // 0 to 2: A to C
+    Plugboard plugs = no_plugs();
+};
+
+struct RotorBreakSettings {
+    std::uint64_t count_before = 0;  // letters the machine enciphered before this text
+    std::optional<std::array<int, 3>> rotors;
+    std::optional<int> reflector;
+    int first_rounds = 20;  // improvement rounds on every rotor choice
+    int restarts = 24;      // improvement runs on each of the best rotor choices
+};
+
+template <typename Key> struct SearchResult {
+    Key key{};
+    QString plaintext;  // the decryption's letters
+    std::int64_t score = 0;
+    std::uint64_t trials = 0;
+    double seconds = 0;
+    bool complete = false;  // false when stopped by the time or the flag
+    bool found = false;     // false when the shard held no keys or nothing was tried
+};
+
+// The machine's permutations without plugs at each of `length` positions from a fresh
+// machine moved on by count_before letters, laid out by the program's own engine.
+std::vector<std::uint8_t> rotor_tables(const std::array<int, 3> &rotors, int reflector,
+                                       std::uint64_t count_before, std::size_t length);
+
+// `cipher`: the ciphertext's letters (at least 4).
+SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &cipher,
+                                           const RotorBreakSettings &settings,
+                                           const LanguageModel &model, const SearchRun &run);
+
+}  // namespace cipherdesk::analysis

@@ -1,0 +1,489 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// enigma break: our rotor machine, or with --model the wartime Enigma I or M3, found from
+// the ciphertext alone.
+#include "actions/analysis_actions.h"
+#include "actions/break_actions.h"
+#include "analysis/statistics.h"
+#include "cli/analysis_output.h"
+#include "cli/commands.h"
+#include "cli/explain.h"
+
+#include <QJsonObject>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <unistd.h>
+
+namespace cipherdesk::cli {
+
+namespace {
+
+constexpr int kInterrupted = 130;  // as a shell reports a program ended by SIGINT
+constexpr double kRotorSeconds = 60;
+constexpr double kWartimeSeconds = 600;
+
+// Set by SIGINT; a lock-free atomic store is all the handler does.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void on_interrupt(int)
+{
+    interrupted.store(true);
+}
+
+// SIGINT sets the flag while a search runs; the previous handler comes back after it.
+class InterruptScope {
+public:
+    InterruptScope()
+    {
+        interrupted.store(false);
+        struct sigaction action {};
+        action.sa_handler = on_interrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptScope() { sigaction(SIGINT, &previous_, nullptr); }
+    InterruptScope(const InterruptScope &) = delete;
+    InterruptScope &operator=(const InterruptScope &) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
+// A progress bar on standard error, only when it is the terminal's.
+class ProgressBar {
+public:
+    ProgressBar(const Invocation &call, double limit)
+        : shown_(&call.err == &std::cerr && isatty(STDERR_FILENO) == 1), limit_(limit)
+    {
+    }
+    ~ProgressBar()
+    {
+        if (drawn_)
+            std::cerr << "\r\033[K" << std::flush;
+    }
+    ProgressBar(const ProgressBar &) = delete;
+    ProgressBar &operator=(const ProgressBar &) = delete;
+
+    std::function<void(const analysis::SearchProgress &)> callback()
+    {
+        if (!shown_)
+            return {};
+        return [this](const analysis::SearchProgress &p) { draw(p); };
+    }
+
+private:
+    void draw(const analysis::SearchProgress &p)
+    {
+        if (p.seconds - last_ < 0.2 && p.share < 1)
+            return;
+        last_ = p.seconds;
+        drawn_ = true;
+        constexpr int kWidth = 20;
+        const int filled = static_cast<int>(p.share * kWidth);
+        const double rate = p.seconds > 0 ? static_cast<double>(p.trials) / p.seconds : 0;
+        // The estimate from the share searched, or the time limit if that comes first.
+        const double left = std::min(p.share > 0 ? p.seconds * (1 - p.share) / p.share : limit_,
+                                     std::max(0.0, limit_ - p.seconds));
+        const QString line =
+            QStringLiteral("\r[%1%2] %3% %4 trials/s %5 s left score %6 %7\033[K")
+                .arg(QString(filled, QLatin1Char('#')), QString(kWidth - filled, QLatin1Char('-')))
+                .arg(static_cast<int>(p.share * 100), 3)
+                .arg(rate, 0, 'g', 3)
+                .arg(left, 0, 'f', 0)
+                .arg(static_cast<double>(p.best_score) / 1000.0, 0, 'f', 1)
+                .arg(p.best_plaintext.left(24));
+        std::cerr << line.toStdString() << std::flush;
+    }
+    const bool shown_;
+    const double limit_;
+    bool drawn_ = false;
+    double last_ = -1;
+};
+
+// The common search options, or a usage error's status.
+struct CommonOptions {
+    analysis::SearchRun run;
+    analysis::Language language = analysis::Language::GermanWartime;
+};
+
+std::optional<int> read_number(Invocation &call, const QString &option, double low, double high,
+                               double &value)
+{
+    if (!call.has(option))
+        return std::nullopt;
+    bool ok = false;
+    const double read = call.value(option).toDouble(&ok);
+    if (!ok || read < low || read > high)
+        return call.usage_error(QStringLiteral("option %1 takes a number from %2 to %3, not \"%4\"")
+                                    .arg(option)
+                                    .arg(low)
+                                    .arg(high)
+                                    .arg(call.value(option)));
+    value = read;
+    return std::nullopt;
+}
+
+std::optional<int> read_common(Invocation &call, double default_seconds, CommonOptions &options)
+{
+    analysis::SearchRun &run = options.run;
+    run.seconds = default_seconds;
+    double threads = analysis::default_threads();
+    double seed = 1;
+    for (const auto &[name, low, high, value] :
+         {std::tuple{QStringLiteral("--seconds"), 0.001, 1e9, &run.seconds},
+          std::tuple{QStringLiteral("--threads"), 1.0, 256.0, &threads},
+          std::tuple{QStringLiteral("--seed"), 0.0, 9007199254740992.0, &seed}}) {
+        if (const std::optional<int> usage = read_number(call, name, low, high, *value))
+            return usage;
+    }
+    run.threads = static_cast<unsigned>(threads);
+    run.seed = static_cast<std::uint64_t>(seed);
+    if (call.has(QStringLiteral("--shard"))) {
+        const auto shard = analysis::parse_shard(call.value(QStringLiteral("--shard")));
+        if (!shard)
+            return call.usage_error(
+                QStringLiteral("option --shard takes K/N, a part K from 1 to N, not \"%1\"")
+                    .arg(call.value(QStringLiteral("--shard"))));
+        run.shard = *shard;
+    }
+    if (call.has(QStringLiteral("--lang"))) {
+        const auto language = actions::read_language(call.value(QStringLiteral("--lang")));
+        if (!language)
+            return call.usage_error(language.error().text);
+        options.language = language.value();
+    }
+    run.stop = &interrupted;
+    return std::nullopt;
+}
+
+// The plaintext's letters laid out as the ciphertext's: its other characters in place.
+QString laid_out(const QString &cipher, const QString &letters)
+{
+    QString out = cipher;
+    qsizetype next = 0;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) && next < letters.size())
+            c = letters.at(next++);
+    }
+    return out;
+}
+
+struct Found {
+    QString plaintext;
+    QString key_options;
+    QJsonObject key;
+    std::int64_t score = 0;
+    std::uint64_t trials = 0;
+    double seconds = 0;
+    bool complete = false;
+};
+
+QJsonObject found_json(const Found &found, const CommonOptions &options)
+{
+    const analysis::Shard &shard = options.run.shard;
+    return {{QStringLiteral("method"), QStringLiteral("enigma")},
+            {QStringLiteral("action"), QStringLiteral("break")},
+            {QStringLiteral("ok"), true},
+            {QStringLiteral("language"), analysis::language_name(options.language)},
+            {QStringLiteral("result"), found.plaintext},
+            {QStringLiteral("key"), found.key},
+            {QStringLiteral("score"), static_cast<double>(found.score) / 1000.0},
+            {QStringLiteral("trials"), static_cast<double>(found.trials)},
+            {QStringLiteral("seconds"), rounded(found.seconds, 3)},
+            {QStringLiteral("complete"), found.complete},
+            {QStringLiteral("shard"), QStringLiteral("%1/%2").arg(shard.index).arg(shard.count)}};
+}
+
+QString found_explanation(const Found &found, const CommonOptions &options, const QString &space)
+{
+    const double rate = found.seconds > 0 ? static_cast<double>(found.trials) / found.seconds : 0.0;
+    QString out = QStringLiteral("Searched: %1.\n").arg(space);
+    out += QStringLiteral("Scored against %1 (%2); shard %3/%4, %5 threads, seed %6.\n")
+               .arg(language_title(options.language), analysis::language_name(options.language))
+               .arg(options.run.shard.index)
+               .arg(options.run.shard.count)
+               .arg(options.run.threads)
+               .arg(options.run.seed);
+    out += QStringLiteral("%1 trials in %2 s (%3 a second); %4.\n")
+               .arg(found.trials)
+               .arg(found.seconds, 0, 'f', 2)
+               .arg(rate, 0, 'f', 0)
+               .arg(found.complete ? QStringLiteral("the search ran to its end")
+                                   : QStringLiteral("stopped early: the best found so far"));
+    out += QStringLiteral("Best score: %1 (the sum of its quadgrams' base-10 log-probabilities).\n")
+               .arg(static_cast<double>(found.score) / 1000.0, 0, 'f', 3);
+    out += QStringLiteral("Key: %1\n").arg(found.key_options);
+    return out;
+}
+
+int report(Invocation &call, const Found &found, const CommonOptions &options, const QString &space)
+{
+    const std::optional<ExplainFormat> explain = explain_format(call);
+    if (explain == ExplainFormat::Json) {
+        write_json_line(call, found_json(found, options));
+    } else {
+        if (explain)
+            call.write_raw(found_explanation(found, options, space).toUtf8());
+        call.write_result(found.plaintext);
+        write_utf8(call.err, QStringLiteral("key: %1\n").arg(found.key_options));
+    }
+    return interrupted.load() ? kInterrupted : kSuccess;
+}
+
+int failure(Invocation &call, const QString &message)
+{
+    return analysis_failure(call, explain_format(call) == ExplainFormat::Json,
+                            {{QStringLiteral("method"), QStringLiteral("enigma")},
+                             {QStringLiteral("action"), QStringLiteral("break")}},
+                            message);
+}
+
+QString nothing_tried()
+{
+    return QStringLiteral("No key was tried: the shard holds none of the keys the settings "
+                          "allow, or the search was stopped at once.");
+}
+
+// --rotors and --reflector of our machine, or a usage error's status.
+std::optional<int> read_rotor_settings(Invocation &call, analysis::RotorBreakSettings &settings)
+{
+    for (const QString &option :
+         {QStringLiteral("--rings"), QStringLiteral("--start"), QStringLiteral("--plugs")}) {
+        if (call.has(option))
+            return call.usage_error(
+                QStringLiteral("option %1 is for the wartime machine's break: give --model I or "
+                               "M3 with it")
+                    .arg(option));
+    }
+    static const QStringList numerals{QStringLiteral("I"), QStringLiteral("II"),
+                                      QStringLiteral("III"), QStringLiteral("IV"),
+                                      QStringLiteral("V")};
+    if (call.has(QStringLiteral("--rotors"))) {
+        const QStringList entries =
+            call.value(QStringLiteral("--rotors")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        std::array<int, 3> rotors{};
+        for (int i = 0; i < entries.size() && entries.size() == 3; ++i)
+            rotors[static_cast<std::size_t>(i)] = static_cast<int>(numerals.indexOf(entries.at(i)));
+        if (entries.size() != 3 || std::find(rotors.begin(), rotors.end(), -1) != rotors.end())
+            return call.usage_error(QStringLiteral("option --rotors takes three numerals I to V, "
+                                                   "not \"%1\"")
+                                        .arg(call.value(QStringLiteral("--rotors"))));
+        settings.rotors = rotors;
+    }
+    if (call.has(QStringLiteral("--reflector"))) {
+        const QString reflector = call.value(QStringLiteral("--reflector")).toUpper();
+        if (reflector.size() != 1 || reflector.at(0) < QLatin1Char('A') ||
+            reflector.at(0) > QLatin1Char('C'))
+            return call.usage_error(
+                QStringLiteral("option --reflector takes A, B or C, not \"%1\"").arg(reflector));
+        settings.reflector = reflector.at(0).unicode() - u'A';
+    }
+    if (call.has(QStringLiteral("--count-before"))) {
+        bool ok = false;
+        settings.count_before = call.value(QStringLiteral("--count-before")).toULongLong(&ok);
+        if (!ok)
+            return call.usage_error(
+                QStringLiteral("option --count-before takes a whole number, not \"%1\"")
+                    .arg(call.value(QStringLiteral("--count-before"))));
+    }
+    return std::nullopt;
+}
+
+int break_rotor(Invocation &call, const QStringList &texts)
+{
+    analysis::RotorBreakSettings settings;
+    CommonOptions options;
+    if (const std::optional<int> usage = read_common(call, kRotorSeconds, options))
+        return *usage;
+    if (const std::optional<int> usage = read_rotor_settings(call, settings))
+        return *usage;
+    const InterruptScope scope;
+    int status = kSuccess;
+    for (const QString &text : texts) {
+        ProgressBar bar(call, options.run.seconds);
+        options.run.progress = bar.callback();
+        const auto result =
+            actions::break_rotor_text(text, settings, options.language, options.run);
+        if (!result)
+            return failure(call, result.error().text);
+        const auto &r = result.value();
+        if (!r.found)
+            return failure(call, nothing_tried());
+        const QJsonObject key{{QStringLiteral("rotors"), actions::rotor_numerals(r.key)},
+                              {QStringLiteral("reflector"), QString(QChar(u'A' + r.key.reflector))},
+                              {QStringLiteral("plugs"), actions::plugs_text(r.key.plugs)}};
+        const Found found{laid_out(text, r.plaintext),
+                          actions::rotor_key_options(r.key),
+                          key,
+                          r.score,
+                          r.trials,
+                          r.seconds,
+                          r.complete};
+        status = report(call, found, options,
+                        QStringLiteral("our rotor machine after %1 letters: every rotor choice "
+                                       "and reflector, each plugboard hill-climbed")
+                            .arg(settings.count_before));
+        if (status != kSuccess)
+            return status;
+    }
+    return status;
+}
+
+// The wartime settings given, read as `enigma --model` reads them, or a failure's status.
+std::optional<int> read_wartime_settings(Invocation &call, analysis::WartimeBreakSettings &search)
+{
+    const QString model_text = call.value(QStringLiteral("--model"));
+    const std::optional<wartime::Model> model = wartime::read_model(model_text);
+    if (!model || *model == wartime::Model::M4)
+        return call.usage_error(
+            QStringLiteral("enigma break: option --model takes I or M3, not \"%1\"")
+                .arg(model_text));
+    if (call.has(QStringLiteral("--count-before")))
+        return call.usage_error(QStringLiteral("option --count-before is our rotor machine's: "
+                                               "leave out --model with it"));
+    auto given = [&](const char *option, const QString &fallback) {
+        const QString name = QString::fromLatin1(option);
+        return call.has(name) ? call.value(name) : fallback;
+    };
+    const auto read = wartime::read_settings(
+        *model, given("--rotors", QStringLiteral("I II III")),
+        given("--reflector", QStringLiteral("B")), given("--rings", QString()),
+        given("--start", QString()), given("--plugs", QString()));
+    if (!read)
+        return failure(call, read.error().text);
+    const wartime::Settings &s = read.value();
+    search.model = *model;
+    search.reflector = s.reflector;
+    auto three = [](const std::array<int, 4> &four) {
+        return std::array<int, 3>{four[1], four[2], four[3]};
+    };
+    if (call.has(QStringLiteral("--rotors")))
+        search.wheels = std::array<wartime::Wheel, 3>{s.wheels[1], s.wheels[2], s.wheels[3]};
+    if (call.has(QStringLiteral("--rings")))
+        search.rings = three(s.rings);
+    if (call.has(QStringLiteral("--start")))
+        search.start = three(s.start);
+    if (call.has(QStringLiteral("--plugs"))) {
+        analysis::Plugboard plugs{};
+        std::copy(s.plugboard.begin(), s.plugboard.end(), plugs.begin());
+        search.plugs = plugs;
+    }
+    return std::nullopt;
+}
+
+QJsonObject wartime_key_json(const wartime::Settings &s)
+{
+    analysis::Plugboard plugs{};
+    std::copy(s.plugboard.begin(), s.plugboard.end(), plugs.begin());
+    return {{QStringLiteral("model"), wartime::model_name(s.model)},
+            {QStringLiteral("rotors"), actions::wheels_text(s)},
+            {QStringLiteral("reflector"), wartime::reflector_name(s.reflector)},
+            {QStringLiteral("rings"), actions::rings_text(s)},
+            {QStringLiteral("start"), actions::start_text(s)},
+            {QStringLiteral("plugs"), actions::plugs_text(plugs)}};
+}
+
+int break_wartime(Invocation &call, const QStringList &texts)
+{
+    analysis::WartimeBreakSettings settings;
+    CommonOptions options;
+    if (const std::optional<int> usage = read_common(call, kWartimeSeconds, options))
+        return *usage;
+    if (const std::optional<int> status = read_wartime_settings(call, settings))
+        return *status;
+    const InterruptScope scope;
+    int status = kSuccess;
+    const QString space =
+        QStringLiteral("the Enigma %1: %2, at every position the plugboard hill-climbed by "
+                       "the index of coincidence, the best %3 climbed on by quadgrams, then "
+                       "the middle and right rings of the best %4 turned with their start")
+            .arg(wartime::model_name(settings.model), settings.wheels
+                                                          ? QStringLiteral("the wheel order given")
+                                                          : QStringLiteral("every wheel order"))
+            .arg(settings.keep)
+            .arg(settings.refine);
+    for (const QString &text : texts) {
+        ProgressBar bar(call, options.run.seconds);
+        options.run.progress = bar.callback();
+        const auto result =
+            actions::break_wartime_text(text, settings, options.language, options.run);
+        if (!result)
+            return failure(call, result.error().text);
+        const auto &r = result.value();
+        if (!r.found)
+            return failure(call, nothing_tried());
+        const Found found{laid_out(text, r.plaintext),
+                          actions::wartime_key_options(r.key),
+                          wartime_key_json(r.key),
+                          r.score,
+                          r.trials,
+                          r.seconds,
+                          r.complete};
+        status = report(call, found, options, space);
+        if (status != kSuccess)
+            return status;
+    }
+    return status;
+}
+
+int run_enigma_break(Invocation &call)
+{
+    const std::optional<QStringList> texts = call.input_texts();
+    if (!texts)
+        return kFailure;
+    return call.has(QStringLiteral("--model")) ? break_wartime(call, *texts)
+                                               : break_rotor(call, *texts);
+}
+
+}  // namespace
+
+Command enigma_break_command()
+{
+    Command command;
+    command.method = QStringLiteral("enigma");
+    command.actions = QStringList{QStringLiteral("break")};
+    command.summary = QStringLiteral(
+        "Finds the key of a ciphertext alone: our rotor machine's rotors, reflector and plugs "
+        "(from a fresh window), or with --model the wartime Enigma I or M3's wheel order, rings, "
+        "start and plugs. Writes the plaintext and, on standard error, the key as enigma takes "
+        "it; Ctrl+C stops with the best found so far (status 130).");
+    command.options = {
+        {QStringLiteral("--model"), QStringLiteral("I|M3"),
+         QStringLiteral("break the wartime machine (default: this program's rotor machine)")},
+        {QStringLiteral("--rotors"), QStringLiteral("\"I II III\""),
+         QStringLiteral("fix the rotors (our machine: rotor 1 first; with --model left to right)")},
+        {QStringLiteral("--reflector"), QStringLiteral("A|B|C"),
+         QStringLiteral("fix the reflector (with --model default B)")},
+        {QStringLiteral("--rings"), QStringLiteral("\"01 01 01\""),
+         QStringLiteral("with --model: fix the ring settings")},
+        {QStringLiteral("--start"), QStringLiteral("\"AAA\""),
+         QStringLiteral("with --model: fix the start positions")},
+        {QStringLiteral("--plugs"), QStringLiteral("\"AB CD\""),
+         QStringLiteral("with --model: plug pairs known; the other letters are searched")},
+        {QStringLiteral("--count-before"), QStringLiteral("N"),
+         QStringLiteral("without --model: letters the machine enciphered before this text "
+                        "(default 0)")},
+        {QStringLiteral("--lang"), QStringLiteral("en|de|de-wartime"),
+         QStringLiteral("the language to score against (default: de-wartime)")},
+        {QStringLiteral("--seconds"), QStringLiteral("N"),
+         QStringLiteral("stop with the best found so far after N seconds (default: 60 for our "
+                        "machine, 600 with --model)")},
+        {QStringLiteral("--threads"), QStringLiteral("N"),
+         QStringLiteral("threads to search with (default: every core)")},
+        {QStringLiteral("--seed"), QStringLiteral("N"),
+         QStringLiteral("the random seed; the same seed and threads give the same result "
+                        "(default 1)")},
+        {QStringLiteral("--shard"), QStringLiteral("K/N"),
+         QStringLiteral("search only the K-th of N disjoint parts of the key space")},
+    };
+    command.run = run_enigma_break;
+    return command;
+}
+
+}  // namespace cipherdesk::cli

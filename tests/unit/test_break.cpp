@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The breakers: our rotor machine and the wartime Enigma found from ciphertext made by the
+// engines from fixed keys, the 1941 message's plugboard, the search's stops (time, SIGINT),
+// shards, and the refusals. Every search has a fixed seed and a small size.
+#include "actions/break_actions.h"
+#include "analysis/rotor_break.h"
+#include "analysis/search.h"
+#include "analysis/statistics.h"
+#include "analysis/wartime_break.h"
+#include "ciphers/enigma.h"
+#include "ciphers/wartime_enigma.h"
+#include "unit/cli_support.h"
+#include "unit/process_support.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace cipherdesk;
+using namespace cipherdesk::analysis;
+using cipherdesk::testing::CliResult;
+using cipherdesk::testing::run_cli;
+
+namespace {
+
+// Passages written for these tests, not taken from the text the language tables come from.
+const QString kEnglish = QStringLiteral(
+    "THE FERRY LEFT THE HARBOUR AT DAWN WITH A CARGO OF APPLES AND TWO SLEEPY DOGS THE CAPTAIN "
+    "WATCHED THE GREY WATER AND WONDERED WHETHER THE STORM THEY HAD PROMISED ON THE RADIO WOULD "
+    "REACH THE ISLAND BEFORE NOON OR WAIT UNTIL THE EVENING WHEN EVERYONE WAS SAFELY HOME");
+const QString kGerman = QStringLiteral(
+    "DIEKOMPANIEMARSCHIERTMORGENFRUEHUMSECHSUHRXNACHDEMDORFXAMFLUSSXDORTWARTETDERNACHSCHUBMIT"
+    "VERPFLEGUNGUNDMUNITIONXDERFUNKVERKEHRBLEIBTBISZURANKUNFTGESCHLOSSENXMELDUNGENNURUEBERBOTEN"
+    "XDASWETTERISTKLARXDIEWEGESINDTROCKENUNDDIEBRUECKEISTWIEDERBEFAHRBARXENDE");
+
+const QString k1941Cipher = QStringLiteral(
+    "EDPUD NRGYS ZRCXN UYTPO MRMBO FKTBZ REZKM LXLVE FGUEY SIOZV EQMIK UBPMM YLKLT TDEIS MDICA "
+    "GYKUA CTCDO MOHWX MUUIA UBSTS LRNBZ SZWNR FXWFY SSXJZ VIJHI DISHP RKLKA YUPAD TXQSP INQMA "
+    "TLPIF SVKDA SCTAC DPBOP VHJK");
+const QString k1941Plain = QStringLiteral(
+    "AUFKL XABTE ILUNG XVONX KURTI NOWAX KURTI NOWAX NORDW ESTLX SEBEZ XSEBE ZXUAF FLIEG ERSTR "
+    "ASZER IQTUN GXDUB ROWKI XDUBR OWKIX OPOTS CHKAX OPOTS CHKAX UMXEI NSAQT DREIN ULLXU HRANG "
+    "ETRET ENXAN GRIFF XINFX RGTX");
+
+std::vector<std::uint8_t> letters(const QString &text)
+{
+    const Letters l = letters_of(text);
+    return {l.begin(), l.end()};
+}
+
+QString letters_only(const QString &text)
+{
+    QString out;
+    for (const std::uint8_t l : letters_of(text))
+        out += QChar(static_cast<char16_t>(u'A' + l));
+    return out;
+}
+
+SearchRun small_run(unsigned threads = 2)
+{
+    SearchRun run;
+    run.threads = threads;
+    run.seed = 7;
+    run.seconds = 1e6;
+    return run;
+}
+
+TEST(Shard, ReadsKOfNAndRefusesEverythingElse)
+{
+    const auto shard = parse_shard(u"3/8");
+    ASSERT_TRUE(shard);
+    EXPECT_EQ(shard->index, 3);
+    EXPECT_EQ(shard->count, 8);
+    EXPECT_TRUE(shard->holds(2));
+    EXPECT_TRUE(shard->holds(10));
+    EXPECT_FALSE(shard->holds(3));
+    for (const char16_t *bad :
+         {u"", u"3", u"0/4", u"5/4", u"1/0", u"-1/4", u"1/4/2", u"a/b", u" 1/4", u"1/+4"})
+        EXPECT_FALSE(parse_shard(bad)) << QString::fromUtf16(bad).toStdString();
+}
+
+TEST(RotorBreak, TablesAreTheEnginesPermutations)
+{
+    // Position 30 after 5 letters before: the engine enciphering letter C there.
+    const auto tables = rotor_tables({2, 0, 4}, 1, 5, 40);
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings({QStringLiteral("III"), QStringLiteral("I"), QStringLiteral("V")},
+                                QStringLiteral("B"), {}, {}, {});
+    const QString out = machine.encrypt_text(QString(35, QLatin1Char('C')) + QStringLiteral("C"));
+    EXPECT_EQ(tables[30 * 26 + 2], out.at(35).unicode() - u'A');
+}
+
+TEST(RotorBreak, FindsTheKeyOfTwoHundredLetters)
+{
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings({QStringLiteral("IV"), QStringLiteral("II"), QStringLiteral("IV")},
+                                QStringLiteral("C"), {}, {}, {});
+    machine.set_plugboard_settings(QStringLiteral("AK BZ CX DQ EM FW GY HR JT LU").split(' '));
+    const QString plain = letters_only(kEnglish).left(200);
+    const QString cipher = machine.encrypt_text(plain);
+    RotorBreakSettings settings;  // a small search: no improvement rounds
+    settings.first_rounds = 0;
+    settings.restarts = 4;
+    const SearchResult<RotorKey> found = break_rotor_machine(
+        letters(cipher), settings, language_model(Language::English), small_run());
+    ASSERT_TRUE(found.found);
+    EXPECT_TRUE(found.complete);
+    EXPECT_EQ(found.plaintext, plain);
+    EXPECT_EQ(found.key.rotors, (std::array<int, 3>{3, 1, 3}));
+    EXPECT_EQ(found.key.reflector, 2);
+    EXPECT_GT(found.trials, 375U);
+}
+
+TEST(RotorBreak, TheSameSeedAndThreadsGiveTheSameResult)
+{
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings({QStringLiteral("I"), QStringLiteral("V"), QStringLiteral("III")},
+                                QStringLiteral("A"), {}, {}, {});
+    const QString cipher = machine.encrypt_text(letters_only(kEnglish).left(60));
+    RotorBreakSettings settings;
+    settings.reflector = 0;
+    settings.first_rounds = 2;
+    const auto a = break_rotor_machine(letters(cipher), settings, language_model(Language::English),
+                                       small_run());
+    const auto b = break_rotor_machine(letters(cipher), settings, language_model(Language::English),
+                                       small_run());
+    EXPECT_EQ(a.plaintext, b.plaintext);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.trials, b.trials);
+}
+
+TEST(RotorBreak, ALongTextIsSearchedInPartAndDecipheredWhole)
+{
+    // 1,500 letters: the search reads the first 1,000, the key found deciphers them all.
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings({QStringLiteral("V"), QStringLiteral("III"), QStringLiteral("II")},
+                                QStringLiteral("A"), {}, {}, {});
+    machine.set_plugboard_settings(QStringLiteral("AB CD EF GH").split(' '));
+    const QString plain = letters_only(kGerman.repeated(7)).left(1500);
+    const QString cipher = machine.encrypt_text(plain);
+    analysis::RotorBreakSettings settings;
+    settings.rotors = std::array<int, 3>{4, 2, 1};
+    settings.reflector = 0;
+    settings.first_rounds = 0;
+    settings.restarts = 0;
+    const auto found =
+        actions::break_rotor_text(cipher, settings, Language::GermanWartime, small_run(1));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found.value().plaintext, plain);
+}
+
+wartime::Settings german_key()
+{
+    return wartime::read_settings(wartime::Model::I, QStringLiteral("III I V"), QStringLiteral("B"),
+                                  QStringLiteral("05 11 20"), QStringLiteral("QWE"),
+                                  QStringLiteral("AZ BY CX DW EV FU"))
+        .value();
+}
+
+TEST(WartimeBreak, TablesAreTheEnginesPermutations)
+{
+    const wartime::Settings key = german_key();
+    const auto tables = wartime_tables(key, 30);
+    wartime::Machine machine(key);  // with plugs: the tables leave them out
+    const std::vector<std::uint8_t> in(30, 7);
+    std::vector<std::uint8_t> out(30);
+    machine.encipher_letters(in.data(), out.data(), in.size());
+    // With plugs P: out = P(T(P(in))); H and its partner are unplugged here.
+    EXPECT_EQ(key.plugboard[7], 7);
+    for (std::size_t i = 0; i < 30; ++i)
+        EXPECT_EQ(key.plugboard[tables[i * 26 + 7]], out[i]) << i;
+}
+
+TEST(WartimeBreak, FindsThePlugboardWithTheRotorSettingsGiven)
+{
+    const wartime::Settings key = german_key();
+    wartime::Machine machine(key);
+    const QString plain = letters_only(kGerman);
+    const QString cipher = machine.encipher(plain);
+    WartimeBreakSettings settings;
+    settings.wheels = std::array<wartime::Wheel, 3>{key.wheels[1], key.wheels[2], key.wheels[3]};
+    settings.rings = std::array<int, 3>{key.rings[1], key.rings[2], key.rings[3]};
+    settings.start = std::array<int, 3>{key.start[1], key.start[2], key.start[3]};
+    const auto found = break_wartime(letters(cipher), settings,
+                                     language_model(Language::GermanWartime), small_run(1));
+    ASSERT_TRUE(found.found);
+    EXPECT_EQ(found.plaintext, plain);
+    EXPECT_EQ(found.key.plugboard, key.plugboard);
+}
+
+TEST(WartimeBreak, TheMessageOf1941FromItsRotorSettings)
+{
+    const CliResult r =
+        run_cli({QStringLiteral("enigma"), QStringLiteral("break"), QStringLiteral("--model"),
+                 QStringLiteral("I"), QStringLiteral("--rotors"), QStringLiteral("II IV V"),
+                 QStringLiteral("--rings"), QStringLiteral("02 21 12"), QStringLiteral("--start"),
+                 QStringLiteral("BLA"), QStringLiteral("--threads"), QStringLiteral("1"),
+                 QStringLiteral("--text"), k1941Cipher});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.out), k1941Plain + QLatin1Char('\n'));
+    EXPECT_TRUE(r.err.contains("--plugs \"AV BS CG DL FU HZ IN KM OW RX\"")) << r.err.toStdString();
+}
+
+QStringList break_args(std::initializer_list<const char *> extra)
+{
+    QStringList args{QStringLiteral("enigma"), QStringLiteral("break")};
+    for (const char *e : extra)
+        args << QString::fromLatin1(e);
+    return args;
+}
+
+TEST(BreakCli, OurMachineKeyAndJson)
+{
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings({QStringLiteral("II"), QStringLiteral("V"), QStringLiteral("I")},
+                                QStringLiteral("B"), {}, {}, {});
+    machine.set_plugboard_settings(QStringLiteral("AQ BW CE DR FT GZ HU IJ KO LP").split(' '));
+    const QString plain = letters_only(kGerman);
+    const QString cipher = machine.encrypt_text(plain);
+    const CliResult r = run_cli(
+        break_args({"--rotors", "II V I", "--seed", "3", "--threads", "2", "--explain=json"}),
+        cipher.toUtf8());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+    EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(json.value(QStringLiteral("complete")).toBool());
+    EXPECT_EQ(json.value(QStringLiteral("result")).toString(), plain);
+    const QJsonObject key = json.value(QStringLiteral("key")).toObject();
+    EXPECT_EQ(key.value(QStringLiteral("rotors")).toString(), QStringLiteral("II V I"));
+    EXPECT_EQ(key.value(QStringLiteral("reflector")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(key.value(QStringLiteral("plugs")).toString(),
+              QStringLiteral("AQ BW CE DR FT GZ HU IJ KO LP"));
+    EXPECT_GT(json.value(QStringLiteral("trials")).toDouble(), 0);
+}
+
+TEST(BreakCli, SecondsStopTheSearchWithItsBestSoFar)
+{
+    const CliResult r = run_cli(break_args({"--model", "I", "--seconds", "0.3", "--threads", "1",
+                                            "--explain=json", "--text"}) +
+                                QStringList{k1941Cipher});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+    EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
+    EXPECT_FALSE(json.value(QStringLiteral("complete")).toBool());
+    EXPECT_EQ(json.value(QStringLiteral("result")).toString().size(), k1941Cipher.size());
+}
+
+TEST(BreakCli, Refusals)
+{
+    struct Case {
+        QStringList args;
+        QByteArray input;
+        int status;
+        const char *message;
+    };
+    const std::vector<Case> cases{
+        {break_args({"--shard", "3/2"}), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 2, "--shard"},
+        {break_args({"--shard", "x"}), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 2, "--shard"},
+        {break_args({}), "", 1, "empty"},
+        {break_args({"--model", "I"}), "  \n", 1, "empty"},
+        {break_args({}), "12 !? 3", 1, "no letters"},
+        {break_args({"--model", "I"}), "ABCDE", 1, "at least 25"},
+        {break_args({"--model", "M4"}), "ABCDE", 2, "I or M3"},
+        {break_args({"--model", "I", "--rotors", "II IV IX"}), "ABCDE", 1, "Rotors"},
+        {break_args({"--rotors", "I II"}), "ABCDE", 2, "three numerals"},
+        {break_args({"--start", "AAA"}), "ABCDE", 2, "--model"},
+        {break_args({"--threads", "0"}), "ABCDE", 2, "--threads"},
+    };
+    for (const Case &c : cases) {
+        const CliResult r = run_cli(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST(BreakCli, AnEmptyShardIsAFailure)
+{
+    // Rotors and reflector fixed leave one choice, which shard 2/2 does not hold.
+    const CliResult r =
+        run_cli(break_args({"--rotors", "I II III", "--reflector", "B", "--shard", "2/2"}),
+                letters_only(kEnglish).toUtf8());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("shard")) << r.err.toStdString();
+}
+
+TEST(BreakCli, SigintEndsWithTheBestSoFar)
+{
+    // The shell sends SIGINT a moment after the search starts and prints its exit status.
+    const QString script =
+        QStringLiteral("\"%1\" enigma break --model I --threads 1 --seconds 100 "
+                       "--explain=json --text \"%2\" & pid=$!; sleep 1; kill -INT $pid; "
+                       "wait $pid; echo status=$?")
+            .arg(QStringLiteral(CIPHERDESK_CLI_PATH), k1941Cipher);
+    const cipherdesk::testing::ProcessResult r =
+        cipherdesk::testing::run_program(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_TRUE(r.out.contains("status=130")) << r.out.toStdString() << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out.left(r.out.indexOf('\n'))).object();
+    EXPECT_FALSE(json.value(QStringLiteral("complete")).toBool(true));
+    EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
+}
+
+}  // namespace
