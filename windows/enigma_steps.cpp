@@ -215,12 +215,7 @@ void draw_path(QPainter &p, const QPalette &pal, const RotorLayout &at, const st
     }
     home.lineTo(RotorLayout::margin + at.label_width * 0.6, exit);
 
-    const qreal line = std::max<qreal>(1.5, at.cell * 0.12);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(forward, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(there);
-    p.setPen(QPen(back, line, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(home);
+    draw_signal_path(p, there, home, forward, back, at.cell);
 
     // The letter in and the letter out, at the left edge.
     p.setPen(pal.color(QPalette::WindowText));

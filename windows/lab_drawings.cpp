@@ -2,6 +2,7 @@
 #include "windows/lab_drawings.h"
 
 #include "windows/qt_compat.h"
+#include "windows/steps_view_common.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -433,12 +434,7 @@ void WartimePathDrawing::paintEvent(QPaintEvent *)
     }
     home.lineTo(margin + label_width * 0.6, home.currentPosition().y());
 
-    const qreal line = std::max<qreal>(1.5, cell * 0.12);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(forward, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(there);
-    p.setPen(QPen(back, line, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(home);
+    draw_signal_path(p, there, home, forward, back, cell);
 
     p.setPen(pal.color(QPalette::WindowText));
     p.setFont(font_of_height(font(), std::min<qreal>(cell * 0.8, 16), true));

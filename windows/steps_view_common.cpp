@@ -179,4 +179,15 @@ QString printable(char32_t code_point)
     return QString::fromUcs4(&code_point, 1);
 }
 
+void draw_signal_path(QPainter &p, const QPainterPath &there, const QPainterPath &home,
+                      const QColor &forward, const QColor &back, qreal cell)
+{
+    const qreal line = std::max<qreal>(1.5, cell * 0.12);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(forward, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(there);
+    p.setPen(QPen(back, line, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(home);
+}
+
 }  // namespace cipherdesk::ui

@@ -7,9 +7,12 @@
 #include "ciphers/steps_words.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSlider>
 #include <QStringList>
@@ -103,5 +106,10 @@ using steps::spaced_hex;
 // A code point as text, with a lone surrogate or a control character shown by its name
 // instead, so that a table never shows an invisible or broken cell.
 QString printable(char32_t code_point);
+
+// A rotor drawing's signal: the way in solid in `forward`, the way back dashed in `back`,
+// the line as thick as the letter cell allows.
+void draw_signal_path(QPainter &p, const QPainterPath &there, const QPainterPath &home,
+                      const QColor &forward, const QColor &back, qreal cell);
 
 }  // namespace cipherdesk::ui
