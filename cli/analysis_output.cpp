@@ -16,10 +16,11 @@ OptionSpec language_option()
                            "as wartime messages wrote it")};
 }
 
-std::optional<analysis::Language> read_language_option(Invocation &call)
+std::optional<analysis::Language> read_language_option(Invocation &call,
+                                                       analysis::Language fallback)
 {
     if (!call.has(QStringLiteral("--lang")))
-        return analysis::Language::English;
+        return fallback;
     const auto language = actions::read_language(call.value(QStringLiteral("--lang")));
     if (!language) {
         call.usage_error(language.error().text);

@@ -14,8 +14,9 @@ namespace cipherdesk::cli {
 
 // --lang en|de, English without it.
 OptionSpec language_option();
-// The language --lang names, or nothing after a usage error.
-std::optional<analysis::Language> read_language_option(Invocation &call);
+// The language --lang names (`fallback` without it), or nothing after a usage error.
+std::optional<analysis::Language>
+read_language_option(Invocation &call, analysis::Language fallback = analysis::Language::English);
 // "English" or "German" (wartime German too).
 QString language_title(analysis::Language language);
 

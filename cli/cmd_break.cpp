@@ -151,12 +151,10 @@ std::optional<int> read_common(Invocation &call, double default_seconds, CommonO
                     .arg(call.value(QStringLiteral("--shard"))));
         run.shard = *shard;
     }
-    if (call.has(QStringLiteral("--lang"))) {
-        const auto language = actions::read_language(call.value(QStringLiteral("--lang")));
-        if (!language)
-            return call.usage_error(language.error().text);
-        options.language = language.value();
-    }
+    const std::optional<analysis::Language> language = read_language_option(call, options.language);
+    if (!language)
+        return kUsage;
+    options.language = *language;
     run.stop = &interrupted;
     return std::nullopt;
 }
