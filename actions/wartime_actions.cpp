@@ -60,7 +60,7 @@ Outcome encipher_wartime_text(wartime::Machine &machine, const QString &text, bo
         if (groups && on_letter) {
             // The groups' spaces make the result longer than its letters.
             const auto letters = std::count_if(text.begin(), text.end(), is_letter);
-            if (letters + letters / 5 > kMaxTextLength)
+            if (wartime::grouped_length(letters) > kMaxTextLength)
                 throw ResultTooLong();
         }
         if (on_letter)

@@ -822,7 +822,7 @@ QString Machine::encipher_groups(const QString &text)
 {
     const auto letters_in = static_cast<qsizetype>(std::count_if(
         text.begin(), text.end(), [](QChar c) { return is_ascii_letter(c.unicode()); }));
-    const qsizetype length = letters_in + (letters_in > 0 ? (letters_in - 1) / 5 : 0);
+    const auto length = static_cast<qsizetype>(grouped_length(letters_in));
     if (length > kMaxTextLength)
         throw ResultTooLong();
     QString out;

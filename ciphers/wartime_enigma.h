@@ -85,6 +85,12 @@ struct LetterSteps {
     int path_length = 0;
 };
 
+// The length of `letters` letters written in groups of five with a space between groups.
+constexpr long long grouped_length(long long letters)
+{
+    return letters > 0 ? letters + (letters - 1) / 5 : 0;
+}
+
 class Machine {
 public:
     explicit Machine(const Settings &settings);

@@ -63,7 +63,7 @@ DrawnControl::DrawnControl(const QString &name, QSize hint, QSize minimum, QWidg
 }
 
 RotorWindow::RotorWindow(const QString &name, QWidget *parent)
-    : DrawnControl(name, {64, 110}, {40, 80}, parent), name_(name)
+    : DrawnControl(name, {64, 110}, {40, 80}, parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     describe();

@@ -56,7 +56,6 @@ private:
     void turn(int delta);
     void describe();
 
-    QString name_;
     QString notches_;
     int letter_ = 0;
     int wheel_delta_ = 0;  // mouse-wheel eighths of a degree not yet turned

@@ -46,22 +46,6 @@ QStringList wheel_names(bool thin, wartime::Model model)
     return names;
 }
 
-// The reflector's letter, as the key sheets and read_settings name it.
-QString reflector_letter(wartime::Reflector reflector)
-{
-    switch (reflector) {
-    case wartime::Reflector::A:
-        return QStringLiteral("A");
-    case wartime::Reflector::B:
-    case wartime::Reflector::ThinB:
-        return QStringLiteral("B");
-    case wartime::Reflector::C:
-    case wartime::Reflector::ThinC:
-        break;
-    }
-    return QStringLiteral("C");
-}
-
 void select_text(QComboBox *box, const QString &text)
 {
     const int at = box->findText(text, Qt::MatchFixedString);
@@ -327,7 +311,7 @@ void MachineTab::set_settings(wartime::Model model, const QString &rotors, const
             ring_boxes[k]->setCurrentIndex(s.rings[k]);
             rotor_windows[k]->set_letter(s.start[k]);
         }
-        select_text(reflector_box, reflector_letter(s.reflector));
+        select_text(reflector_box, wartime::reflector_name(s.reflector));
     }
     plugs_box->setText(plugs);
     filling_ = false;
@@ -356,7 +340,6 @@ void MachineTab::apply_settings()
         return;
     }
     machine_.emplace(read.value());
-    start_ = machine_->windows();
     status->setText(QStringLiteral("Ready: type on the keyboard, or press Encipher."));
     path_drawing->show_letter(machine_->settings(), std::nullopt);
     show_windows();
@@ -384,7 +367,7 @@ void MachineTab::reset_to_start()
 {
     if (!machine_)
         return;
-    machine_->set_windows(start_);
+    machine_->set_windows(machine_->settings().start);
     show_windows();
 }
 

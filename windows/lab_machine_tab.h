@@ -78,7 +78,6 @@ private:
     QPlainTextEdit *text_ = nullptr;
     std::array<QWidget *, 4> places_{};
     std::optional<wartime::Machine> machine_;
-    std::array<int, 4> start_{};
     bool filling_ = false;  // the boxes are being set, not changed by the user
 };
 
