@@ -141,13 +141,11 @@ QString start_text(const wartime::Settings &settings)
 
 QString wartime_key_options(const wartime::Settings &settings)
 {
-    analysis::Plugboard plugs{};
-    std::copy(settings.plugboard.begin(), settings.plugboard.end(), plugs.begin());
     return QStringLiteral("--model %1 --rotors \"%2\" --reflector %3 --rings \"%4\" --start \"%5\" "
                           "--plugs \"%6\"")
         .arg(wartime::model_name(settings.model), wheels_text(settings),
              wartime::reflector_name(settings.reflector), rings_text(settings),
-             start_text(settings), plugs_text(plugs));
+             start_text(settings), plugs_text(settings.plugboard));
 }
 
 }  // namespace cipherdesk::actions

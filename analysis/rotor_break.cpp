@@ -103,7 +103,6 @@ SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &ciph
     const unsigned threads = std::max(1U, run.threads);
     std::vector<std::int64_t> first_scores(keys.size());
     std::vector<Plugboard> first_plugs(keys.size());
-    std::vector<std::uint8_t> plain(cipher.size());
 
     auto offer = [&](RotorKey key, const PlugClimber::Outcome &outcome, std::size_t order,
                      const std::vector<std::uint8_t> &tables, std::vector<std::uint8_t> &out) {

@@ -367,24 +367,19 @@ std::optional<int> read_wartime_settings(Invocation &call, analysis::WartimeBrea
         search.rings = three(s.rings);
     if (call.has(QStringLiteral("--start")))
         search.start = three(s.start);
-    if (call.has(QStringLiteral("--plugs"))) {
-        analysis::Plugboard plugs{};
-        std::copy(s.plugboard.begin(), s.plugboard.end(), plugs.begin());
-        search.plugs = plugs;
-    }
+    if (call.has(QStringLiteral("--plugs")))
+        search.plugs = s.plugboard;
     return std::nullopt;
 }
 
 QJsonObject wartime_key_json(const wartime::Settings &s)
 {
-    analysis::Plugboard plugs{};
-    std::copy(s.plugboard.begin(), s.plugboard.end(), plugs.begin());
     return {{QStringLiteral("model"), wartime::model_name(s.model)},
             {QStringLiteral("rotors"), actions::wheels_text(s)},
             {QStringLiteral("reflector"), wartime::reflector_name(s.reflector)},
             {QStringLiteral("rings"), actions::rings_text(s)},
             {QStringLiteral("start"), actions::start_text(s)},
-            {QStringLiteral("plugs"), actions::plugs_text(plugs)}};
+            {QStringLiteral("plugs"), actions::plugs_text(s.plugboard)}};
 }
 
 int break_wartime(Invocation &call, const QStringList &texts)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/analysis_actions.h"
+#include "ciphers/text.h"
 #include "cli/analysis_output.h"
 #include "cli/commands.h"
 #include "cli/explain.h"
@@ -31,7 +32,7 @@ QString ngram_line(const std::vector<analysis::NgramCount> &ngrams)
 QString statistics_text(const QString &text, const actions::TextStatistics &stats)
 {
     const std::uint64_t most = *std::max_element(stats.counts.begin(), stats.counts.end());
-    const auto others = static_cast<std::uint64_t>(text.toUcs4().size()) - stats.letters;
+    const auto others = static_cast<std::uint64_t>(code_point_count(text)) - stats.letters;
     QString out =
         QStringLiteral("Letters: %1 (A to Z in either case; %2 other %3 left out)\n")
             .arg(stats.letters)
