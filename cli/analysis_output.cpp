@@ -2,8 +2,8 @@
 #include "cli/analysis_output.h"
 
 #include "actions/analysis_actions.h"
+#include "cli/explain_writer.h"
 
-#include <QJsonDocument>
 
 #include <cmath>
 
@@ -37,11 +37,7 @@ QString language_title(analysis::Language language)
 
 void write_json_line(Invocation &call, const QJsonObject &document)
 {
-    QByteArray json = QJsonDocument(document).toJson(QJsonDocument::Compact);
-    // Raw at the start of a string some readers drop U+FEFF as a byte order mark.
-    json.replace("\xEF\xBB\xBF", "\\ufeff");
-    json += '\n';
-    call.write_raw(json);
+    call.write_raw(explain_writer::compact_json(document) + '\n');
 }
 
 double rounded(double value, int decimals)

@@ -4,9 +4,9 @@
 #include "actions/wartime_actions.h"
 #include "ciphers/text.h"
 #include "cli/explain.h"
+#include "cli/explain_writer.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <ostream>
@@ -25,8 +25,8 @@ using wartime::kThin;
 const QString kModel = QStringLiteral("--model");
 const QString kGroups = QStringLiteral("--groups");
 
-// The text form of --explain shows this many characters, then a count of the rest.
-constexpr qsizetype kShownRows = 64;
+// The text form of --explain shows as many characters as the other methods', then a count.
+using explain_writer::kShownRows;
 
 QString letter(int value)
 {
@@ -271,12 +271,7 @@ QString as_written(const QString &text)
     return QString::fromUtf8(bytes.constData(), bytes.size());
 }
 
-QByteArray compact(const QJsonObject &object)
-{
-    // A byte order mark is written escaped: at the start of a string, some readers (Qt's
-    // among them) would drop it as a mark of the encoding.
-    return QJsonDocument(object).toJson(QJsonDocument::Compact).replace("\xEF\xBB\xBF", "\\ufeff");
-}
+using explain_writer::compact_json;
 
 QJsonObject settings_json(const Layout &layout, const std::array<int, 4> &windows)
 {
@@ -300,17 +295,17 @@ int explain_json(Invocation &call, wartime::Machine &machine, bool groups, const
 {
     const Layout layout(machine.settings());
     QByteArray head =
-        compact({{QStringLiteral("action"), QStringLiteral("encrypt")},
-                 {QStringLiteral("method"), QStringLiteral("enigma")},
-                 {QStringLiteral("settings"), settings_json(layout, machine.windows())}});
+        compact_json({{QStringLiteral("action"), QStringLiteral("encrypt")},
+                      {QStringLiteral("method"), QStringLiteral("enigma")},
+                      {QStringLiteral("settings"), settings_json(layout, machine.windows())}});
     head.chop(1);
     head += ",\"steps\":[";
     call.out.write(head.constData(), head.size());
     bool first = true;
     CharacterWalk walk(
         text, [&](qsizetype position, char32_t c, const wartime::LetterSteps *steps) {
-            const QByteArray row =
-                compact(steps ? letter_json(layout, position, c, *steps) : other_json(position, c));
+            const QByteArray row = compact_json(steps ? letter_json(layout, position, c, *steps)
+                                                      : other_json(position, c));
             if (!first)
                 call.out.put(',');
             first = false;
@@ -326,7 +321,7 @@ int explain_json(Invocation &call, wartime::Machine &machine, bool groups, const
         rest.insert(QStringLiteral("result"), as_written(outcome.value()));
     else
         rest.insert(QStringLiteral("message"), as_written(outcome.error().text));
-    QByteArray tail = compact(rest);
+    QByteArray tail = compact_json(rest);
     tail[0] = ',';
     call.out.write("]", 1);
     call.out.write(tail.constData(), tail.size());

@@ -29,6 +29,11 @@ QByteArray escape_byte_order_marks(QByteArray json)
 
 }  // namespace
 
+QByteArray compact_json(const QJsonObject &object)
+{
+    return escape_byte_order_marks(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
 // ---- Text forms shared by both formats --------------------------------------------------
 
 // A lone surrogate cannot travel in UTF-8; it shows as U+FFFD, as in the tool's text.
@@ -250,7 +255,7 @@ JsonDocument::JsonDocument(std::ostream &out, const QString &method, const QStri
     : out_(out)
 {
     QJsonObject head{{QStringLiteral("action"), action}, {QStringLiteral("method"), method}};
-    QByteArray text = escape_byte_order_marks(QJsonDocument(head).toJson(QJsonDocument::Compact));
+    QByteArray text = compact_json(head);
     text.chop(1);  // the closing brace
     text += ",\"" + array.toLatin1() + "\":[";
     out_.write(text.constData(), text.size());
@@ -268,7 +273,7 @@ void JsonDocument::add(const QByteArray &row)
 void JsonDocument::finish(const QJsonObject &rest, const QString *result)
 {
     flush();
-    QByteArray text = escape_byte_order_marks(QJsonDocument(rest).toJson(QJsonDocument::Compact));
+    QByteArray text = compact_json(rest);
     text[0] = ',';  // the opening brace
     text.chop(1);   // and the closing one
     out_.write("]", 1);

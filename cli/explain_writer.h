@@ -28,6 +28,10 @@ constexpr int kCellWidth = 24;
 // Hexadecimal lines show at most this many bytes.
 constexpr int kHexBytes = 32;
 
+// A JSON object written compact, as QJsonDocument writes it, with U+FEFF escaped: raw at
+// the start of a string some readers (Qt's among them) drop it as a byte order mark.
+QByteArray compact_json(const QJsonObject &object);
+
 // ---- Text forms shared by both formats --------------------------------------------------
 
 // A lone surrogate cannot travel in UTF-8; it shows as U+FFFD, as in the tool's text.
