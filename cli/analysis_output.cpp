@@ -4,7 +4,6 @@
 #include "actions/analysis_actions.h"
 #include "cli/explain_writer.h"
 
-
 #include <cmath>
 
 namespace cipherdesk::cli {
