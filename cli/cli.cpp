@@ -346,14 +346,17 @@ Result<Chosen, int> choose_command(const QStringList &args, std::ostream &out, s
         return usage_failure(err, QStringLiteral("unknown method \"%1\"").arg(first),
                              try_help(QString()));
     const Command &command = *chosen.command;
-    if (command.actions.isEmpty())
-        return chosen;
     int &next = chosen.next;
-    if (next < args.size() &&
-        (args.at(next) == QLatin1String("--help") || args.at(next) == QLatin1String("-h"))) {
+    const bool help = next < args.size() && (args.at(next) == QLatin1String("--help") ||
+                                             args.at(next) == QLatin1String("-h"));
+    // A method whose first command takes no action ("enigma") still lists its others
+    // ("enigma break") when asked for help.
+    if (help && (!command.actions.isEmpty() || method_help != command_usage(command))) {
         write_utf8(out, method_help);
         return kSuccess;
     }
+    if (command.actions.isEmpty())
+        return chosen;
     if (next >= args.size())
         return usage_failure(err, QStringLiteral("%1: no action given").arg(command.method),
                              try_help(command.method));

@@ -150,6 +150,8 @@ TEST(CliFrame, UsageErrorsAndHelp)
     }
     const auto top = run_cli({"--help"});
     EXPECT_TRUE(top.out.contains("enigma"));
+    // The method's help lists its breaking action too.
+    EXPECT_TRUE(run_cli({"enigma", "--help"}).out.contains("Usage: cipherdesk-cli enigma break"));
     const auto version = run_cli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.startsWith("cipherdesk-cli "));
