@@ -10,8 +10,7 @@
 
 namespace cipherdesk::analysis {
 
-std::vector<CaesarCandidate> rank_caesar_keys(const QString &ciphertext,
-                                              const LanguageModel &model)
+std::vector<CaesarCandidate> rank_caesar_keys(const QString &ciphertext, const LanguageModel &model)
 {
     // caesar_decrypt moves every letter, A to Z or not, to base + (c - base - key) mod 26,
     // so the letters of each key's decryption are key 0's moved back by the key: one

@@ -36,8 +36,8 @@ BarChartData chart_data(const std::vector<analysis::CaesarCandidate> &ranked)
     for (int key = 0; key < 26; ++key) {
         bars.labels << QString::number(key);
         const double score = double(of_key(ranked, key)->score);
-        bars.values.push_back(best > worst ? kFloor + (1 - kFloor) * (score - worst) / (best - worst)
-                                           : 1.0);
+        bars.values.push_back(
+            best > worst ? kFloor + (1 - kFloor) * (score - worst) / (best - worst) : 1.0);
     }
     bars.marked = ranked.front().key;
     bars.mark_text = QStringLiteral("best");

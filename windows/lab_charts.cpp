@@ -21,8 +21,7 @@ constexpr double kBarShare = 0.72;
 }  // namespace
 
 BarChart::BarChart(const QString &name, Qt::Orientation orientation, QWidget *parent)
-    : DrawnControl(name,
-                   orientation == Qt::Horizontal ? QSize(620, 220) : QSize(520, 200),
+    : DrawnControl(name, orientation == Qt::Horizontal ? QSize(620, 220) : QSize(520, 200),
                    orientation == Qt::Horizontal ? QSize(300, 120) : QSize(240, 100), parent),
       orientation_(orientation)
 {
@@ -173,8 +172,9 @@ void BarChart::paint_rows(QPainter &p) const
         p.setFont(font);
         p.drawText(QRectF(0, slot.top(), area.left() - 8, slot.height()),
                    Qt::AlignRight | Qt::AlignVCenter, data_.labels.value(i));
-        p.drawText(QRectF(area.right() + 8, slot.top(), rect().width() - area.right() - 8, slot.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, value_texts_.value(i));
+        p.drawText(
+            QRectF(area.right() + 8, slot.top(), rect().width() - area.right() - 8, slot.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, value_texts_.value(i));
     }
 }
 

@@ -84,8 +84,8 @@ public:
 
     // Shows `value` (none: no marker) against `references` on a line from `low` to `high`,
     // widened to hold every value, with the numbers written to `decimals` places.
-    void set_marks(std::optional<Mark> value, std::vector<Mark> references, double low,
-                   double high, int decimals, const QString &description);
+    void set_marks(std::optional<Mark> value, std::vector<Mark> references, double low, double high,
+                   int decimals, const QString &description);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

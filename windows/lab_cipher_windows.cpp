@@ -83,7 +83,9 @@ std::optional<LabOpening> lab_opening_for(const QWidget *window)
     return crypto_opening(window);
 }
 
-LabCipherWindows::LabCipherWindows(QWidget *lab) : lab_(lab) {}
+LabCipherWindows::LabCipherWindows(QWidget *lab) : lab_(lab)
+{
+}
 
 LabCipherWindows::~LabCipherWindows() = default;
 

@@ -100,11 +100,12 @@ void IdentifyTab::refresh()
     }
     if (!guesses_.empty())
         bars.marked = 0;
-    guesses_chart->set_data(std::move(bars),
-                            read ? QStringLiteral("Guesses, most likely first: %1.")
-                                       .arg(said.join(QStringLiteral("; ")))
-                                 : read.error().text,
-                            values);
+    guesses_chart->set_data(
+        std::move(bars),
+        read
+            ? QStringLiteral("Guesses, most likely first: %1.").arg(said.join(QStringLiteral("; ")))
+            : read.error().text,
+        values);
     {
         const QSignalBlocker quiet(guesses_chart);
         guesses_chart->choose(0);
