@@ -53,10 +53,13 @@ QRect BarChart::plot_area() const
     const QRect all = rect().adjusted(4, 4, -4, -4);
     if (orientation_ == Qt::Horizontal)  // labels below, the mark's words above
         return all.adjusted(0, line + 2, 0, -(line + 4));
-    // Rows: labels on the left, the value texts on the right.
+    // Rows: labels on the left (the chosen one in bold), the value texts on the right.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics bold_metrics(bold);
     int label_width = 0;
     for (const QString &label : data_.labels)
-        label_width = std::max(label_width, fontMetrics().horizontalAdvance(label));
+        label_width = std::max(label_width, bold_metrics.horizontalAdvance(label));
     int value_width = 0;
     for (const QString &text : value_texts_)
         value_width = std::max(value_width, fontMetrics().horizontalAdvance(text));
@@ -81,7 +84,8 @@ QRect BarChart::bar_rect(int index) const
         const double slot = double(area.width()) / count;
         return QRectF(area.left() + slot * index, area.top(), slot, area.height()).toRect();
     }
-    const double slot = double(area.height()) / count;
+    // Rows keep a readable height and stand from the top, however few they are.
+    const double slot = std::min(double(area.height()) / count, fontMetrics().height() * 2.4);
     return QRectF(area.left(), area.top() + slot * index, area.width(), slot).toRect();
 }
 
@@ -104,7 +108,9 @@ void BarChart::paintEvent(QPaintEvent *)
 void BarChart::paint_bar(QPainter &p, const QRectF &bar, int index) const
 {
     const QPalette &pal = palette();
-    const bool marked = data_.marked == index;
+    // Beside expected bars every bar is the text's own and takes the highlight; alone, only
+    // the marked one does.
+    const bool marked = data_.marked == index || !data_.expected.empty();
     p.setPen(Qt::NoPen);
     p.setBrush(pal.color(marked ? QPalette::Highlight : QPalette::Mid));
     p.drawRect(bar);
@@ -145,7 +151,7 @@ void BarChart::paint_columns(QPainter &p) const
                    data_.labels.value(i));
         if (data_.marked == i && !data_.mark_text.isEmpty()) {
             const double y = area.bottom() - height - line - 2;
-            const int w = fontMetrics().horizontalAdvance(data_.mark_text) + 4;
+            const int w = p.fontMetrics().horizontalAdvance(data_.mark_text) + 4;
             p.drawText(QRectF(slot.center().x() - w / 2.0, std::max(0.0, y), w, line),
                        Qt::AlignCenter, data_.mark_text);
         }
@@ -257,7 +263,7 @@ void ScaleChart::paintEvent(QPaintEvent *)
     p.setPen(QPen(pal.color(QPalette::Mid), 2));
     p.drawLine(QPointF(left, axis), QPointF(right, axis));
     auto text_at = [&](double x, double y, const QString &text) {
-        const double w = fontMetrics().horizontalAdvance(text) + 4;
+        const double w = p.fontMetrics().horizontalAdvance(text) + 4;
         const double at = std::clamp(x - w / 2, 0.0, width() - w);
         p.drawText(QRectF(at, y, w, line), Qt::AlignCenter, text);
     };

@@ -74,8 +74,8 @@ IdentifyTab::IdentifyTab(QPlainTextEdit *text_under_study, LabCipherWindows &win
     form->addRow(QStringLiteral("&Decoded:"), decoded_box);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(status);
-    layout->addWidget(guesses_chart, 3);
-    layout->addLayout(form, 2);
+    layout->addWidget(guesses_chart, 2);
+    layout->addLayout(form, 3);
     layout->addWidget(open_button);
 
     follower_ = new TextFollower(text_, this, [this] { refresh(); });
