@@ -15,7 +15,7 @@ using namespace cipherdesk;
 
 namespace {
 
-constexpr std::size_t kTextBytes = 100 * 1000;
+constexpr std::size_t kTextBytes = 100000;
 
 const QString &text_100kb()
 {

@@ -77,7 +77,7 @@ template <class W> Filler decrypting(const QString &input)
 }
 
 // Expected results worked by hand from the methods' rules.
-Filler with_result(Filler fill, const QString &result)
+Filler with_result(const Filler &fill, const QString &result)
 {
     return [fill, result](QWidget *window) {
         fill(window);
@@ -730,7 +730,7 @@ private slots:
         QCOMPARE(tab->decrypted_box->toPlainText(), plaintext);
         // The tallest bar is the best key's, and the description reads every key's score.
         const std::vector<double> heights = tab->scores_chart->data().values;
-        QCOMPARE(std::max_element(heights.begin(), heights.end()) - heights.begin(), 11);
+        QCOMPARE(int(std::max_element(heights.begin(), heights.end()) - heights.begin()), 11);
         const QString said = tab->scores_chart->accessibleDescription();
         QVERIFY2(said.contains(QStringLiteral("best key 11")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("key 11 score %1,").arg(ranked.front().score)),
