@@ -51,6 +51,12 @@ template <class W> void BM_OpenLabFromWindow100KB(benchmark::State &state)
         state.SkipWithError("the Lab did not take the window's text");
     close_lab();
 }
+// Registered first, so that it runs first: the first opening in a process, which also
+// reads the language tables from the program's resources.
+BENCHMARK_TEMPLATE(BM_OpenLabFromWindow100KB, CaesarDecryptMenu)
+    ->Name("BM_OpenLabFromWindow100KB/caesar/first_in_process")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_TEMPLATE(BM_OpenLabFromWindow100KB, CaesarDecryptMenu)
     ->Name("BM_OpenLabFromWindow100KB/caesar")
     ->Unit(benchmark::kMillisecond)
