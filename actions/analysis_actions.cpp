@@ -33,7 +33,12 @@ Result<TextStatistics, Message> text_statistics(const QString &text, analysis::L
     stats.letters = letters.size();
     stats.index_of_coincidence = analysis::index_of_coincidence(stats.counts);
     stats.entropy_bits = analysis::entropy_bits(stats.counts);
-    stats.chi_squared = analysis::chi_squared(stats.counts, analysis::language_model(language));
+    const analysis::LanguageModel &model = analysis::language_model(language);
+    stats.chi_squared = analysis::chi_squared(stats.counts, model);
+    for (std::size_t i = 0; i < 26; ++i) {
+        stats.expected_counts[i] = static_cast<double>(stats.letters) * model.letter_share[i];
+        stats.language_index_of_coincidence += model.letter_share[i] * model.letter_share[i];
+    }
     stats.bigrams = analysis::top_ngrams(letters, 2, kTopNgrams);
     stats.trigrams = analysis::top_ngrams(letters, 3, kTopNgrams);
     return stats;
@@ -45,6 +50,14 @@ break_caesar_text(const QString &text, analysis::Language language)
     if (analysis::letters_of(text).empty())
         return no_letters();
     return analysis::break_caesar(text, analysis::language_model(language));
+}
+
+Result<std::vector<analysis::CaesarCandidate>, Message>
+rank_caesar_text(const QString &text, analysis::Language language)
+{
+    if (analysis::letters_of(text).empty())
+        return no_letters();
+    return analysis::rank_caesar_keys(text, analysis::language_model(language));
 }
 
 Result<std::vector<analysis::Guess>, Message> identify_text(const QString &text)

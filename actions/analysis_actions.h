@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace cipherdesk::actions {
 // A language named "en", "de" or "de-wartime", or the message naming the choices.
 Result<analysis::Language, Message> read_language(QStringView name);
 
+// The index of coincidence of letters drawn at random, each as likely as the others.
+constexpr double kRandomIndexOfCoincidence = 1.0 / 26;
+
 struct TextStatistics {
     analysis::Language language = analysis::Language::English;
     analysis::LetterCounts counts{};
@@ -27,6 +31,10 @@ struct TextStatistics {
     std::optional<double> index_of_coincidence;  // nothing for a single letter
     double entropy_bits = 0;
     double chi_squared = 0;
+    // Each letter's count in a text of the language as long as this one.
+    std::array<double, 26> expected_counts{};
+    // The language's own index of coincidence: the sum of its letter shares squared.
+    double language_index_of_coincidence = 0;
     std::vector<analysis::NgramCount> bigrams;   // the ten most common
     std::vector<analysis::NgramCount> trigrams;  // the ten most common
 };
@@ -36,6 +44,11 @@ Result<TextStatistics, Message> text_statistics(const QString &text, analysis::L
 // Every Caesar key tried on the text, best first, or a message when it has no letters.
 Result<std::vector<analysis::CaesarCandidate>, Message>
 break_caesar_text(const QString &text, analysis::Language language);
+
+// The same ranking without the decryptions, quick enough to follow typing in a long text;
+// caesar_text decrypts with the key chosen.
+Result<std::vector<analysis::CaesarCandidate>, Message>
+rank_caesar_text(const QString &text, analysis::Language language);
 
 // The guesses at what the text is, most likely first, or a message for a text of white
 // space only or one that fits no kind.

@@ -23,4 +23,9 @@ struct CaesarCandidate {
 // A text without letters gives every key the same score, so key 0 comes first.
 std::vector<CaesarCandidate> break_caesar(const QString &ciphertext, const LanguageModel &model);
 
+// The same 26 keys, scores and order without the decryptions (every `text` empty), for
+// long texts that must be ranked quickly.
+std::vector<CaesarCandidate> rank_caesar_keys(const QString &ciphertext,
+                                              const LanguageModel &model);
+
 }  // namespace cipherdesk::analysis

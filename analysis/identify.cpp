@@ -4,6 +4,7 @@
 #include "analysis/caesar_break.h"
 #include "analysis/statistics.h"
 #include "ciphers/binary.h"
+#include "ciphers/caesar.h"
 #include "ciphers/morse.h"
 
 #include <algorithm>
@@ -194,9 +195,10 @@ Reading read_in(const QString &text, const Letters &letters, Language language)
     const LanguageModel &model = language_model(language);
     Reading reading;
     reading.mean = mean_ngram_score(letters, model).value_or(0);
-    for (CaesarCandidate &candidate : break_caesar(text, model)) {
+    for (CaesarCandidate &candidate : rank_caesar_keys(text, model)) {
         if (candidate.key == 0)
             continue;
+        candidate.text = caesar_decrypt(text, candidate.key);
         reading.best_mean = mean_ngram_score(letters_of(candidate.text), model).value_or(0);
         reading.best = std::move(candidate);
         break;

@@ -4,10 +4,12 @@
 //   cipherdesk-screenshots OUTPUT_DIR
 // Run it in the folder that holds Logo.png (scripts/screenshots does).
 
+#include "actions/text_actions.h"
 #include "app/application.h"
 #include "app/decrypt_menu.h"
 #include "app/encrypt_menu.h"
 #include "app/menu_window.h"
+#include "ciphers/caesar.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
 #include "windows/lab_window.h"
@@ -143,6 +145,52 @@ QWidget *lab_machine()
     return lab;
 }
 
+// The paragraph the analysis tabs study: plain English, long enough for its counts to
+// look like the language's.
+const QString kParagraph = QStringLiteral(
+    "The lighthouse keeper climbed the stairs every evening at dusk to light the great "
+    "lamp. From the gallery he could see the whole bay, the fishing boats coming home, "
+    "and the long line of the cliffs to the north. On clear nights the beam reached the "
+    "far islands, and the sailors there said that they set their clocks by it.");
+
+ui::LabWindow *lab_on(ui::LabTab tab, const QString &text)
+{
+    ui::LabWindow *lab = ui::open_lab(tab);
+    lab->resize(1100, 900);
+    lab->text_under_study->setPlainText(text);
+    settle();
+    return lab;
+}
+
+// The Frequencies tab on the paragraph, against English.
+QWidget *lab_frequencies()
+{
+    ui::LabWindow *lab = lab_on(ui::LabTab::Frequencies, kParagraph);
+    if (lab->frequencies_tab->letters_box->text().isEmpty())
+        fail(QStringLiteral("the Frequencies tab shows no counts"));
+    return lab;
+}
+
+// The Caesar tab on the paragraph shifted by 7, the best key found and chosen.
+QWidget *lab_caesar()
+{
+    ui::LabWindow *lab = lab_on(ui::LabTab::Caesar, cesar(kParagraph, 7));
+    if (lab->caesar_tab->best_key() != 7)
+        fail(QStringLiteral("the Caesar tab did not find key 7"));
+    return lab;
+}
+
+// The Identify tab on the first sentence shifted by 7.
+QWidget *lab_identify()
+{
+    ui::LabWindow *lab =
+        lab_on(ui::LabTab::Identify, cesar(kParagraph.section(QLatin1Char('.'), 0, 0), 7));
+    if (lab->identify_tab->guesses().empty() ||
+        lab->identify_tab->guesses().front().kind != QLatin1String("caesar"))
+        fail(QStringLiteral("the Identify tab did not take a Caesar text for one"));
+    return lab;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -174,5 +222,8 @@ int main(int argc, char **argv)
     save(aes, dir, QStringLiteral("aes-encryption-window.png"));
     save(steps_of(aes->steps_entry, 1), dir, QStringLiteral("aes-steps-window.png"));
     save(lab_machine(), dir, QStringLiteral("lab-machine-tab.png"));
+    save(lab_frequencies(), dir, QStringLiteral("lab-frequencies-tab.png"));
+    save(lab_caesar(), dir, QStringLiteral("lab-caesar-tab.png"));
+    save(lab_identify(), dir, QStringLiteral("lab-identify-tab.png"));
     return 0;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/lab_window.h"
 
+#include "windows/lab_cipher_windows.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -24,7 +26,9 @@ QPointer<LabWindow> &the_lab()
 
 QStringList lab_tab_names()
 {
-    return {QStringLiteral("machine")};
+    // In LabTab's order.
+    return {QStringLiteral("machine"), QStringLiteral("frequencies"), QStringLiteral("caesar"),
+            /* "break", "crib" */ QStringLiteral("identify")};
 }
 
 std::optional<LabTab> lab_tab_named(const QString &name)
@@ -35,7 +39,7 @@ std::optional<LabTab> lab_tab_named(const QString &name)
     return static_cast<LabTab>(at);
 }
 
-LabWindow::LabWindow() : QWidget(nullptr)
+LabWindow::LabWindow() : QWidget(nullptr), cipher_windows_(std::make_unique<LabCipherWindows>(this))
 {
     setWindowTitle(QStringLiteral("Cipher Lab"));
     setAccessibleName(windowTitle());
@@ -55,8 +59,16 @@ LabWindow::LabWindow() : QWidget(nullptr)
 
     tabs = new QTabWidget;
     tabs->setAccessibleName(QStringLiteral("Lab tools"));
+    // The pages, in LabTab's order.
     machine_tab = new MachineTab(text_under_study);
     tabs->addTab(machine_tab, QStringLiteral("&Machine"));
+    frequencies_tab = new FrequenciesTab(text_under_study);
+    tabs->addTab(frequencies_tab, QStringLiteral("&Frequencies"));
+    caesar_tab = new CaesarTab(text_under_study, *cipher_windows_);
+    tabs->addTab(caesar_tab, QStringLiteral("C&aesar"));
+    // Break Enigma and Crib come here.
+    identify_tab = new IdentifyTab(text_under_study, *cipher_windows_);
+    tabs->addTab(identify_tab, QStringLiteral("&Identify"));
 
     // The text box and the tabs share the height; the user can move the line between them.
     auto *splitter = new QSplitter(Qt::Vertical);
@@ -70,9 +82,19 @@ LabWindow::LabWindow() : QWidget(nullptr)
     resize(1100, 1000);
 }
 
+LabWindow::~LabWindow() = default;
+
 void LabWindow::show_tab(LabTab tab)
 {
     tabs->setCurrentIndex(static_cast<int>(tab));
+}
+
+std::optional<LabTab> LabWindow::current_tab() const
+{
+    const int at = tabs->currentIndex();
+    if (at < 0)
+        return std::nullopt;
+    return static_cast<LabTab>(at);
 }
 
 LabWindow *lab_window()
@@ -121,7 +143,13 @@ QAction *add_open_in_lab_action(QWidget *window)
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     action->setShortcutContext(Qt::WindowShortcut);
     window->addAction(action);
-    QObject::connect(action, &QAction::triggered, window, [] { open_lab(LabTab::Machine); });
+    QObject::connect(action, &QAction::triggered, window, [window] {
+        // Asked when triggered, not when made: the window is whole by then.
+        const std::optional<LabOpening> opening = lab_opening_for(window);
+        LabWindow *lab = open_lab(opening ? opening->tab : LabTab::Machine);
+        if (opening && !opening->text.isEmpty())
+            lab->text_under_study->setPlainText(opening->text);
+    });
     return action;
 }
 

@@ -4,6 +4,9 @@
 // one text with several tools, one tab each, all sharing the text under study. One Lab
 // per process: asking for it again brings it to the front.
 
+#include "windows/lab_caesar_tab.h"
+#include "windows/lab_frequencies_tab.h"
+#include "windows/lab_identify_tab.h"
 #include "windows/lab_machine_tab.h"
 
 #include <QAction>
@@ -13,13 +16,22 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace cipherdesk::ui {
 
+class LabCipherWindows;
+
 // The Lab's tabs, in their order. A new tab is a value here, a name in lab_tab_names and
-// a page made in LabWindow's constructor.
-enum class LabTab { Machine };
+// a page made in LabWindow's constructor, each at its place in the order.
+enum class LabTab {
+    Machine,
+    Frequencies,
+    Caesar,
+    // BreakEnigma and Crib, the searches, come here.
+    Identify,
+};
 
 // The tabs' names in lower case, in order, as `cipherdesk --lab TAB` takes them.
 QStringList lab_tab_names();
@@ -30,12 +42,23 @@ class LabWindow : public QWidget {
 
 public:
     LabWindow();
+    ~LabWindow() override;
 
     void show_tab(LabTab tab);
+    std::optional<LabTab> current_tab() const;
+
+    // The cipher windows the Lab has opened, with a text or key from a tab in them.
+    LabCipherWindows &cipher_windows() { return *cipher_windows_; }
 
     QPlainTextEdit *text_under_study = nullptr;
     QTabWidget *tabs = nullptr;
     MachineTab *machine_tab = nullptr;
+    FrequenciesTab *frequencies_tab = nullptr;
+    CaesarTab *caesar_tab = nullptr;
+    IdentifyTab *identify_tab = nullptr;
+
+private:
+    std::unique_ptr<LabCipherWindows> cipher_windows_;
 };
 
 // The Lab window while it is open, else null.
@@ -52,8 +75,9 @@ LabWindow *open_lab_with_rotor_machine(const QStringList &rotors, const QString 
 
 inline const QString kOpenInLabText = QStringLiteral("Open in Lab");
 
-// "Open in Lab" with Ctrl+L, an action of `window` that works from any of its widgets;
-// it opens the Lab on its Machine tab.
+// "Open in Lab" with Ctrl+L, an action of `window` that works from any of its widgets.
+// From a cipher window it opens the Lab on the tab that fits the window, with the
+// window's text under study (lab_opening_for); from any other, on the Machine tab.
 QAction *add_open_in_lab_action(QWidget *window);
 
 }  // namespace cipherdesk::ui

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Cipher Lab and its Machine tab: every way to open it (the cipher windows' "Open in
-// Lab" and Ctrl+L, the Steps windows' Ctrl+L, the Enigma Steps window's "Wartime
-// machine…", `--lab [TAB]`; tests/script_info_options.sh runs the
-// program with an unknown tab), the lampboard and rotor windows against the published
-// answers, whole messages, and the comparison with this program's rotor machine.
+// The Cipher Lab: every way to open it (the cipher windows' "Open in Lab" and Ctrl+L, on
+// the tab that fits the window and with its text, the Steps windows' Ctrl+L, the Enigma
+// Steps window's "Wartime machine…", `--lab [TAB]`; tests/script_info_options.sh runs the
+// program with an unknown tab); the Machine tab's lampboard and rotor windows against the
+// published answers, whole messages, and the comparison with this program's rotor
+// machine; the Frequencies, Caesar and Identify tabs against hand-worked numbers and the
+// analysis layer's, and the cipher windows they open.
 
+#include "actions/text_actions.h"
+#include "analysis/caesar_break.h"
+#include "analysis/identify.h"
+#include "analysis/statistics.h"
 #include "app/info_options.h"
 #include "gui_test_support.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
+#include "windows/lab_cipher_windows.h"
 #include "windows/lab_window.h"
 #include "windows/rsa_windows.h"
 #include "windows/text_cipher_windows.h"
@@ -21,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 using namespace cipherdesk;
 
@@ -33,19 +41,114 @@ template <class W> Maker maker()
     return [] { return std::make_unique<W>(nullptr); };
 }
 
-QList<std::pair<const char *, Maker>> cipher_windows()
+// Gives a window a text as a user would, and returns what the Lab should study from it.
+using Filler = std::function<QString(QWidget *)>;
+
+struct CipherWindowCase {
+    const char *name;
+    Maker make;
+    ui::LabTab tab;
+    Filler fill;
+};
+
+template <class W> Filler encrypting(const QString &input, const QString &key = QString())
 {
-    return {{"Enigma", maker<EnigmaApp>()},
-            {"Caesar encryption", maker<CaesarEncryptMenu>()},
-            {"Caesar decryption", maker<CaesarDecryptMenu>()},
-            {"Morse encryption", maker<MorseEncryptMenu>()},
-            {"Morse decryption", maker<MorseDecryptMenu>()},
-            {"Binary encryption", maker<BinaryEncryptMenu>()},
-            {"Binary decryption", maker<BinaryDecryptMenu>()},
-            {"AES encryption", maker<AESEncryptMenu>()},
-            {"AES decryption", maker<AESDecryptMenu>()},
-            {"RSA encryption", maker<RSAEncryptMenu>()},
-            {"RSA decryption", maker<RSADecryptMenu>()}};
+    return [input, key](QWidget *window) {
+        auto *w = static_cast<W *>(window);
+        w->plaintext_input->setPlainText(input);
+        if constexpr (std::is_base_of_v<CaesarWindow, W>)
+            w->key_input->setPlainText(key);
+        if (!cipherdesk::testing::press(window, QStringLiteral("Encrypt")))
+            return QStringLiteral("no button");
+        return QString();
+    };
+}
+
+template <class W> Filler decrypting(const QString &input)
+{
+    return [input](QWidget *window) {
+        auto *w = static_cast<W *>(window);
+        if constexpr (std::is_base_of_v<TextCipherWindow, W>)
+            w->plaintext_input->setPlainText(input);
+        else
+            w->ciphertext_input->setPlainText(input);
+        return input;
+    };
+}
+
+// Expected results worked by hand from the methods' rules.
+Filler with_result(const Filler &fill, const QString &result)
+{
+    return [fill, result](QWidget *window) {
+        fill(window);
+        return result;
+    };
+}
+
+QString enigma_fill(QWidget *window)
+{
+    auto *w = static_cast<EnigmaApp *>(window);
+    w->input_text->setText(QStringLiteral("HELLO"));
+    if (!cipherdesk::testing::press(window, QStringLiteral("Encrypt")))
+        return QStringLiteral("no button");
+    // A fresh machine, as the window's own before "Set Settings", enciphers the same.
+    EnigmaEncryptMenu machine;
+    return machine.encrypt_text(QStringLiteral("HELLO"));
+}
+
+QString aes_fill(QWidget *window)
+{
+    auto *w = static_cast<AESEncryptMenu *>(window);
+    w->plaintext_input->setPlainText(QStringLiteral("Meet me at the library at noon."));
+    w->key_input->setPlainText(QStringLiteral("a secret key of thirty-two bytes"));
+    w->IV_input->setPlainText(QStringLiteral("000102030405060708090a0b0c0d0e0f"));
+    if (!cipherdesk::testing::press(window, QStringLiteral("Encrypt")))
+        return QStringLiteral("no button");
+    // 31 bytes pad to two blocks: 32 bytes, 44 Base64 characters after the words.
+    const QString result = w->result_label->toPlainText().mid(20);
+    return result.size() == 44 && QByteArray::fromBase64(result.toLatin1()).size() == 32
+               ? result
+               : QStringLiteral("not an AES ciphertext: ") + result;
+}
+
+QString rsa_fill(QWidget *window)
+{
+    auto *w = static_cast<RSAEncryptMenu *>(window);
+    if (!cipherdesk::testing::press(window, QStringLiteral("Generate Keys")))
+        return QStringLiteral("no button");
+    w->plaintext_input->setPlainText(QStringLiteral("hi"));
+    if (!cipherdesk::testing::press(window, QStringLiteral("Encrypt")))
+        return QStringLiteral("no button");
+    const QString result = w->result_label->toPlainText().mid(20);
+    return result.size() == 512 ? result : QStringLiteral("not an RSA ciphertext: ") + result;
+}
+
+QList<CipherWindowCase> cipher_windows()
+{
+    using ui::LabTab;
+    return {{"Enigma", maker<EnigmaApp>(), LabTab::Machine, enigma_fill},
+            {"Caesar encryption", maker<CaesarEncryptMenu>(), LabTab::Caesar,
+             with_result(encrypting<CaesarEncryptMenu>(QStringLiteral("Attack at dawn"),
+                                                       QStringLiteral("3")),
+                         QStringLiteral("Dwwdfn dw gdzq"))},
+            {"Caesar decryption", maker<CaesarDecryptMenu>(), LabTab::Caesar,
+             decrypting<CaesarDecryptMenu>(QStringLiteral("Dwwdfn dw gdzq"))},
+            {"Morse encryption", maker<MorseEncryptMenu>(), LabTab::Identify,
+             with_result(encrypting<MorseEncryptMenu>(QStringLiteral("sos")),
+                         QStringLiteral("... --- ... "))},
+            {"Morse decryption", maker<MorseDecryptMenu>(), LabTab::Identify,
+             decrypting<MorseDecryptMenu>(QStringLiteral("... --- ..."))},
+            {"Binary encryption", maker<BinaryEncryptMenu>(), LabTab::Identify,
+             with_result(encrypting<BinaryEncryptMenu>(QStringLiteral("Hi!")),
+                         QStringLiteral("[1001000][1101001][100001]"))},
+            {"Binary decryption", maker<BinaryDecryptMenu>(), LabTab::Identify,
+             decrypting<BinaryDecryptMenu>(QStringLiteral("[1000001] [1000010]"))},
+            {"AES encryption", maker<AESEncryptMenu>(), LabTab::Identify, aes_fill},
+            {"AES decryption", maker<AESDecryptMenu>(), LabTab::Identify,
+             decrypting<AESDecryptMenu>(QStringLiteral("q83vEjRWeJA="))},
+            {"RSA encryption", maker<RSAEncryptMenu>(), LabTab::Identify, rsa_fill},
+            {"RSA decryption", maker<RSADecryptMenu>(), LabTab::Identify,
+             decrypting<RSADecryptMenu>(QStringLiteral("00ff"))}};
 }
 
 bool activate(QWidget *window)
@@ -62,11 +165,26 @@ void close_lab()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool lab_open_on_machine()
+bool lab_open_on(ui::LabTab tab)
 {
     ui::LabWindow *lab = ui::lab_window();
     return lab && lab->isVisible() && lab->windowTitle() == QLatin1String("Cipher Lab") &&
-           lab->tabs->currentWidget() == lab->machine_tab;
+           lab->current_tab() == tab;
+}
+
+bool lab_open_on_machine()
+{
+    return lab_open_on(ui::LabTab::Machine) &&
+           ui::lab_window()->tabs->currentWidget() == ui::lab_window()->machine_tab;
+}
+
+ui::LabWindow *fresh_lab(ui::LabTab tab, const QString &text)
+{
+    close_lab();
+    ui::LabWindow *lab = ui::open_lab(tab);
+    lab->text_under_study->setPlainText(text);
+    QCoreApplication::processEvents();  // the tab follows the text once the events are handled
+    return lab;
 }
 
 QStringList texts_of(const QList<QAction *> &actions)
@@ -108,13 +226,14 @@ private slots:
     {
         QTest::addColumn<int>("index");
         for (int i = 0; i < cipher_windows().size(); ++i)
-            QTest::newRow(cipher_windows().at(i).first) << i;
+            QTest::newRow(cipher_windows().at(i).name) << i;
     }
 
     void openInLabFromEveryCipherWindow()
     {
         QFETCH(int, index);
-        const std::unique_ptr<QWidget> window = cipher_windows().at(index).second();
+        const CipherWindowCase c = cipher_windows().at(index);
+        const std::unique_ptr<QWidget> window = c.make();
         window->show();
         QVERIFY(activate(window.get()));
         auto *entry = window->findChild<ui::StepsEntry *>();
@@ -140,31 +259,42 @@ private slots:
         QCOMPARE(entries.value(steps_at + 1), QStringLiteral("Open in Lab"));
         QAction *open = menu->actions().at(steps_at + 1);
         QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+        // A window with no text yet leaves the text under study as it is.
+        ui::open_lab(ui::LabTab::Machine)->text_under_study->setPlainText(QStringLiteral("kept"));
+        QVERIFY(activate(window.get()));
         open->trigger();
         menu->close();
-        QVERIFY(lab_open_on_machine());
+        QVERIFY(lab_open_on(c.tab));
         ui::LabWindow *lab = ui::lab_window();
         QVERIFY(!lab->parentWidget());
+        QCOMPARE(lab->text_under_study->toPlainText(), QStringLiteral("kept"));
 
-        // Ctrl+L from any widget of the window: the same Lab, brought back.
+        // Ctrl+L from any widget of the window: the same Lab, brought back, on the tab
+        // that fits the window and with the window's text.
+        const QString text = c.fill(window.get());
+        QVERIFY(!text.isEmpty());
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window.get()))
                 continue;
             lab->hide();
+            lab->show_tab(ui::LabTab::Machine);
+            lab->text_under_study->clear();
             QVERIFY(activate(window.get()));
             w->setFocus();
             QTest::keyClick(w, Qt::Key_L, Qt::ControlModifier);
-            QVERIFY2(lab_open_on_machine(), w->metaObject()->className());
+            QVERIFY2(lab_open_on(c.tab), w->metaObject()->className());
             QCOMPARE(ui::lab_window(), lab);
+            QCOMPARE(lab->text_under_study->toPlainText(), text);
         }
 
-        // And from the window's Steps window.
+        // And from the window's Steps window, on the Machine tab with the text kept.
         close_lab();
         entry->show_steps();
         QWidget *steps = entry->steps_window();
         QVERIFY(activate(steps));
         QTest::keyClick(steps, Qt::Key_L, Qt::ControlModifier);
         QVERIFY(lab_open_on_machine());
+        QVERIFY(ui::lab_window()->text_under_study->toPlainText().isEmpty());
         steps->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(window->findChildren<QWidget *>().size(), own_widgets);
@@ -205,26 +335,40 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<bool>("lab");
-        QTest::newRow("no --lab") << QStringList{} << false << false;
-        QTest::newRow("--lab alone") << QStringList{QStringLiteral("--lab")} << false << true;
-        QTest::newRow("--lab machine")
-            << QStringList{QStringLiteral("--lab"), QStringLiteral("machine")} << false << true;
+        QTest::addColumn<int>("tab");
+        const int machine = int(ui::LabTab::Machine);
+        QTest::newRow("no --lab") << QStringList{} << false << false << machine;
+        QTest::newRow("--lab alone")
+            << QStringList{QStringLiteral("--lab")} << false << true << machine;
+        const std::pair<const char *, ui::LabTab> named[] = {
+            {"machine", ui::LabTab::Machine},
+            {"frequencies", ui::LabTab::Frequencies},
+            {"caesar", ui::LabTab::Caesar},
+            {"identify", ui::LabTab::Identify}};
+        for (const auto &[name, tab] : named) {
+            QTest::addRow("--lab %s", name)
+                << QStringList{QStringLiteral("--lab"), QString::fromLatin1(name)} << false << true
+                << int(tab);
+            QTest::addRow("--lab=%s", name)
+                << QStringList{QStringLiteral("--lab=") + QString::fromLatin1(name)} << false
+                << true << int(tab);
+        }
         QTest::newRow("a Qt option after --lab")
             << QStringList{QStringLiteral("--lab"), QStringLiteral("-style"),
                            QStringLiteral("Fusion")}
-            << false << true;
+            << false << true << machine;
         QTest::newRow("--lab after a Qt option")
             << QStringList{QStringLiteral("-style"), QStringLiteral("Fusion"),
-                           QStringLiteral("--lab"), QStringLiteral("machine")}
-            << false << true;
-        QTest::newRow("--lab=machine")
-            << QStringList{QStringLiteral("--lab=machine")} << false << true;
+                           QStringLiteral("--lab"), QStringLiteral("caesar")}
+            << false << true << int(ui::LabTab::Caesar);
         QTest::newRow("--lab= with no name")
-            << QStringList{QStringLiteral("--lab=")} << true << false;
+            << QStringList{QStringLiteral("--lab=")} << true << false << machine;
         QTest::newRow("not a tab")
-            << QStringList{QStringLiteral("--lab"), QStringLiteral("frequencies")} << true << false;
+            << QStringList{QStringLiteral("--lab"), QStringLiteral("frequency")} << true << false
+            << machine;
         QTest::newRow("a tab's name in capitals")
-            << QStringList{QStringLiteral("--lab"), QStringLiteral("MACHINE")} << true << false;
+            << QStringList{QStringLiteral("--lab"), QStringLiteral("CAESAR")} << true << false
+            << machine;
     }
 
     void labOption()
@@ -232,6 +376,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, refused);
         QFETCH(bool, lab);
+        QFETCH(int, tab);
         std::vector<QByteArray> bytes{QByteArrayLiteral("cipherdesk")};
         for (const QString &a : arguments)
             bytes.push_back(a.toLocal8Bit());
@@ -241,12 +386,19 @@ private slots:
         const auto read = requested_lab_tab(int(argv.size()), argv.data());
         QCOMPARE(!read, refused);
         if (refused) {
-            QVERIFY(read.error().text.contains(QStringLiteral("machine")));
+            // The message names every tab.
+            for (const char *name : {"machine", "frequencies", "caesar", "identify"})
+                QVERIFY(read.error().text.contains(QLatin1String(name)));
             return;
         }
         QCOMPARE(read.value().has_value(), lab);
-        if (lab)
-            QVERIFY(*read.value() == ui::LabTab::Machine);
+        if (!lab)
+            return;
+        QCOMPARE(int(*read.value()), tab);
+        // And the Lab opens on that tab.
+        close_lab();
+        ui::open_lab(*read.value());
+        QVERIFY(lab_open_on(ui::LabTab(tab)));
     }
 
     // Known answers of the wartime Enigma I, typed on the lampboard: rotors I II III,
@@ -500,27 +652,236 @@ private slots:
         QVERIFY(tab->compare_wartime->toPlainText().isEmpty());
     }
 
+    // "Hello, World!" worked by hand: H E L L O W O R L D, L three times, O twice, so the
+    // index of coincidence is (3*2 + 2*1) / (10*9) = 0.0889; the nine bigrams and eight
+    // trigrams each come once, listed alphabetically. The expected counts and chi-squared
+    // are the language tables', as the analysis layer gives them.
+    void frequenciesTabShowsTheTextsNumbers()
+    {
+        ui::LabWindow *lab = fresh_lab(ui::LabTab::Frequencies, QStringLiteral("Hello, World!"));
+        ui::FrequenciesTab *tab = lab->frequencies_tab;
+        QCOMPARE(tab->letters_box->text(), QStringLiteral("10"));
+        QCOMPARE(tab->coincidence_box->text(), QStringLiteral("0.0889"));
+        QCOMPARE(tab->bigrams_box->text(),
+                 QStringLiteral("EL 1, HE 1, LD 1, LL 1, LO 1, OR 1, OW 1, RL 1, WO 1"));
+        QCOMPARE(tab->trigrams_box->text(),
+                 QStringLiteral("ELL 1, HEL 1, LLO 1, LOW 1, ORL 1, OWO 1, RLD 1, WOR 1"));
+        const std::vector<double> counts = tab->counts_chart->data().values;
+        QCOMPARE(counts.size(), std::size_t(26));
+        QCOMPARE(counts[11], 3.0);  // L
+        QCOMPARE(counts[14], 2.0);  // O
+        QCOMPARE(counts[0], 0.0);   // A
+
+        for (const analysis::Language language :
+             {analysis::Language::English, analysis::Language::German}) {
+            tab->language_box->setCurrentIndex(language == analysis::Language::German ? 1 : 0);
+            QCoreApplication::processEvents();
+            const analysis::LanguageModel &model = analysis::language_model(language);
+            const analysis::LetterCounts letters =
+                analysis::count_letters(analysis::letters_of(QStringLiteral("Hello, World!")));
+            QCOMPARE(tab->chi_squared_box->text(),
+                     QString::number(analysis::chi_squared(letters, model), 'f', 2));
+            QCOMPARE(tab->counts_chart->data().expected.at(4), 10 * model.letter_share[4]);
+            double ioc = 0;
+            for (const double share : model.letter_share)
+                ioc += share * share;
+            const QString said = tab->coincidence_chart->accessibleDescription();
+            QVERIFY2(said.contains(QStringLiteral("this text 0.0889")), qPrintable(said));
+            QVERIFY2(said.contains(QString::number(ioc, 'f', 4)), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("random letters 0.0385")), qPrintable(said));
+            const QString bars = tab->counts_chart->accessibleDescription();
+            QVERIFY2(bars.contains(QStringLiteral("L 3 (expected ")), qPrintable(bars));
+            QVERIFY2(bars.contains(language == analysis::Language::German
+                                       ? QStringLiteral("against German")
+                                       : QStringLiteral("against English")),
+                     qPrintable(bars));
+        }
+
+        // The chart follows typing; a text without letters empties it and says why.
+        QVERIFY(activate(lab));
+        lab->text_under_study->setFocus();
+        lab->text_under_study->moveCursor(QTextCursor::End);
+        QTest::keyClicks(lab->text_under_study, QStringLiteral("ll"));
+        QCoreApplication::processEvents();
+        QCOMPARE(tab->counts_chart->data().values.at(11), 5.0);
+        lab->text_under_study->setPlainText(QStringLiteral("1234 !?"));
+        QCoreApplication::processEvents();
+        QVERIFY(tab->counts_chart->data().values.empty());
+        QVERIFY(tab->coincidence_box->text().isEmpty());
+        QVERIFY(tab->status->text().contains(QStringLiteral("no letters")));
+    }
+
+    // A sentence shifted by 11: the best key marked is 11, the one the analysis layer ranks
+    // first, and the text under it is the sentence. Key 10 gives the sentence shifted by
+    // one, key 0 the ciphertext itself.
+    void caesarTabMarksTheBestKeyAndDecryptsTheChosenOne()
+    {
+        const QString plaintext =
+            QStringLiteral("Meet me by the lighthouse at nine, and bring the map.");
+        const QString ciphertext = cesar(plaintext, 11);
+        ui::LabWindow *lab = fresh_lab(ui::LabTab::Caesar, ciphertext);
+        ui::CaesarTab *tab = lab->caesar_tab;
+        const auto ranked = analysis::break_caesar(
+            ciphertext, analysis::language_model(analysis::Language::English));
+        QCOMPARE(ranked.front().key, 11);
+        QCOMPARE(tab->best_key(), std::optional<int>(11));
+        QCOMPARE(tab->scores_chart->data().marked, std::optional<int>(11));
+        QCOMPARE(tab->chosen_key(), std::optional<int>(11));
+        QCOMPARE(tab->decrypted_box->toPlainText(), plaintext);
+        // The tallest bar is the best key's, and the description reads every key's score.
+        const std::vector<double> heights = tab->scores_chart->data().values;
+        QCOMPARE(int(std::max_element(heights.begin(), heights.end()) - heights.begin()), 11);
+        const QString said = tab->scores_chart->accessibleDescription();
+        QVERIFY2(said.contains(QStringLiteral("best key 11")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("key 11 score %1,").arg(ranked.front().score)),
+                 qPrintable(said));
+
+        QVERIFY(activate(lab));
+        tab->scores_chart->setFocus();
+        QTest::keyClick(tab->scores_chart, Qt::Key_Left);
+        QCOMPARE(tab->chosen_key(), std::optional<int>(10));
+        QCOMPARE(tab->decrypted_box->toPlainText(), cesar(plaintext, 1));
+        QTest::keyClick(tab->scores_chart, Qt::Key_Right);
+        QTest::keyClick(tab->scores_chart, Qt::Key_Right);
+        QCOMPARE(tab->decrypted_box->toPlainText(), caesar_decrypt(plaintext, 1));
+        QTest::keyClick(tab->scores_chart, Qt::Key_Home);
+        QCOMPARE(tab->decrypted_box->toPlainText(), ciphertext);
+        QTest::mouseClick(tab->scores_chart, Qt::LeftButton, Qt::NoModifier,
+                          tab->scores_chart->bar_rect(10).center());
+        QCOMPARE(tab->chosen_key(), std::optional<int>(10));
+
+        // A key the user chose stays while the text changes.
+        lab->text_under_study->setPlainText(ciphertext + QStringLiteral(" Xtyp."));
+        QCoreApplication::processEvents();
+        QCOMPARE(tab->chosen_key(), std::optional<int>(10));
+        QVERIFY(tab->decrypted_box->toPlainText().endsWith(QStringLiteral("Njof.")));
+    }
+
+    // "Use this key": a Caesar decryption window with the chosen key and the text,
+    // decrypted, whose Back shows the Lab.
+    void useThisKeyOpensACaesarDecryptionWindow()
+    {
+        const QString ciphertext = QStringLiteral("Dwwdfn dw gdzq");
+        ui::LabWindow *lab = fresh_lab(ui::LabTab::Caesar, ciphertext);
+        ui::CaesarTab *tab = lab->caesar_tab;
+        tab->scores_chart->choose(3);
+        CIPHERDESK_PRESS(tab, QStringLiteral("&Use this key"));
+        CaesarDecryptMenu *window = lab->cipher_windows().caesar_decryption();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->key_input->toPlainText(), QStringLiteral("3"));
+        QCOMPARE(window->plaintext_input->toPlainText(), ciphertext);
+        QCOMPARE(window->result_label->toPlainText(), QStringLiteral("Plain Text: Attack at dawn"));
+        lab->hide();
+        CIPHERDESK_PRESS(window, QStringLiteral("Back"));
+        QVERIFY(!window->isVisible());
+        QVERIFY(lab->isVisible());
+        // A second press replaces the window, as an opener's slot does.
+        tab->scores_chart->choose(4);
+        CIPHERDESK_PRESS(tab, QStringLiteral("&Use this key"));
+        QCOMPARE(lab->cipher_windows().caesar_decryption()->key_input->toPlainText(),
+                 QStringLiteral("4"));
+    }
+
+    void identifyTabShowsTheGuessesAndOpensTheWindow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("button");
+        const QString words = QStringLiteral("meet me at the old mill at noon and bring the map");
+        QTest::newRow("Morse") << actions::encode_morse_text(words) << "morse"
+                               << "&Open in the Morse decryption window";
+        QTest::newRow("binary") << actions::encode_binary_text(words) << "binary"
+                                << "&Open in the binary decryption window";
+        QTest::newRow("Caesar") << cesar(words, 7) << "caesar"
+                                << "&Open in the Caesar decryption window";
+        QTest::newRow("English") << words << "english"
+                                 << "&Open in a cipher window";
+    }
+
+    void identifyTabShowsTheGuessesAndOpensTheWindow()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kind);
+        QFETCH(QString, button);
+        ui::LabWindow *lab = fresh_lab(ui::LabTab::Identify, text);
+        ui::IdentifyTab *tab = lab->identify_tab;
+        const std::vector<analysis::Guess> expected = analysis::identify(text);
+        QCOMPARE(expected.front().kind, kind);
+        QCOMPARE(tab->guesses().size(), expected.size());
+        QCOMPARE(tab->guesses().front().kind, kind);
+        QCOMPARE(tab->guesses_chart->data().values.size(), expected.size());
+        QCOMPARE(tab->guesses_chart->data().values.front(), expected.front().confidence);
+        QCOMPARE(tab->reasons_box->toPlainText(), expected.front().reasons.join(QLatin1Char('\n')));
+        QCOMPARE(tab->decoded_box->toPlainText(), expected.front().decoded.value_or(QString()));
+        QCOMPARE(tab->open_button->text(), button);
+        const QString said = tab->guesses_chart->accessibleDescription();
+        QVERIFY2(said.startsWith(QStringLiteral("Guesses, most likely first: ") +
+                                 ui::kind_words(expected.front())),
+                 qPrintable(said));
+        if (expected.size() > 1) {
+            // The next guess, by the arrow keys, shows its own reasons.
+            QVERIFY(activate(lab));
+            tab->guesses_chart->setFocus();
+            QTest::keyClick(tab->guesses_chart, Qt::Key_Down);
+            QCOMPARE(tab->reasons_box->toPlainText(), expected[1].reasons.join(QLatin1Char('\n')));
+            QTest::keyClick(tab->guesses_chart, Qt::Key_Up);
+        }
+        if (!tab->open_button->isEnabled())
+            return;
+        CIPHERDESK_PRESS(tab, button);
+        ui::LabCipherWindows &windows = lab->cipher_windows();
+        if (kind == QLatin1String("caesar")) {
+            QVERIFY(windows.caesar_decryption()->isVisible());
+            QCOMPARE(windows.caesar_decryption()->key_input->toPlainText(), QStringLiteral("7"));
+            QCOMPARE(windows.caesar_decryption()->plaintext_input->toPlainText(), text);
+            return;
+        }
+        TextCipherWindow *window = kind == QLatin1String("morse")
+                                       ? static_cast<TextCipherWindow *>(windows.morse_decryption())
+                                       : windows.binary_decryption();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->plaintext_input->toPlainText(), text);
+        QCOMPARE(window->result_label->toPlainText(),
+                 QStringLiteral("Plain Text: ") + (kind == QLatin1String("morse")
+                                                       ? actions::decode_morse_text(text)
+                                                       : actions::decode_binary_text(text)));
+    }
+
     // Every control the keyboard reaches is named for assistive tools, and Tab reaches the
     // lampboard, whose typing is the machine's keyboard.
     void everyControlIsNamedAndReachable()
     {
         ui::LabWindow *lab = ui::open_lab();
+        lab->text_under_study->setPlainText(QStringLiteral("Wkh txlfn eurzq ira"));
         QVERIFY(activate(lab));
-        for (QWidget *w : lab->findChildren<QWidget *>()) {
-            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(lab))
-                continue;
-            const auto *button = qobject_cast<QAbstractButton *>(w);
-            QVERIFY2(!w->accessibleName().isEmpty() || (button && !button->text().isEmpty()) ||
-                         qobject_cast<QTabBar *>(w),
-                     w->metaObject()->className());
+        for (int page = 0; page < lab->tabs->count(); ++page) {
+            lab->tabs->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (QWidget *w : lab->findChildren<QWidget *>()) {
+                if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(lab))
+                    continue;
+                const auto *button = qobject_cast<QAbstractButton *>(w);
+                QVERIFY2(!w->accessibleName().isEmpty() || (button && !button->text().isEmpty()) ||
+                             qobject_cast<QTabBar *>(w),
+                         w->metaObject()->className());
+            }
         }
-        lab->text_under_study->setFocus();
-        bool reached = false;
-        for (int i = 0; i < 60 && !reached; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            reached = QApplication::focusWidget() == lab->machine_tab->lampboard;
+        // Tab reaches the lampboard on the Machine tab and the charts on the others.
+        const std::pair<ui::LabTab, QWidget *> targets[] = {
+            {ui::LabTab::Machine, lab->machine_tab->lampboard},
+            {ui::LabTab::Frequencies, lab->frequencies_tab->counts_chart},
+            {ui::LabTab::Caesar, lab->caesar_tab->scores_chart},
+            {ui::LabTab::Identify, lab->identify_tab->guesses_chart}};
+        for (const auto &[tab, target] : targets) {
+            lab->show_tab(tab);
+            lab->text_under_study->setFocus();
+            bool reached = false;
+            for (int i = 0; i < 60 && !reached; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                reached = QApplication::focusWidget() == target;
+            }
+            QVERIFY2(reached, target->metaObject()->className());
         }
-        QVERIFY(reached);
     }
 };
 

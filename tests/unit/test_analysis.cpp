@@ -175,6 +175,33 @@ TEST(CaesarBreak, FindsTheKeyOfAnEnglishAndAGermanText)
     }
 }
 
+// The quick ranking against the plain way, each key decrypted and scored on its own, on
+// a text whose letters outside A to Z (accented, sharp s, CJK, a mathematical capital
+// beyond the BMP) the shift also moves.
+TEST(CaesarBreak, QuickRankingEqualsEachKeyDecryptedAndScored)
+{
+    const QString text = QStringLiteral(
+        "Caf\u00E9 na\u00EFve \u00DCber Stra\u00DFe \u6F22\u5B57 \U0001D400 Yjgtg vjg "
+        "tkxgt dgpfu, vjg qnf oknn uvcpfu. 42!");
+    for (const Language language : {Language::English, Language::German}) {
+        const LanguageModel &model = language_model(language);
+        const std::vector<CaesarCandidate> quick = rank_caesar_keys(text, model);
+        const std::vector<CaesarCandidate> full = break_caesar(text, model);
+        ASSERT_EQ(quick.size(), 26u);
+        ASSERT_EQ(full.size(), 26u);
+        for (std::size_t i = 0; i < 26; ++i) {
+            const QString decrypted = caesar_decrypt(text, quick[i].key);
+            const Letters letters = letters_of(decrypted);
+            EXPECT_EQ(quick[i].score, ngram_score(letters, model)) << quick[i].key;
+            EXPECT_EQ(quick[i].chi_squared, chi_squared(count_letters(letters), model));
+            EXPECT_TRUE(quick[i].text.isEmpty());
+            EXPECT_EQ(full[i].key, quick[i].key);
+            EXPECT_EQ(full[i].text, decrypted);
+        }
+    }
+    EXPECT_EQ(rank_caesar_keys(text, language_model(Language::English)).front().key, 2);
+}
+
 namespace {
 
 QString enigma_ciphertext(const QString &plaintext)
