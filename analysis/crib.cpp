@@ -144,6 +144,41 @@ void find_loops(Menu &menu, std::vector<PartInfo> &parts)
     }
 }
 
+// The shortest loop from `letter` back to it: the first edge, then the shortest way home
+// that does not use it (breadth first). Its edges in walk order; empty without a loop.
+std::vector<int> shortest_loop(std::uint8_t letter,
+                               const std::array<std::vector<Link>, kAlphabet> &links)
+{
+    std::vector<int> best;
+    for (const Link &first : links[letter]) {
+        std::array<int, kAlphabet> via{};
+        std::array<std::uint8_t, kAlphabet> from{};
+        via.fill(-2);
+        via[first.other] = first.edge;
+        std::queue<std::uint8_t> queue;
+        queue.push(first.other);
+        for (; !queue.empty() && via[letter] == -2; queue.pop()) {
+            for (const Link &link : links[queue.front()]) {
+                if (link.edge == first.edge || via[link.other] != -2)
+                    continue;
+                via[link.other] = link.edge;
+                from[link.other] = queue.front();
+                queue.push(link.other);
+            }
+        }
+        if (via[letter] == -2)
+            continue;
+        std::vector<int> back;  // from the letter back to first.other, reversed below
+        for (std::uint8_t at = letter; at != first.other; at = from[at])
+            back.push_back(via[at]);
+        std::vector<int> loop{first.edge};
+        loop.insert(loop.end(), back.rbegin(), back.rend());
+        if (best.empty() || loop.size() < best.size())
+            best = std::move(loop);
+    }
+    return best;
+}
+
 // ---- The bombe's tables --------------------------------------------------------------
 
 // The unplugged machine's permutation at every position of the three wheels (rings A A A),
@@ -151,32 +186,37 @@ void find_loops(Menu &menu, std::vector<PartInfo> &parts)
 std::vector<std::uint8_t> core_tables(const std::array<Wheel, 3> &wheels,
                                       wartime::Reflector reflector)
 {
-    std::array<std::array<std::uint8_t, kAlphabet>, 3> forward{};
-    std::array<std::array<std::uint8_t, kAlphabet>, 3> backward{};
+    // Each wheel's 26 offsets laid out both ways: y = wiring(x + offset) - offset.
+    using Shifted = std::array<std::array<std::uint8_t, kAlphabet>, kAlphabet>;
+    std::array<Shifted, 3> forward{};
+    std::array<Shifted, 3> backward{};
     for (std::size_t w = 0; w < 3; ++w) {
         const char *wires = wartime::wiring(wheels[w]);
-        for (int x = 0; x < kAlphabet; ++x) {
-            forward[w][static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(wires[x] - 'A');
-            backward[w][static_cast<std::size_t>(wires[x] - 'A')] = static_cast<std::uint8_t>(x);
+        for (int s = 0; s < kAlphabet; ++s) {
+            for (int x = 0; x < kAlphabet; ++x) {
+                const int y = wrap(wires[wrap(x + s)] - 'A' - s);
+                forward[w][static_cast<std::size_t>(s)][static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>(y);
+                backward[w][static_cast<std::size_t>(s)][static_cast<std::size_t>(y)] =
+                    static_cast<std::uint8_t>(x);
+            }
         }
     }
     const char *turn = wartime::wiring(reflector);
-    auto through = [](const std::array<std::uint8_t, kAlphabet> &table, int x, int offset) {
-        return wrap(table[static_cast<std::size_t>(wrap(x + offset))] - offset);
-    };
     std::vector<std::uint8_t> tables(kStates * kAlphabet);
-    for (std::size_t state = 0; state < kStates; ++state) {
-        const std::array<int, 3> offsets{static_cast<int>(state / 676),
-                                         static_cast<int>(state / 26 % 26),
-                                         static_cast<int>(state % 26)};
-        for (int x = 0; x < kAlphabet; ++x) {
-            int y = x;
-            for (std::size_t w = 3; w-- > 0;)
-                y = through(forward[w], y, offsets[w]);
-            y = turn[y] - 'A';
-            for (std::size_t w = 0; w < 3; ++w)
-                y = through(backward[w], y, offsets[w]);
-            tables[state * kAlphabet + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(y);
+    std::uint8_t *out = tables.data();
+    for (std::size_t l = 0; l < kAlphabet; ++l) {
+        for (std::size_t m = 0; m < kAlphabet; ++m) {
+            // The reflector seen through the left and middle wheels at these offsets.
+            std::array<std::uint8_t, kAlphabet> inner{};
+            for (std::size_t x = 0; x < kAlphabet; ++x) {
+                const int y = turn[forward[0][l][forward[1][m][x]]] - 'A';
+                inner[x] = backward[1][m][backward[0][l][static_cast<std::size_t>(y)]];
+            }
+            for (std::size_t r = 0; r < kAlphabet; ++r) {
+                for (std::size_t x = 0; x < kAlphabet; ++x)
+                    *out++ = backward[2][r][inner[forward[2][r][x]]];
+            }
         }
     }
     return tables;
@@ -196,6 +236,7 @@ struct CompiledMenu {
     std::uint8_t centre = 0;
     std::array<std::vector<Link>, kAlphabet> links;
     std::uint32_t nodes = 0;  // bit n: letter n is in the menu
+    std::vector<int> loop;    // the centre's shortest loop
     // For each middle step k (1 to middle_variants), the middle wheel's steps at each crib
     // offset.
     std::vector<std::vector<std::uint8_t>> steps;
@@ -208,6 +249,7 @@ CompiledMenu compile(const Menu &menu)
     out.length = static_cast<int>(menu.edges.size());
     out.centre = menu.centre;
     out.links = links_of(menu.edges);
+    out.loop = menu.centre_loop;
     for (const std::uint8_t letter : menu.letters)
         out.nodes |= 1U << letter;
     for (int k = 1; k <= std::min(out.length, kAlphabet); ++k) {
@@ -373,40 +415,84 @@ std::uint64_t sequence_of(std::size_t order, std::size_t places, std::size_t pla
            static_cast<std::uint64_t>(hypothesis);
 }
 
+// The bombe's position under test: the wheels' offsets at the crib's first letter and the
+// middle wheel's steps at each crib offset.
+struct Position {
+    const std::uint8_t *tables = nullptr;
+    int left = 0;
+    int middle = 0;
+    int right = 0;
+    const std::uint8_t *steps = nullptr;
+
+    const std::uint8_t *perm(int offset) const
+    {
+        const int m = (middle + steps[offset]) % kAlphabet;
+        const int r = (right + offset) % kAlphabet;
+        return tables +
+               static_cast<std::size_t>((left * kAlphabet + m) * kAlphabet + r) * kAlphabet;
+    }
+};
+
+// The hypotheses that hold at one position, each made a stop and kept.
+struct PositionTest {
+    Bombe &bombe;
+    StopHeap &heap;
+    std::vector<std::uint8_t> &out;
+    std::vector<const std::uint8_t *> perms;
+    std::array<const std::uint8_t *, kAlphabet> loop{};
+    std::array<std::uint8_t, kAlphabet> plugs{};
+
+    void run(std::size_t order, std::size_t place, const Position &at, int k)
+    {
+        const CompiledMenu &menu = bombe.menus[place];
+        const std::size_t loop_length = std::min(menu.loop.size(), loop.size());
+        for (std::size_t j = 0; j < loop_length; ++j)
+            loop[j] = at.perm(menu.loop[j]);
+        bool built = false;
+        for (int h = 0; h < kAlphabet; ++h) {
+            std::uint8_t x = static_cast<std::uint8_t>(h);
+            for (std::size_t j = 0; j < loop_length; ++j)
+                x = loop[j][x];
+            if (x != h)
+                continue;
+            if (!built) {
+                perms.resize(static_cast<std::size_t>(menu.length));
+                for (int i = 0; i < menu.length; ++i)
+                    perms[static_cast<std::size_t>(i)] = at.perm(i);
+                built = true;
+            }
+            const auto hypothesis = static_cast<std::uint8_t>(h);
+            if (!propagate(menu, perms.data(), hypothesis, plugs.data()))
+                continue;
+            bombe.stops.fetch_add(1, std::memory_order_relaxed);
+            const std::array<int, 4> where{at.left, at.middle, at.right, k};
+            keep_stop(
+                heap,
+                Ranked{make_stop(bombe, order, menu, at.tables, where, plugs, hypothesis, out),
+                       sequence_of(order, bombe.menus.size(), place, where, h)},
+                bombe.settings.keep);
+        }
+    }
+};
+
 // One thread's scan of one wheel order with the left wheel at `left`: every place, middle
-// and right offset and middle step, each with the 26 plugs of the centre letter.
+// and right offset and middle step. Each hypothesis of the centre's plug must first come
+// back around the centre's loop (three or four look-ups); the few that do are followed
+// through the whole menu.
 void scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tables, int left,
                StopHeap &heap, std::vector<std::uint8_t> &out)
 {
-    std::vector<const std::uint8_t *> perms;
-    std::array<std::uint8_t, kAlphabet> plugs{};
+    PositionTest test{bombe, heap, out, {}, {}, {}};
     std::uint64_t tests = 0;
     for (std::size_t place = 0; place < bombe.menus.size(); ++place) {
         const CompiledMenu &menu = bombe.menus[place];
-        perms.resize(static_cast<std::size_t>(menu.length));
-        for (int middle = 0; middle < kAlphabet; ++middle) {
-            for (int right = 0; right < kAlphabet; ++right) {
+        Position at{tables, left, 0, 0, nullptr};
+        for (at.middle = 0; at.middle < kAlphabet; ++at.middle) {
+            for (at.right = 0; at.right < kAlphabet; ++at.right) {
                 for (int k = 1; k <= middle_variants(menu.length); ++k) {
-                    const std::uint8_t *steps = menu.steps[static_cast<std::size_t>(k - 1)].data();
-                    for (int i = 0; i < menu.length; ++i) {
-                        const int state = (left * kAlphabet + wrap(middle + steps[i])) * kAlphabet +
-                                          wrap(right + i);
-                        perms[static_cast<std::size_t>(i)] =
-                            tables + static_cast<std::size_t>(state) * kAlphabet;
-                    }
+                    at.steps = menu.steps[static_cast<std::size_t>(k - 1)].data();
+                    test.run(order, place, at, k);
                     ++tests;
-                    const std::array<int, 4> at{left, middle, right, k};
-                    for (int h = 0; h < kAlphabet; ++h) {
-                        const auto hypothesis = static_cast<std::uint8_t>(h);
-                        if (!propagate(menu, perms.data(), hypothesis, plugs.data()))
-                            continue;
-                        bombe.stops.fetch_add(1, std::memory_order_relaxed);
-                        keep_stop(heap,
-                                  Ranked{make_stop(bombe, order, menu, tables, at, plugs,
-                                                   hypothesis, out),
-                                         sequence_of(order, bombe.menus.size(), place, at, h)},
-                                  bombe.settings.keep);
-                    }
                 }
             }
         }
@@ -445,7 +531,10 @@ void bombe_stage(const std::vector<std::uint8_t> &cipher, const std::vector<std:
     const auto orders = searched_orders(settings, run.shard);
     Bombe bombe{cipher, menus, orders, settings, language};
     const unsigned threads = std::max(1U, run.threads);
-    const std::size_t units = menus.empty() ? 0 : orders.size() * kAlphabet;
+    // Whole wheel orders to each thread when there are enough, so that each order's tables
+    // are laid out once; else each order's 26 left-wheel offsets shared out.
+    const std::size_t slices = orders.size() >= 4 * threads ? 1 : kAlphabet;
+    const std::size_t units = menus.empty() ? 0 : orders.size() * slices;
     std::vector<std::vector<Ranked>> kept(threads);
     run_threads(threads, [&](unsigned thread) {
         StopHeap heap;
@@ -453,13 +542,17 @@ void bombe_stage(const std::vector<std::uint8_t> &cipher, const std::vector<std:
         std::size_t tables_order = orders.size();
         std::vector<std::uint8_t> out(cipher.size());
         for (std::size_t unit = thread; unit < units && !board.stopping(); unit += threads) {
-            const std::size_t order = unit / kAlphabet;
+            const std::size_t order = unit / slices;
             if (order != tables_order) {
                 tables = core_tables(orders[order], settings.reflector);
                 tables_order = order;
             }
-            scan_left(bombe, order, tables.data(), static_cast<int>(unit % kAlphabet), heap, out);
-            board.unit_done();
+            for (int left = 0; left < kAlphabet && !board.stopping(); ++left) {
+                if (slices == 1 || static_cast<std::size_t>(left) == unit % slices) {
+                    scan_left(bombe, order, tables.data(), left, heap, out);
+                    board.unit_done();
+                }
+            }
         }
         for (; !heap.empty(); heap.pop())
             kept[thread].push_back(heap.top());
@@ -680,11 +773,19 @@ Menu build_menu(const std::vector<std::uint8_t> &crib, const std::vector<std::ui
     if (best == parts.end())
         return menu;
     const auto links = links_of(menu.edges);
-    menu.centre = best->letters.front();
+    std::size_t best_length = 0;
     for (const std::uint8_t letter : best->letters) {
-        if (links[letter].size() > links[menu.centre].size() ||
-            (links[letter].size() == links[menu.centre].size() && letter < menu.centre))
+        std::vector<int> loop = shortest_loop(letter, links);
+        const std::size_t length = loop.empty() ? menu.edges.size() + 1 : loop.size();
+        const bool first = letter == best->letters.front();
+        if (first || length < best_length ||
+            (length == best_length &&
+             (links[letter].size() > links[menu.centre].size() ||
+              (links[letter].size() == links[menu.centre].size() && letter < menu.centre)))) {
             menu.centre = letter;
+            menu.centre_loop = std::move(loop);
+            best_length = length;
+        }
     }
     menu.part = best->letters;
     std::sort(menu.part.begin(), menu.part.end());

@@ -71,10 +71,15 @@ struct Menu {
     // each connected part): loop_count = edges - letters + parts.
     std::vector<MenuLoop> loops;
     int loop_count = 0;
-    int parts = 0;                   // connected parts
-    std::uint8_t centre = 0;         // the bombe's test letter: most edges in the part with
-                                     // the most loops (then the most edges)
+    int parts = 0;  // connected parts
+    // The bombe's test letter: in the part with the most loops (then the most edges), the
+    // letter on the shortest loop (then with the most edges, then first in the alphabet).
+    std::uint8_t centre = 0;
     std::vector<std::uint8_t> part;  // the letters connected to the centre, in order
+    // The shortest loop from the centre back to it, its edges in order (empty without one):
+    // a plug of the centre must come back to itself around it, which rules out most of the
+    // 26 before any is followed through the whole menu.
+    std::vector<int> centre_loop;
 };
 
 // The menu of the crib at `position` (0 <= position <= cipher - crib; the crib not empty).
