@@ -498,12 +498,15 @@ int break_with_crib(Invocation &call, const QStringList &texts)
             return failure(call, result.error().text);
         const analysis::CribResult &r = result.value();
         if (!r.best.found)
-            return failure(call, r.stop_count == 0 && r.best.complete
-                                     ? QStringLiteral("The bombe found no stop: the crib does "
+            return failure(call, !r.best.complete
+                                     ? QStringLiteral("The search was stopped before the bombe "
+                                                      "found a stop.")
+                                 : r.position_tests == 0
+                                     ? nothing_tried()
+                                     : QStringLiteral("The bombe found no stop: the crib does "
                                                       "not stand at the places tried with these "
                                                       "wheels, or the left wheel moved inside "
-                                                      "it.")
-                                     : nothing_tried());
+                                                      "it."));
         const Found found{laid_out(text, r.best.plaintext),
                           actions::wartime_key_options(r.best.key),
                           wartime_key_json(r.best.key),

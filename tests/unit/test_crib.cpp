@@ -218,4 +218,72 @@ TEST(CribCli, Refusals)
     }
 }
 
+TEST(CribCli, BreaksTheMessageAndExplainsItAsJson)
+{
+    const wartime::Settings key = crib_key();
+    const std::vector<std::uint8_t> plain = letters(kPlain);
+    std::vector<std::uint8_t> cipher(plain.size());
+    wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
+    QByteArray text;
+    for (const std::uint8_t c : cipher)
+        text += static_cast<char>('A' + c);
+    // WETTERVORHERSAGEFUER is the message's letters 30 to 49.
+    const CliResult r =
+        run_cli(crib_args({"--rotors", "II V III", "--crib", "wetter vorhersage fuer", "--crib-at",
+                           "30", "--threads", "2", "--seed", "3", "--explain=json"}),
+                text);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+    EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(json.value(QStringLiteral("complete")).toBool());
+    EXPECT_EQ(json.value(QStringLiteral("result")).toString(), QString::fromLatin1(kPlain));
+    // Every place listed as excluded has a crib letter over the same ciphertext letter.
+    const auto crib = letters("WETTERVORHERSAGEFUER");
+    const QJsonArray excluded = json.value(QStringLiteral("excluded")).toArray();
+    EXPECT_FALSE(excluded.isEmpty());
+    for (const QJsonValue &place : excluded) {
+        const int at = place.toInt() - 1;
+        EXPECT_NE(at, 29);
+        bool over_itself = false;
+        for (std::size_t i = 0; i < crib.size(); ++i)
+            over_itself = over_itself || crib[i] == cipher[static_cast<std::size_t>(at) + i];
+        EXPECT_TRUE(over_itself) << at;
+    }
+    const QJsonObject menu = json.value(QStringLiteral("menu")).toObject();
+    EXPECT_EQ(menu.value(QStringLiteral("place")).toInt(), 30);
+    EXPECT_EQ(menu.value(QStringLiteral("edges")).toArray().size(), 20);
+    const QJsonArray stops = json.value(QStringLiteral("stops")).toArray();
+    ASSERT_FALSE(stops.isEmpty());
+    EXPECT_EQ(stops.at(0).toObject().value(QStringLiteral("place")).toInt(), 30);
+    EXPECT_TRUE(stops.at(0).toObject().value(QStringLiteral("crib_holds")).toBool());
+    // The key as the JSON gives it deciphers the text on the program's machine.
+    const QJsonObject k = json.value(QStringLiteral("key")).toObject();
+    EXPECT_EQ(k.value(QStringLiteral("rotors")).toString(), QStringLiteral("II V III"));
+    const auto found = wartime::read_settings(
+        wartime::Model::I, k.value(QStringLiteral("rotors")).toString(),
+        k.value(QStringLiteral("reflector")).toString(),
+        k.value(QStringLiteral("rings")).toString(), k.value(QStringLiteral("start")).toString(),
+        k.value(QStringLiteral("plugs")).toString());
+    ASSERT_TRUE(found);
+    std::vector<std::uint8_t> again(cipher.size());
+    wartime::Machine(found.value()).encipher_letters(cipher.data(), again.data(), cipher.size());
+    EXPECT_EQ(again, plain);
+}
+
+TEST(CribCli, SecondsStopTheSearch)
+{
+    // Every place of one wheel order takes several seconds; a tenth of one stops it with the
+    // best key so far, or says that no stop had come yet.
+    const CliResult r = run_cli(crib_args({"--rotors", "I II III", "--crib", "WETTERVORHERSAGE",
+                                           "--seconds", "0.1", "--threads", "1", "--explain=json"}),
+                                QByteArray(kPlain));
+    if (r.status == 0) {
+        const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        EXPECT_FALSE(json.value(QStringLiteral("complete")).toBool(true));
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains("stopped")) << r.err.toStdString();
+    }
+}
+
 }  // namespace
