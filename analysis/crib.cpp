@@ -17,7 +17,7 @@ namespace {
 using wartime::Wheel;
 
 constexpr int kAlphabet = 26;
-constexpr std::size_t kStates = 26 * 26 * 26;
+constexpr std::size_t kStates = std::size_t{26} * 26 * 26;
 constexpr std::uint8_t kUnknown = 0xFF;
 constexpr int kImproveRounds = 20;  // plugboard improvement rounds on a completed stop
 
@@ -297,7 +297,8 @@ bool propagate(const CompiledMenu &menu, const std::uint8_t *const *perms, std::
                std::uint8_t *plugs)
 {
     std::memset(plugs, kUnknown, kAlphabet);
-    std::array<std::uint8_t, 2 * kAlphabet> stack{};
+    // Each letter is pushed once at most, when its partner is found.
+    std::array<std::uint8_t, std::size_t{kAlphabet}> stack{};
     int top = 0;
     auto set = [&](std::uint8_t a, std::uint8_t b) {
         if (plugs[a] == b)
@@ -353,10 +354,10 @@ std::int64_t quick_score(const std::vector<std::uint8_t> &cipher, const std::uin
     for (int j = 0; j < n; ++j) {
         const int o = j - stop.position;
         const auto [left, middle] = wheels_at(stop, length, o);
-        const std::size_t state = static_cast<std::size_t>((left * kAlphabet + middle) * kAlphabet +
-                                                           wrap(stop.core[2] + o));
+        const int state = (left * kAlphabet + middle) * kAlphabet + wrap(stop.core[2] + o);
         out[static_cast<std::size_t>(j)] =
-            plugs[tables[state * kAlphabet + plugs[cipher[static_cast<std::size_t>(j)]]]];
+            plugs[tables[static_cast<std::size_t>(state) * kAlphabet +
+                         plugs[cipher[static_cast<std::size_t>(j)]]]];
     }
     return ngram_score(out.data(), cipher.size(), language);
 }
@@ -432,7 +433,8 @@ BombeStop make_stop(const Bombe &bombe, std::size_t order, const CompiledMenu &m
 std::uint64_t sequence_of(std::size_t order, std::size_t places, std::size_t place,
                           const std::array<int, 4> &at, int hypothesis)
 {
-    const auto state = static_cast<std::uint64_t>((at[0] * kAlphabet + at[1]) * kAlphabet + at[2]);
+    const int index = (at[0] * kAlphabet + at[1]) * kAlphabet + at[2];
+    const auto state = static_cast<std::uint64_t>(index);
     constexpr std::uint64_t kVariants = 1024;  // more than any crib's
     return (((order * places + place) * kStates + state) * kVariants +
             static_cast<std::uint64_t>(at[3])) *
@@ -559,7 +561,7 @@ void bombe_stage(const std::vector<std::uint8_t> &cipher, const std::vector<std:
     const unsigned threads = std::max(1U, run.threads);
     // Whole wheel orders to each thread when there are enough, so that each order's tables
     // are laid out once; else each order's 26 left-wheel offsets shared out.
-    const std::size_t slices = orders.size() >= 4 * threads ? 1 : kAlphabet;
+    const std::size_t slices = orders.size() >= std::size_t{4} * threads ? 1 : kAlphabet;
     const std::size_t units = menus.empty() ? 0 : orders.size() * slices;
     std::vector<std::vector<Ranked>> kept(threads);
     run_threads(threads, [&](unsigned thread) {
