@@ -6,7 +6,7 @@
 //   - Enigma I messages of 150 letters, random wheel order, rings and start, 10 plug pairs,
 //     a 20-letter crib at a known random place, broken on 2 threads within 60 s: success
 //     (95% of the letters or more), median and worst times, and the bombe's rate.
-// CRIB_SAMPLES sets the number of challenges (default 10).
+// CRIB_SAMPLES sets the number of challenges (default 10; 0 for the rate alone).
 
 #include "analysis/crib.h"
 #include "analysis/statistics.h"
@@ -117,7 +117,7 @@ double share_right(const QString &found, const std::vector<std::uint8_t> &plain)
 int samples()
 {
     const char *env = std::getenv("CRIB_SAMPLES");
-    return env != nullptr ? std::max(1, std::atoi(env)) : 10;
+    return env != nullptr ? std::max(0, std::atoi(env)) : 10;
 }
 
 void crib_challenges(const std::vector<std::uint8_t> &german)
@@ -197,7 +197,7 @@ int main(int argc, char **argv)
     const std::vector<std::uint8_t> german = german_letters();
     if (german.size() < 1000)
         std::printf("the fortunes-de cookies are missing: no challenges\n");
-    else
+    else if (samples() > 0)
         crib_challenges(german);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
