@@ -506,9 +506,9 @@ struct PositionTest {
 // One thread's scan of one wheel order with the left wheel at `left`: every place, middle
 // and right offset and middle step. Each hypothesis of the centre's plug must first come
 // back around the centre's loop (three or four look-ups); the few that do are followed
-// through the whole menu.
-void scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tables, int left,
-               StopHeap &heap, std::vector<std::uint8_t> &out)
+// through the whole menu. Gives the number of position tests.
+std::uint64_t scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tables, int left,
+                        StopHeap &heap, std::vector<std::uint8_t> &out)
 {
     PositionTest test{bombe, heap, out, {}, {}, {}};
     std::uint64_t tests = 0;
@@ -525,7 +525,7 @@ void scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tables, int 
             }
         }
     }
-    bombe.tests.fetch_add(tests, std::memory_order_relaxed);
+    return tests;
 }
 
 // The wheel orders searched: the one given or every one, this shard's.
@@ -577,7 +577,10 @@ void bombe_stage(const std::vector<std::uint8_t> &cipher, const std::vector<std:
             }
             for (int left = 0; left < kAlphabet && !board.stopping(); ++left) {
                 if (slices == 1 || static_cast<std::size_t>(left) == unit % slices) {
-                    scan_left(bombe, order, tables.data(), left, heap, out);
+                    const std::uint64_t tests =
+                        scan_left(bombe, order, tables.data(), left, heap, out);
+                    bombe.tests.fetch_add(tests, std::memory_order_relaxed);
+                    board.add_trials(tests);
                     board.unit_done();
                 }
             }
@@ -883,10 +886,10 @@ CribResult break_crib(const std::vector<std::uint8_t> &cipher,
                       const LanguageModel &language, const SearchRun &run)
 {
     const std::size_t orders = searched_orders(settings, run.shard).size();
-    SearchBoard<wartime::Settings> board(run, orders * kAlphabet + settings.complete);
+    // The bombe's units, then as much again shared among the stops completed.
+    SearchBoard<wartime::Settings> board(run, 2 * orders * kAlphabet);
     CribResult result;
     bombe_stage(cipher, crib, settings, language, run, board, result);
-    board.add_trials(result.position_tests);
     const std::size_t count = std::min(settings.complete, result.stops.size());
     const unsigned threads = std::max(1U, run.threads);
     run_threads(threads, [&](unsigned thread) {
@@ -899,7 +902,7 @@ CribResult break_crib(const std::vector<std::uint8_t> &cipher,
                 complete_stop(cipher, crib, stop, settings.model, language, own, trials);
             board.add_trials(trials);
             board.offer(stop.completed->key, stop.completed->score, s, stop.completed->plaintext);
-            board.unit_done();
+            board.unit_done(static_cast<double>(orders * kAlphabet) / static_cast<double>(count));
         }
     });
     const CompletedKey *best = nullptr;

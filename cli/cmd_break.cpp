@@ -490,10 +490,15 @@ int break_with_crib(Invocation &call, const QStringList &texts)
     const InterruptScope scope;
     int status = kSuccess;
     for (const QString &text : texts) {
-        ProgressBar bar(call, options.run.seconds);
-        options.run.progress = bar.callback();
-        const auto result =
-            actions::break_crib_text(text, crib, place, settings, options.language, options.run);
+        // The bar is cleared before anything is written.
+        const auto result = [&] {
+            ProgressBar bar(call, options.run.seconds);
+            options.run.progress = bar.callback();
+            auto found = actions::break_crib_text(text, crib, place, settings, options.language,
+                                                  options.run);
+            options.run.progress = {};
+            return found;
+        }();
         if (!result)
             return failure(call, result.error().text);
         const analysis::CribResult &r = result.value();
