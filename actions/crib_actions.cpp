@@ -68,6 +68,24 @@ std::optional<Message> crib_refusal(const std::vector<std::uint8_t> &crib,
     return std::nullopt;
 }
 
+Result<CribPreview, Message> preview_crib(const QString &text, const QString &crib,
+                                          std::optional<int> place)
+{
+    const auto letters = break_letters(text);
+    if (!letters)
+        return letters.error();
+    const auto crib_read = crib_letters(crib);
+    if (!crib_read)
+        return crib_read.error();
+    if (const auto refusal = crib_refusal(crib_read.value(), letters.value(), place))
+        return *refusal;
+    CribPreview out{letters.value(), crib_read.value(), {}, std::nullopt};
+    out.excluded = analysis::excluded_positions(out.crib, out.cipher);
+    if (place)
+        out.menu = analysis::build_menu(out.crib, out.cipher, *place - 1);
+    return out;
+}
+
 Result<analysis::CribResult, Message> break_crib_text(const QString &text, const QString &crib,
                                                       std::optional<int> place,
                                                       analysis::CribSettings settings,

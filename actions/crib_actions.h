@@ -26,6 +26,18 @@ std::optional<Message> crib_refusal(const std::vector<std::uint8_t> &crib,
                                     const std::vector<std::uint8_t> &cipher,
                                     std::optional<int> place);
 
+// What a crib shows before the attack: the text's and crib's letters, the places where it
+// cannot stand, and with a place (from 1) its menu. A message for a text or crib the attack
+// would refuse.
+struct CribPreview {
+    std::vector<std::uint8_t> cipher;
+    std::vector<std::uint8_t> crib;
+    std::vector<int> excluded;  // from 0, as analysis::excluded_positions
+    std::optional<analysis::Menu> menu;
+};
+Result<CribPreview, Message> preview_crib(const QString &text, const QString &crib,
+                                          std::optional<int> place);
+
 // The attack on a text: `place` from 1 or nothing for every place; settings.position is
 // set from it. The search reads the first 1000 letters (more when the crib's place lies
 // beyond) and the best key then deciphers the whole text into best.plaintext.

@@ -2,6 +2,7 @@
 // The crib attack on the wartime Enigma: the excluded places and the menu of a hand-worked
 // crib, the bombe's stop on a message made by the engine from a fixed key, the key it
 // completes, and the command's refusals. Every search has a fixed seed and one wheel order.
+#include "actions/crib_actions.h"
 #include "analysis/crib.h"
 #include "analysis/statistics.h"
 #include "ciphers/wartime_enigma.h"
@@ -74,6 +75,23 @@ TEST(CribMenu, TheHandWorkedCrib)
             EXPECT_EQ(ends, (std::set<int>{loop.letters[i], loop.letters[i + 1]}));
         }
     }
+}
+
+TEST(CribMenu, ThePreviewActionCountsPlacesFromOne)
+{
+    // The hand-worked text, padded with Z to the 25 letters a breaker takes.
+    const QString text = QStringLiteral("TRWEW TERZZ ZZZZZ ZZZZZ ZZZZZ");
+    const auto preview = actions::preview_crib(text, QStringLiteral("wet ter"), 1);
+    ASSERT_TRUE(preview) << preview.error().text.toStdString();
+    ASSERT_TRUE(preview.value().menu);
+    EXPECT_EQ(preview.value().menu->position, 0);
+    EXPECT_EQ(preview.value().menu->centre, 'T' - 'A');
+    EXPECT_EQ(preview.value().menu->loop_count, 3);
+    const std::vector<int> &excluded = preview.value().excluded;
+    EXPECT_TRUE(std::binary_search(excluded.begin(), excluded.end(), 2));
+    EXPECT_FALSE(std::binary_search(excluded.begin(), excluded.end(), 0));
+    EXPECT_FALSE(std::binary_search(excluded.begin(), excluded.end(), 1));
+    EXPECT_FALSE(actions::preview_crib(text, QStringLiteral("wetter"), 3));  // W over W
 }
 
 TEST(CribMenu, PartsPlacesAndLimits)
