@@ -397,6 +397,7 @@ struct Bombe {
     const std::vector<std::array<Wheel, 3>> &orders;
     const CribSettings &settings;
     const LanguageModel &language;
+    SearchBoard<wartime::Settings> &board;
     std::atomic<std::uint64_t> stops{0};
     std::atomic<std::uint64_t> tests{0};
 };
@@ -512,7 +513,8 @@ std::uint64_t scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tab
 {
     PositionTest test{bombe, heap, out, {}, {}, {}};
     std::uint64_t tests = 0;
-    for (std::size_t place = 0; place < bombe.menus.size(); ++place) {
+    // A long text has many places: the time and stop flag are looked at after each.
+    for (std::size_t place = 0; place < bombe.menus.size() && !bombe.board.stopping(); ++place) {
         const CompiledMenu &menu = bombe.menus[place];
         Position at{tables, left, 0, 0, nullptr};
         for (at.middle = 0; at.middle < kAlphabet; ++at.middle) {
@@ -557,7 +559,7 @@ void bombe_stage(const std::vector<std::uint8_t> &cipher, const std::vector<std:
         menus.push_back(compile(result.menus.back()));
     }
     const auto orders = searched_orders(settings, run.shard);
-    Bombe bombe{cipher, menus, orders, settings, language};
+    Bombe bombe{cipher, menus, orders, settings, language, board};
     const unsigned threads = std::max(1U, run.threads);
     // Whole wheel orders to each thread when there are enough, so that each order's tables
     // are laid out once; else each order's 26 left-wheel offsets shared out.
