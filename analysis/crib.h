@@ -135,7 +135,7 @@ struct CribResult {
     std::vector<Menu> menus;           // one per place tried, in the same order
     std::vector<BombeStop> stops;      // the kept stops, best quick score first
     std::uint64_t stop_count = 0;      // every stop found, kept or not
-    std::uint64_t position_tests = 0;  // wheel order x position x middle step x place
+    std::uint64_t position_tests = 0;  // wheel order x position x wheel movement x place
 };
 
 // The bombe alone (steps 1 to 3 and the quick score): stops without completion.
