@@ -159,19 +159,6 @@ std::optional<int> read_common(Invocation &call, double default_seconds, CommonO
     return std::nullopt;
 }
 
-// The plaintext's letters laid out as the ciphertext's: its other characters in place.
-QString laid_out(const QString &cipher, const QString &letters)
-{
-    QString out = cipher;
-    qsizetype next = 0;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) && next < letters.size())
-            c = letters.at(next++);
-    }
-    return out;
-}
-
 struct Found {
     QString plaintext;
     QString key_options;
@@ -316,7 +303,7 @@ int break_rotor(Invocation &call, const QStringList &texts)
         const QJsonObject key{{QStringLiteral("rotors"), actions::rotor_numerals(r.key)},
                               {QStringLiteral("reflector"), QString(QChar(u'A' + r.key.reflector))},
                               {QStringLiteral("plugs"), actions::plugs_text(r.key.plugs)}};
-        const Found found{laid_out(text, r.plaintext),
+        const Found found{actions::laid_out(text, r.plaintext),
                           actions::rotor_key_options(r.key),
                           key,
                           r.score,
@@ -411,7 +398,7 @@ int break_wartime(Invocation &call, const QStringList &texts)
         const auto &r = result.value();
         if (!r.found)
             return failure(call, nothing_tried());
-        const Found found{laid_out(text, r.plaintext),
+        const Found found{actions::laid_out(text, r.plaintext),
                           actions::wartime_key_options(r.key),
                           wartime_key_json(r.key),
                           r.score,

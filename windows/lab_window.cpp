@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/lab_window.h"
 
+#include "actions/break_actions.h"
+#include "windows/enigma_window.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -24,7 +27,8 @@ QPointer<LabWindow> &the_lab()
 
 QStringList lab_tab_names()
 {
-    return {QStringLiteral("machine")};
+    // "frequencies" and "caesar" come after "machine", "identify" after "crib".
+    return {QStringLiteral("machine"), QStringLiteral("break"), QStringLiteral("crib")};
 }
 
 std::optional<LabTab> lab_tab_named(const QString &name)
@@ -57,6 +61,9 @@ LabWindow::LabWindow() : QWidget(nullptr)
     tabs->setAccessibleName(QStringLiteral("Lab tools"));
     machine_tab = new MachineTab(text_under_study);
     tabs->addTab(machine_tab, QStringLiteral("&Machine"));
+    // The Frequencies and Caesar tabs go here.
+    break_tab = new BreakTab(text_under_study);
+    tabs->addTab(break_tab, QStringLiteral("&Break Enigma"));
 
     // The text box and the tabs share the height; the user can move the line between them.
     auto *splitter = new QSplitter(Qt::Vertical);
@@ -111,6 +118,44 @@ LabWindow *open_lab_with_rotor_machine(const QStringList &rotors, const QString 
         reflector.isEmpty() ? QStringLiteral("B") : reflector, QString(), QString(),
         plugs.join(QLatin1Char(' ')));
     return lab;
+}
+
+LabWindow *open_lab_with_wartime_key(const wartime::Settings &key)
+{
+    LabWindow *lab = open_lab(LabTab::Machine);
+    lab->machine_tab->set_settings(key.model, actions::wheels_text(key),
+                                   wartime::reflector_name(key.reflector), actions::rings_text(key),
+                                   actions::start_text(key), actions::plugs_text(key.plugboard));
+    return lab;
+}
+
+QWidget *open_enigma_window_with_key(const actions::RotorKeyTexts &key, std::uint64_t count_before,
+                                     const QString &ciphertext)
+{
+    // Its own owner, as the Lab is: deleted when closed, or when the program quits.
+    auto *window = new EnigmaApp(lab_window());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window] { delete window; });
+    window->input_rotors->setText(key.rotors);
+    window->input_reflector->setText(key.reflector);
+    window->input_offsets->setText(QStringLiteral("0 0 0"));
+    window->input_plugboard->setText(key.plugs);
+    window->button_set_settings->click();
+    // The machine moves on as it would have over the letters enciphered before.
+    const auto skip = static_cast<qsizetype>(count_before % (std::uint64_t{26} * 26 * 26));
+    if (skip > 0)
+        window->enigma_machine.encipher(QString(skip, QLatin1Char('A')));
+    // The ciphertext's letters, which the window's machine takes whatever else the text holds.
+    const auto letters = actions::break_letters(ciphertext);
+    QString capitals;
+    for (const std::uint8_t l : letters ? letters.value() : std::vector<std::uint8_t>{})
+        capitals += QChar(static_cast<char16_t>(u'A' + l));
+    window->input_text->setText(capitals);
+    window->button_encrypt->click();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 QAction *add_open_in_lab_action(QWidget *window)

@@ -4,6 +4,8 @@
 // one text with several tools, one tab each, all sharing the text under study. One Lab
 // per process: asking for it again brings it to the front.
 
+#include "actions/lab_break_actions.h"
+#include "windows/lab_break_tab.h"
 #include "windows/lab_machine_tab.h"
 
 #include <QAction>
@@ -18,8 +20,9 @@
 namespace cipherdesk::ui {
 
 // The Lab's tabs, in their order. A new tab is a value here, a name in lab_tab_names and
-// a page made in LabWindow's constructor.
-enum class LabTab { Machine };
+// a page made in LabWindow's constructor. Frequencies, Caesar (after Machine) and
+// Identify (after Crib) come with their tabs.
+enum class LabTab { Machine, BreakEnigma, Crib };
 
 // The tabs' names in lower case, in order, as `cipherdesk --lab TAB` takes them.
 QStringList lab_tab_names();
@@ -36,6 +39,7 @@ public:
     QPlainTextEdit *text_under_study = nullptr;
     QTabWidget *tabs = nullptr;
     MachineTab *machine_tab = nullptr;
+    BreakTab *break_tab = nullptr;
 };
 
 // The Lab window while it is open, else null.
@@ -49,6 +53,15 @@ LabWindow *open_lab(LabTab tab = LabTab::Machine);
 // start are A.
 LabWindow *open_lab_with_rotor_machine(const QStringList &rotors, const QString &reflector,
                                        const QStringList &plugs);
+
+// Opens the Machine tab with a wartime key, as a search found it.
+LabWindow *open_lab_with_wartime_key(const wartime::Settings &key);
+
+// Opens an Enigma window (its own, closed with the program) with our machine's key in its
+// fields: rotors, reflector and plugs set, `count_before` letters enciphered first, and
+// `ciphertext` deciphered.
+QWidget *open_enigma_window_with_key(const actions::RotorKeyTexts &key, std::uint64_t count_before,
+                                     const QString &ciphertext);
 
 inline const QString kOpenInLabText = QStringLiteral("Open in Lab");
 
