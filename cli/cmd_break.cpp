@@ -3,9 +3,11 @@
 // the ciphertext alone.
 #include "actions/analysis_actions.h"
 #include "actions/break_actions.h"
+#include "actions/crib_actions.h"
 #include "analysis/statistics.h"
 #include "cli/analysis_output.h"
 #include "cli/commands.h"
+#include "cli/crib_output.h"
 #include "cli/explain.h"
 
 #include <QJsonObject>
@@ -412,11 +414,104 @@ int break_wartime(Invocation &call, const QStringList &texts)
     return status;
 }
 
+// --crib-at (from 1) and the settings a crib attack takes, or a usage error's status.
+std::optional<int> read_crib_options(Invocation &call, std::optional<int> &place)
+{
+    if (!call.has(QStringLiteral("--crib")))
+        return call.usage_error(QStringLiteral("option --crib-at needs --crib"));
+    if (!call.has(QStringLiteral("--model")))
+        return call.usage_error(QStringLiteral("option --crib is for the wartime machine: give "
+                                               "--model I or M3 with it"));
+    for (const QString &option :
+         {QStringLiteral("--rings"), QStringLiteral("--start"), QStringLiteral("--plugs")}) {
+        if (call.has(option))
+            return call.usage_error(
+                QStringLiteral("option %1 is not taken with --crib: the bombe finds the wheels' "
+                               "positions and plugs, and the rings after them")
+                    .arg(option));
+    }
+    if (call.has(QStringLiteral("--crib-at"))) {
+        bool ok = false;
+        const int read = call.value(QStringLiteral("--crib-at")).toInt(&ok);
+        if (!ok || read < 1)
+            return call.usage_error(
+                QStringLiteral("option --crib-at takes the crib's place, a whole number from 1 "
+                               "(the text's first letter), not \"%1\"")
+                    .arg(call.value(QStringLiteral("--crib-at"))));
+        place = read;
+    }
+    return std::nullopt;
+}
+
+int report_crib(Invocation &call, const Found &found, const CommonOptions &options,
+                const analysis::CribResult &result, const QString &crib)
+{
+    const std::optional<ExplainFormat> explain = explain_format(call);
+    if (explain == ExplainFormat::Json) {
+        write_crib_json(call, result, found_json(found, options), crib, found.plaintext);
+        return interrupted.load() ? kInterrupted : kSuccess;
+    }
+    if (explain)
+        call.write_raw(crib_explanation(result, crib).toUtf8());
+    return report(call, found, options,
+                  QStringLiteral("the bombe on the crib, then the best %1 stops completed")
+                      .arg(std::min<std::size_t>(result.stops.size(), 100)));
+}
+
+int break_with_crib(Invocation &call, const QStringList &texts)
+{
+    std::optional<int> place;
+    if (const std::optional<int> usage = read_crib_options(call, place))
+        return *usage;
+    analysis::WartimeBreakSettings given;
+    CommonOptions options;
+    if (const std::optional<int> usage = read_common(call, kWartimeSeconds, options))
+        return *usage;
+    if (const std::optional<int> status = read_wartime_settings(call, given))
+        return *status;
+    analysis::CribSettings settings;
+    settings.model = given.model;
+    settings.wheels = given.wheels;
+    settings.reflector = given.reflector;
+    const QString crib = call.value(QStringLiteral("--crib"));
+    const InterruptScope scope;
+    int status = kSuccess;
+    for (const QString &text : texts) {
+        ProgressBar bar(call, options.run.seconds);
+        options.run.progress = bar.callback();
+        const auto result =
+            actions::break_crib_text(text, crib, place, settings, options.language, options.run);
+        if (!result)
+            return failure(call, result.error().text);
+        const analysis::CribResult &r = result.value();
+        if (!r.best.found)
+            return failure(call, r.stop_count == 0 && r.best.complete
+                                     ? QStringLiteral("The bombe found no stop: the crib does "
+                                                      "not stand at the places tried with these "
+                                                      "wheels, or the left wheel moved inside "
+                                                      "it.")
+                                     : nothing_tried());
+        const Found found{laid_out(text, r.best.plaintext),
+                          actions::wartime_key_options(r.best.key),
+                          wartime_key_json(r.best.key),
+                          r.best.score,
+                          r.best.trials,
+                          r.best.seconds,
+                          r.best.complete};
+        status = report_crib(call, found, options, r, crib);
+        if (status != kSuccess)
+            return status;
+    }
+    return status;
+}
+
 int run_enigma_break(Invocation &call)
 {
     const std::optional<QStringList> texts = call.input_texts();
     if (!texts)
         return kFailure;
+    if (call.has(QStringLiteral("--crib")) || call.has(QStringLiteral("--crib-at")))
+        return break_with_crib(call, *texts);
     return call.has(QStringLiteral("--model")) ? break_wartime(call, *texts)
                                                : break_rotor(call, *texts);
 }
@@ -431,7 +526,8 @@ Command enigma_break_command()
     command.summary = QStringLiteral(
         "Finds the key of a ciphertext alone: our rotor machine's rotors, reflector and plugs "
         "(from a fresh window), or with --model the wartime Enigma I or M3's wheel order, rings, "
-        "start and plugs. Writes the plaintext and, on standard error, the key as enigma takes "
+        "start and plugs; with --crib, from a few words of the plaintext by the bombe. Writes the "
+        "plaintext and, on standard error, the key as enigma takes "
         "it; Ctrl+C stops with the best found so far (status 130).");
     command.options = {
         {QStringLiteral("--model"), QStringLiteral("I|M3"),
@@ -446,6 +542,12 @@ Command enigma_break_command()
          QStringLiteral("with --model: fix the start positions")},
         {QStringLiteral("--plugs"), QStringLiteral("\"AB CD\""),
          QStringLiteral("with --model: plug pairs known; the other letters are searched")},
+        {QStringLiteral("--crib"), QStringLiteral("TEXT"),
+         QStringLiteral("with --model: words of the plaintext; the crib attack (bombe) finds "
+                        "the key from them")},
+        {QStringLiteral("--crib-at"), QStringLiteral("N"),
+         QStringLiteral("with --crib: the crib's place, counting the text's letters from 1 "
+                        "(default: every place where it can stand)")},
         {QStringLiteral("--count-before"), QStringLiteral("N"),
          QStringLiteral("without --model: letters the machine enciphered before this text "
                         "(default 0)")},

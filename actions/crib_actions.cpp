@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "actions/crib_actions.h"
+
+#include "actions/break_actions.h"
+#include "analysis/statistics.h"
+
+#include <algorithm>
+
+namespace cipherdesk::actions {
+
+namespace {
+
+// The bombe reads at most this many letters (unless the crib's place lies beyond): its quick
+// score and the completion's tables grow with the text, and a thousand letters is plenty.
+constexpr std::size_t kCribSearchLetters = 1000;
+
+QString capitals(const std::vector<std::uint8_t> &letters)
+{
+    QString text(static_cast<qsizetype>(letters.size()), Qt::Uninitialized);
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        text.data()[i] = QChar(static_cast<char16_t>(u'A' + letters[i]));
+    return text;
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>, Message> crib_letters(const QString &crib)
+{
+    const analysis::Letters letters = analysis::letters_of(crib);
+    if (letters.empty())
+        return Message{QStringLiteral("The crib has no letters A to Z: give a word or two of "
+                                      "the plaintext.")};
+    return std::vector<std::uint8_t>(letters.begin(), letters.end());
+}
+
+std::optional<Message> crib_refusal(const std::vector<std::uint8_t> &crib,
+                                    const std::vector<std::uint8_t> &cipher,
+                                    std::optional<int> place)
+{
+    if (crib.size() > cipher.size())
+        return Message{QStringLiteral("The crib has %1 letters, longer than the text's %2.")
+                           .arg(crib.size())
+                           .arg(cipher.size())};
+    const auto last = static_cast<int>(cipher.size() - crib.size()) + 1;
+    if (place && (*place < 1 || *place > last))
+        return Message{QStringLiteral("--crib-at %1 is out of range: a crib of %2 letters "
+                                      "stands at 1 to %3 in this text of %4 letters.")
+                           .arg(*place)
+                           .arg(crib.size())
+                           .arg(last)
+                           .arg(cipher.size())};
+    if (place) {
+        const auto at = static_cast<std::size_t>(*place - 1);
+        for (std::size_t i = 0; i < crib.size(); ++i) {
+            if (crib[i] == cipher[at + i])
+                return Message{QStringLiteral("The crib cannot stand at %1: its letter %2 would "
+                                              "be enciphered to itself (letter %3 of the text), "
+                                              "which the machine never does.")
+                                   .arg(*place)
+                                   .arg(QChar(u'A' + crib[i]))
+                                   .arg(at + i + 1)};
+        }
+        return std::nullopt;
+    }
+    if (analysis::possible_positions(crib, cipher).empty())
+        return Message{QStringLiteral("The crib cannot stand at any place: at every place some "
+                                      "letter of it would be enciphered to itself.")};
+    return std::nullopt;
+}
+
+Result<analysis::CribResult, Message> break_crib_text(const QString &text, const QString &crib,
+                                                      std::optional<int> place,
+                                                      analysis::CribSettings settings,
+                                                      analysis::Language language,
+                                                      const analysis::SearchRun &run)
+{
+    const auto letters = break_letters(text);
+    if (!letters)
+        return letters.error();
+    const auto crib_read = crib_letters(crib);
+    if (!crib_read)
+        return crib_read.error();
+    const std::vector<std::uint8_t> &all = letters.value();
+    const std::vector<std::uint8_t> &crib_part = crib_read.value();
+    if (const auto refusal = crib_refusal(crib_part, all, place))
+        return *refusal;
+    std::size_t searched = std::max(kCribSearchLetters, crib_part.size());
+    if (place)
+        searched = std::max(searched, static_cast<std::size_t>(*place - 1) + crib_part.size());
+    const std::vector<std::uint8_t> part(
+        all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(searched, all.size())));
+    settings.position = place ? std::optional<int>(*place - 1) : std::nullopt;
+    auto result =
+        analysis::break_crib(part, crib_part, settings, analysis::language_model(language), run);
+    if (result.best.found && part.size() < all.size()) {
+        std::vector<std::uint8_t> plain(all.size());
+        wartime::Machine machine(result.best.key);
+        machine.encipher_letters(all.data(), plain.data(), plain.size());
+        result.best.plaintext = capitals(plain);
+    }
+    return result;
+}
+
+}  // namespace cipherdesk::actions

@@ -1,0 +1,891 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/crib.h"
+
+#include "analysis/statistics.h"
+#include "analysis/wartime_break.h"
+
+#include <queue>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace cipherdesk::analysis {
+
+namespace {
+
+using wartime::Wheel;
+
+constexpr int kAlphabet = 26;
+constexpr std::size_t kStates = 26 * 26 * 26;
+constexpr std::uint8_t kUnknown = 0xFF;
+constexpr int kImproveRounds = 20;  // plugboard improvement rounds on a completed stop
+
+int wrap(int value)
+{
+    return ((value % kAlphabet) + kAlphabet) % kAlphabet;
+}
+
+// Floor division by 26, for offsets before the crib too.
+int floor26(int value)
+{
+    return value >= 0 ? value / kAlphabet : -((-value + kAlphabet - 1) / kAlphabet);
+}
+
+QString letters_text(const std::uint8_t *letters, std::size_t count)
+{
+    QString text(static_cast<qsizetype>(count), Qt::Uninitialized);
+    for (std::size_t i = 0; i < count; ++i)
+        text.data()[i] = QChar(static_cast<char16_t>(u'A' + letters[i]));
+    return text;
+}
+
+// ---- The menu --------------------------------------------------------------------------
+
+struct Link {
+    int edge = 0;
+    std::uint8_t other = 0;
+};
+
+std::array<std::vector<Link>, kAlphabet> links_of(const std::vector<MenuEdge> &edges)
+{
+    std::array<std::vector<Link>, kAlphabet> links;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        links[edges[e].plain].push_back({static_cast<int>(e), edges[e].cipher});
+        links[edges[e].cipher].push_back({static_cast<int>(e), edges[e].plain});
+    }
+    return links;
+}
+
+// The tree path from `letter` up to its part's root, as (letter, edge to parent) pairs.
+std::vector<std::pair<std::uint8_t, int>>
+path_to_root(std::uint8_t letter, const std::array<int, kAlphabet> &parent_edge,
+             const std::array<std::uint8_t, kAlphabet> &parent)
+{
+    std::vector<std::pair<std::uint8_t, int>> path;
+    for (std::uint8_t at = letter;; at = parent[at]) {
+        path.emplace_back(at, parent_edge[at]);
+        if (parent_edge[at] < 0)
+            break;
+    }
+    return path;
+}
+
+// The loop that edge `closing` (a < b in the tree's order) closes: up from a to the common
+// ancestor, down to b, and back to a by the edge.
+MenuLoop loop_of(const Menu &menu, int closing, const std::array<int, kAlphabet> &parent_edge,
+                 const std::array<std::uint8_t, kAlphabet> &parent)
+{
+    const MenuEdge &edge = menu.edges[static_cast<std::size_t>(closing)];
+    const auto up = path_to_root(edge.plain, parent_edge, parent);
+    const auto down = path_to_root(edge.cipher, parent_edge, parent);
+    std::size_t i = up.size();
+    std::size_t j = down.size();
+    while (i > 0 && j > 0 && up[i - 1].first == down[j - 1].first) {
+        --i;
+        --j;
+    }
+    MenuLoop loop;
+    for (std::size_t k = 0; k < i; ++k) {
+        loop.letters.push_back(up[k].first);
+        loop.edges.push_back(up[k].second);
+    }
+    loop.letters.push_back(up[i].first);  // the common ancestor
+    for (std::size_t k = j; k-- > 0;) {
+        loop.edges.push_back(down[k].second);
+        loop.letters.push_back(down[k].first);
+    }
+    loop.edges.push_back(closing);
+    loop.letters.push_back(edge.plain);
+    return loop;
+}
+
+struct PartInfo {
+    std::vector<std::uint8_t> letters;
+    int edges = 0;
+};
+
+// Spanning trees of each part by breadth-first search; the edges left over close loops.
+void find_loops(Menu &menu, std::vector<PartInfo> &parts)
+{
+    const auto links = links_of(menu.edges);
+    std::array<int, kAlphabet> parent_edge{};
+    std::array<std::uint8_t, kAlphabet> parent{};
+    std::array<int, kAlphabet> part_of{};
+    part_of.fill(-1);
+    std::vector<bool> tree(menu.edges.size(), false);
+    for (const std::uint8_t root : menu.letters) {
+        if (part_of[root] >= 0)
+            continue;
+        const int part = static_cast<int>(parts.size());
+        parts.push_back({});
+        part_of[root] = part;
+        parent_edge[root] = -1;
+        std::queue<std::uint8_t> queue;
+        queue.push(root);
+        for (; !queue.empty(); queue.pop()) {
+            const std::uint8_t at = queue.front();
+            parts.back().letters.push_back(at);
+            for (const Link &link : links[at]) {
+                if (part_of[link.other] >= 0)
+                    continue;
+                part_of[link.other] = part;
+                parent_edge[link.other] = link.edge;
+                parent[link.other] = at;
+                tree[static_cast<std::size_t>(link.edge)] = true;
+                queue.push(link.other);
+            }
+        }
+    }
+    for (std::size_t e = 0; e < menu.edges.size(); ++e) {
+        ++parts[static_cast<std::size_t>(part_of[menu.edges[e].plain])].edges;
+        if (!tree[e])
+            menu.loops.push_back(loop_of(menu, static_cast<int>(e), parent_edge, parent));
+    }
+}
+
+// The shortest loop from `letter` back to it: the first edge, then the shortest way home
+// that does not use it (breadth first). Its edges in walk order; empty without a loop.
+std::vector<int> shortest_loop(std::uint8_t letter,
+                               const std::array<std::vector<Link>, kAlphabet> &links)
+{
+    std::vector<int> best;
+    for (const Link &first : links[letter]) {
+        std::array<int, kAlphabet> via{};
+        std::array<std::uint8_t, kAlphabet> from{};
+        via.fill(-2);
+        via[first.other] = first.edge;
+        std::queue<std::uint8_t> queue;
+        queue.push(first.other);
+        for (; !queue.empty() && via[letter] == -2; queue.pop()) {
+            for (const Link &link : links[queue.front()]) {
+                if (link.edge == first.edge || via[link.other] != -2)
+                    continue;
+                via[link.other] = link.edge;
+                from[link.other] = queue.front();
+                queue.push(link.other);
+            }
+        }
+        if (via[letter] == -2)
+            continue;
+        std::vector<int> back;  // from the letter back to first.other, reversed below
+        for (std::uint8_t at = letter; at != first.other; at = from[at])
+            back.push_back(via[at]);
+        std::vector<int> loop{first.edge};
+        loop.insert(loop.end(), back.rbegin(), back.rend());
+        if (best.empty() || loop.size() < best.size())
+            best = std::move(loop);
+    }
+    return best;
+}
+
+// ---- The bombe's tables --------------------------------------------------------------
+
+// The unplugged machine's permutation at every position of the three wheels (rings A A A),
+// 26 bytes each, position (left * 26 + middle) * 26 + right: the wheels' offsets.
+std::vector<std::uint8_t> core_tables(const std::array<Wheel, 3> &wheels,
+                                      wartime::Reflector reflector)
+{
+    // Each wheel's 26 offsets laid out both ways: y = wiring(x + offset) - offset.
+    using Shifted = std::array<std::array<std::uint8_t, kAlphabet>, kAlphabet>;
+    std::array<Shifted, 3> forward{};
+    std::array<Shifted, 3> backward{};
+    for (std::size_t w = 0; w < 3; ++w) {
+        const char *wires = wartime::wiring(wheels[w]);
+        for (int s = 0; s < kAlphabet; ++s) {
+            for (int x = 0; x < kAlphabet; ++x) {
+                const int y = wrap(wires[wrap(x + s)] - 'A' - s);
+                forward[w][static_cast<std::size_t>(s)][static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>(y);
+                backward[w][static_cast<std::size_t>(s)][static_cast<std::size_t>(y)] =
+                    static_cast<std::uint8_t>(x);
+            }
+        }
+    }
+    const char *turn = wartime::wiring(reflector);
+    std::vector<std::uint8_t> tables(kStates * kAlphabet);
+    std::uint8_t *out = tables.data();
+    for (std::size_t l = 0; l < kAlphabet; ++l) {
+        for (std::size_t m = 0; m < kAlphabet; ++m) {
+            // The reflector seen through the left and middle wheels at these offsets.
+            std::array<std::uint8_t, kAlphabet> inner{};
+            for (std::size_t x = 0; x < kAlphabet; ++x) {
+                const int y = turn[forward[0][l][forward[1][m][x]]] - 'A';
+                inner[x] = backward[1][m][backward[0][l][static_cast<std::size_t>(y)]];
+            }
+            for (std::size_t r = 0; r < kAlphabet; ++r) {
+                for (std::size_t x = 0; x < kAlphabet; ++x)
+                    *out++ = backward[2][r][inner[forward[2][r][x]]];
+            }
+        }
+    }
+    return tables;
+}
+
+// The middle wheel's offset `o` letters after the crib's first letter, when it steps at
+// crib offsets k, k + 26, ... (and k - 26, ... before the crib).
+int middle_at(int middle, int k, int o)
+{
+    return wrap(middle + floor26(o - k) - floor26(-k));
+}
+
+// A menu laid out for the bombe's inner loop.
+struct CompiledMenu {
+    int position = 0;
+    int length = 0;
+    std::uint8_t centre = 0;
+    std::array<std::vector<Link>, kAlphabet> links;
+    std::uint32_t nodes = 0;  // bit n: letter n is in the menu
+    std::vector<int> loop;    // the centre's shortest loop
+    // For each middle step k (1 to middle_variants), the middle wheel's steps at each crib
+    // offset.
+    std::vector<std::vector<std::uint8_t>> steps;
+};
+
+CompiledMenu compile(const Menu &menu)
+{
+    CompiledMenu out;
+    out.position = menu.position;
+    out.length = static_cast<int>(menu.edges.size());
+    out.centre = menu.centre;
+    out.links = links_of(menu.edges);
+    out.loop = menu.centre_loop;
+    for (const std::uint8_t letter : menu.letters)
+        out.nodes |= 1U << letter;
+    for (int k = 1; k <= std::min(out.length, kAlphabet); ++k) {
+        std::vector<std::uint8_t> steps;
+        for (int i = 0; i < out.length; ++i)
+            steps.push_back(static_cast<std::uint8_t>(middle_at(0, k, i)));
+        out.steps.push_back(std::move(steps));
+    }
+    return out;
+}
+
+// Follows the plug `centre`-`hypothesis` through the menu: every edge's permutation takes
+// a letter's partner to its other letter's partner, and a plug holds both ways. False on a
+// contradiction; `plugs` holds the partners found (kUnknown elsewhere).
+bool propagate(const CompiledMenu &menu, const std::uint8_t *const *perms, std::uint8_t hypothesis,
+               std::uint8_t *plugs)
+{
+    std::memset(plugs, kUnknown, kAlphabet);
+    std::array<std::uint8_t, 2 * kAlphabet> stack{};
+    int top = 0;
+    auto set = [&](std::uint8_t a, std::uint8_t b) {
+        if (plugs[a] == b)
+            return true;
+        if (plugs[a] != kUnknown || plugs[b] != kUnknown)
+            return false;
+        plugs[a] = b;
+        plugs[b] = a;
+        if ((menu.nodes >> a) & 1U)
+            stack[static_cast<std::size_t>(top++)] = a;
+        if (b != a && ((menu.nodes >> b) & 1U))
+            stack[static_cast<std::size_t>(top++)] = b;
+        return true;
+    };
+    set(menu.centre, hypothesis);
+    while (top > 0) {
+        const std::uint8_t x = stack[static_cast<std::size_t>(--top)];
+        const std::uint8_t partner = plugs[x];
+        for (const Link &link : menu.links[x]) {
+            if (!set(link.other, perms[link.edge][partner]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The crib hypotheses of the middle wheel's step: k = 1 to min(length, 26), the middle
+// wheel stepping at crib offsets k, k + 26, ...; k = length (on cribs of 26 letters or
+// fewer) means no step inside the crib.
+int middle_variants(int length)
+{
+    return std::min(length, kAlphabet);
+}
+
+int reported_step(int k, int length)
+{
+    return k < length ? k : -1;
+}
+
+// For the quick score of a stop without a step in the crib, the step is put halfway
+// between the crib's end and the right wheel's next full turn.
+int assumed_step(int middle_step, int length)
+{
+    return middle_step >= 0 ? middle_step : (length + kAlphabet + 1) / 2;
+}
+
+// A stop's quick score: the whole text deciphered on the bombe's tables with the plugs
+// found (the other letters taken as unplugged), the left wheel assumed still.
+std::int64_t quick_score(const std::vector<std::uint8_t> &cipher, const std::uint8_t *tables,
+                         const BombeStop &stop, int length, const LanguageModel &language,
+                         std::vector<std::uint8_t> &out)
+{
+    Plugboard plugs = stop.partners;
+    for (int c = 0; c < kAlphabet; ++c) {
+        if (((stop.known >> c) & 1U) == 0)
+            plugs[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c);
+    }
+    const int k = assumed_step(stop.middle_step, length);
+    const int n = static_cast<int>(cipher.size());
+    for (int j = 0; j < n; ++j) {
+        const int o = j - stop.position;
+        const std::size_t state = static_cast<std::size_t>(
+            (stop.core[0] * kAlphabet + middle_at(stop.core[1], k, o)) * kAlphabet +
+            wrap(stop.core[2] + o));
+        out[static_cast<std::size_t>(j)] =
+            plugs[tables[state * kAlphabet + plugs[cipher[static_cast<std::size_t>(j)]]]];
+    }
+    return ngram_score(out.data(), cipher.size(), language);
+}
+
+// Stops ranked: higher quick score first, then the order they were found in a full run.
+struct Ranked {
+    BombeStop stop;
+    std::uint64_t order = 0;
+};
+
+bool ranks_before(const Ranked &a, const Ranked &b)
+{
+    if (a.stop.quick_score != b.stop.quick_score)
+        return a.stop.quick_score > b.stop.quick_score;
+    return a.order < b.order;
+}
+
+struct RankedWorse {
+    bool operator()(const Ranked &a, const Ranked &b) const { return ranks_before(a, b); }
+};
+using StopHeap = std::priority_queue<Ranked, std::vector<Ranked>, RankedWorse>;
+
+void keep_stop(StopHeap &heap, Ranked ranked, std::size_t keep)
+{
+    if (heap.size() < keep) {
+        heap.push(std::move(ranked));
+    } else if (keep > 0 && ranks_before(ranked, heap.top())) {
+        heap.pop();
+        heap.push(std::move(ranked));
+    }
+}
+
+// What the bombe's threads share.
+struct Bombe {
+    const std::vector<std::uint8_t> &cipher;
+    const std::vector<CompiledMenu> &menus;
+    const std::vector<std::array<Wheel, 3>> &orders;
+    const CribSettings &settings;
+    const LanguageModel &language;
+    std::atomic<std::uint64_t> stops{0};
+    std::atomic<std::uint64_t> tests{0};
+};
+
+// A consistent hypothesis, made a stop with its plugs and quick score.
+BombeStop make_stop(const Bombe &bombe, std::size_t order, const CompiledMenu &menu,
+                    const std::uint8_t *tables, const std::array<int, 4> &at,
+                    const std::array<std::uint8_t, kAlphabet> &plugs, std::uint8_t hypothesis,
+                    std::vector<std::uint8_t> &out)
+{
+    BombeStop stop;
+    stop.wheels = bombe.orders[order];
+    stop.reflector = bombe.settings.reflector;
+    stop.position = menu.position;
+    stop.core = {at[0], at[1], at[2]};
+    stop.middle_step = reported_step(at[3], menu.length);
+    stop.centre = menu.centre;
+    stop.hypothesis = hypothesis;
+    for (int c = 0; c < kAlphabet; ++c) {
+        const std::uint8_t p = plugs[static_cast<std::size_t>(c)];
+        stop.partners[static_cast<std::size_t>(c)] =
+            p == kUnknown ? static_cast<std::uint8_t>(c) : p;
+        if (p != kUnknown)
+            stop.known |= 1U << c;
+    }
+    stop.quick_score = quick_score(bombe.cipher, tables, stop, menu.length, bombe.language, out);
+    return stop;
+}
+
+// The order a stop is found in by a full run: wheel order, place, wheel positions, middle
+// step, hypothesis.
+std::uint64_t sequence_of(std::size_t order, std::size_t places, std::size_t place,
+                          const std::array<int, 4> &at, int hypothesis)
+{
+    const auto state = static_cast<std::uint64_t>((at[0] * kAlphabet + at[1]) * kAlphabet + at[2]);
+    return (((order * places + place) * kStates + state) * (kAlphabet + 1) +
+            static_cast<std::uint64_t>(at[3])) *
+               kAlphabet +
+           static_cast<std::uint64_t>(hypothesis);
+}
+
+// The bombe's position under test: the wheels' offsets at the crib's first letter and the
+// middle wheel's steps at each crib offset.
+struct Position {
+    const std::uint8_t *tables = nullptr;
+    int left = 0;
+    int middle = 0;
+    int right = 0;
+    const std::uint8_t *steps = nullptr;
+
+    const std::uint8_t *perm(int offset) const
+    {
+        const int m = (middle + steps[offset]) % kAlphabet;
+        const int r = (right + offset) % kAlphabet;
+        return tables +
+               static_cast<std::size_t>((left * kAlphabet + m) * kAlphabet + r) * kAlphabet;
+    }
+};
+
+// The hypotheses that hold at one position, each made a stop and kept.
+struct PositionTest {
+    Bombe &bombe;
+    StopHeap &heap;
+    std::vector<std::uint8_t> &out;
+    std::vector<const std::uint8_t *> perms;
+    std::array<const std::uint8_t *, kAlphabet> loop{};
+    std::array<std::uint8_t, kAlphabet> plugs{};
+
+    void run(std::size_t order, std::size_t place, const Position &at, int k)
+    {
+        const CompiledMenu &menu = bombe.menus[place];
+        const std::size_t loop_length = std::min(menu.loop.size(), loop.size());
+        for (std::size_t j = 0; j < loop_length; ++j)
+            loop[j] = at.perm(menu.loop[j]);
+        bool built = false;
+        for (int h = 0; h < kAlphabet; ++h) {
+            std::uint8_t x = static_cast<std::uint8_t>(h);
+            for (std::size_t j = 0; j < loop_length; ++j)
+                x = loop[j][x];
+            if (x != h)
+                continue;
+            if (!built) {
+                perms.resize(static_cast<std::size_t>(menu.length));
+                for (int i = 0; i < menu.length; ++i)
+                    perms[static_cast<std::size_t>(i)] = at.perm(i);
+                built = true;
+            }
+            const auto hypothesis = static_cast<std::uint8_t>(h);
+            if (!propagate(menu, perms.data(), hypothesis, plugs.data()))
+                continue;
+            bombe.stops.fetch_add(1, std::memory_order_relaxed);
+            const std::array<int, 4> where{at.left, at.middle, at.right, k};
+            keep_stop(
+                heap,
+                Ranked{make_stop(bombe, order, menu, at.tables, where, plugs, hypothesis, out),
+                       sequence_of(order, bombe.menus.size(), place, where, h)},
+                bombe.settings.keep);
+        }
+    }
+};
+
+// One thread's scan of one wheel order with the left wheel at `left`: every place, middle
+// and right offset and middle step. Each hypothesis of the centre's plug must first come
+// back around the centre's loop (three or four look-ups); the few that do are followed
+// through the whole menu.
+void scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tables, int left,
+               StopHeap &heap, std::vector<std::uint8_t> &out)
+{
+    PositionTest test{bombe, heap, out, {}, {}, {}};
+    std::uint64_t tests = 0;
+    for (std::size_t place = 0; place < bombe.menus.size(); ++place) {
+        const CompiledMenu &menu = bombe.menus[place];
+        Position at{tables, left, 0, 0, nullptr};
+        for (at.middle = 0; at.middle < kAlphabet; ++at.middle) {
+            for (at.right = 0; at.right < kAlphabet; ++at.right) {
+                for (int k = 1; k <= middle_variants(menu.length); ++k) {
+                    at.steps = menu.steps[static_cast<std::size_t>(k - 1)].data();
+                    test.run(order, place, at, k);
+                    ++tests;
+                }
+            }
+        }
+    }
+    bombe.tests.fetch_add(tests, std::memory_order_relaxed);
+}
+
+// The wheel orders searched: the one given or every one, this shard's.
+std::vector<std::array<Wheel, 3>> searched_orders(const CribSettings &settings, const Shard &shard)
+{
+    std::vector<std::array<Wheel, 3>> orders;
+    const auto every = wheel_orders(settings.model);
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        if ((!settings.wheels || *settings.wheels == every[i]) && shard.holds(i))
+            orders.push_back(every[i]);
+    }
+    return orders;
+}
+
+// Steps 1 to 3 on `board`: the places and menus into `result`, the kept stops best first.
+void bombe_stage(const std::vector<std::uint8_t> &cipher, const std::vector<std::uint8_t> &crib,
+                 const CribSettings &settings, const LanguageModel &language, const SearchRun &run,
+                 SearchBoard<wartime::Settings> &board, CribResult &result)
+{
+    result.excluded = excluded_positions(crib, cipher);
+    const std::vector<int> possible = possible_positions(crib, cipher);
+    if (!settings.position)
+        result.positions = possible;
+    else if (std::binary_search(possible.begin(), possible.end(), *settings.position))
+        result.positions = {*settings.position};
+    std::vector<CompiledMenu> menus;
+    for (const int p : result.positions) {
+        result.menus.push_back(build_menu(crib, cipher, p));
+        menus.push_back(compile(result.menus.back()));
+    }
+    const auto orders = searched_orders(settings, run.shard);
+    Bombe bombe{cipher, menus, orders, settings, language};
+    const unsigned threads = std::max(1U, run.threads);
+    // Whole wheel orders to each thread when there are enough, so that each order's tables
+    // are laid out once; else each order's 26 left-wheel offsets shared out.
+    const std::size_t slices = orders.size() >= 4 * threads ? 1 : kAlphabet;
+    const std::size_t units = menus.empty() ? 0 : orders.size() * slices;
+    std::vector<std::vector<Ranked>> kept(threads);
+    run_threads(threads, [&](unsigned thread) {
+        StopHeap heap;
+        std::vector<std::uint8_t> tables;
+        std::size_t tables_order = orders.size();
+        std::vector<std::uint8_t> out(cipher.size());
+        for (std::size_t unit = thread; unit < units && !board.stopping(); unit += threads) {
+            const std::size_t order = unit / slices;
+            if (order != tables_order) {
+                tables = core_tables(orders[order], settings.reflector);
+                tables_order = order;
+            }
+            for (int left = 0; left < kAlphabet && !board.stopping(); ++left) {
+                if (slices == 1 || static_cast<std::size_t>(left) == unit % slices) {
+                    scan_left(bombe, order, tables.data(), left, heap, out);
+                    board.unit_done();
+                }
+            }
+        }
+        for (; !heap.empty(); heap.pop())
+            kept[thread].push_back(heap.top());
+    });
+    std::vector<Ranked> all;
+    for (auto &k : kept)
+        all.insert(all.end(), k.begin(), k.end());
+    std::sort(all.begin(), all.end(), ranks_before);
+    if (all.size() > settings.keep)
+        all.resize(settings.keep);
+    for (Ranked &r : all)
+        result.stops.push_back(std::move(r.stop));
+    result.stop_count = bombe.stops.load();
+    result.position_tests = bombe.tests.load();
+}
+
+// ---- Completing a stop -----------------------------------------------------------------
+
+// The turnover window letters of the middle and right wheels, bit n: letter n.
+struct Notches {
+    std::uint32_t middle = 0;
+    std::uint32_t right = 0;
+};
+
+std::uint32_t notch_mask(Wheel wheel)
+{
+    std::uint32_t mask = 0;
+    for (const char *n = wartime::notches(wheel); *n != '\0'; ++n)
+        mask |= 1U << (*n - 'A');
+    return mask;
+}
+
+// The windows (left, middle, right) after one key press's step, double step included.
+std::array<int, 3> stepped(std::array<int, 3> w, const Notches &notches)
+{
+    const bool middle_at_notch = ((notches.middle >> w[1]) & 1U) != 0;
+    const bool right_at_notch = ((notches.right >> w[2]) & 1U) != 0;
+    if (middle_at_notch) {
+        w[0] = wrap(w[0] + 1);
+        w[1] = wrap(w[1] + 1);
+    } else if (right_at_notch) {
+        w[1] = wrap(w[1] + 1);
+    }
+    w[2] = wrap(w[2] + 1);
+    return w;
+}
+
+struct RingChoice {
+    std::array<int, 3> rings{};
+    std::array<int, 3> start{};
+};
+
+// Whether, from the windows at the crib's first letter, the wheels move inside the crib
+// as the stop says: the left still, the middle stepping only at the stop's point.
+bool steps_as_stop(const BombeStop &stop, int length, int middle_ring, std::array<int, 3> windows,
+                   const Notches &notches)
+{
+    for (int o = 1; o < length; ++o) {
+        windows = stepped(windows, notches);
+        const int expected =
+            stop.middle_step < 0 ? stop.core[1] : middle_at(stop.core[1], stop.middle_step, o);
+        if (windows[0] != stop.core[0] || wrap(windows[1] - middle_ring) != expected)
+            return false;
+    }
+    return true;
+}
+
+// The start windows from which the machine reaches `target` at the crib's first letter.
+std::optional<std::array<int, 3>> start_for(const std::array<int, 3> &target, int position,
+                                            const Notches &notches)
+{
+    const int presses = position + 1;
+    for (int left_steps = 0; left_steps <= presses / 650 + 2; ++left_steps) {
+        for (int middle_steps = 0; middle_steps <= presses / 25 + 2; ++middle_steps) {
+            const std::array<int, 3> start{wrap(target[0] - left_steps),
+                                           wrap(target[1] - middle_steps),
+                                           wrap(target[2] - presses)};
+            std::array<int, 3> w = start;
+            for (int i = 0; i < presses; ++i)
+                w = stepped(w, notches);
+            if (w == target)
+                return start;
+        }
+    }
+    return std::nullopt;
+}
+
+// Every middle and right ring (the left one at A: its offset is all that counts) whose
+// machine takes the stop's wheel positions inside the crib, with its start.
+std::vector<RingChoice> ring_choices(const BombeStop &stop, int length)
+{
+    const Notches notches{notch_mask(stop.wheels[1]), notch_mask(stop.wheels[2])};
+    std::vector<RingChoice> out;
+    for (int right_ring = 0; right_ring < kAlphabet; ++right_ring) {
+        for (int middle_ring = 0; middle_ring < kAlphabet; ++middle_ring) {
+            const std::array<int, 3> target{stop.core[0], wrap(stop.core[1] + middle_ring),
+                                            wrap(stop.core[2] + right_ring)};
+            if (!steps_as_stop(stop, length, middle_ring, target, notches))
+                continue;
+            if (const auto start = start_for(target, stop.position, notches))
+                out.push_back({{0, middle_ring, right_ring}, *start});
+        }
+    }
+    return out;
+}
+
+wartime::Settings settings_of(const BombeStop &stop, wartime::Model model, const RingChoice &choice,
+                              const Plugboard &plugs)
+{
+    wartime::Settings s;
+    s.model = model;
+    s.wheels = {Wheel::Beta, stop.wheels[0], stop.wheels[1], stop.wheels[2]};
+    s.reflector = stop.reflector;
+    for (std::size_t i = 0; i < 3; ++i) {
+        s.rings[i + 1] = choice.rings[i];
+        s.start[i + 1] = choice.start[i];
+    }
+    s.plugboard = plugs;
+    return s;
+}
+
+// The ring choice whose whole text scores best with `plugs`, and its tables.
+std::size_t best_choice(const std::vector<RingChoice> &choices, const BombeStop &stop,
+                        wartime::Model model, const Plugboard &plugs, const PlugClimber &climber,
+                        std::size_t length, std::uint64_t &trials)
+{
+    std::size_t best = 0;
+    std::int64_t best_score = 0;
+    for (std::size_t c = 0; c < choices.size(); ++c) {
+        const auto tables = wartime_tables(settings_of(stop, model, choices[c], plugs), length);
+        const std::int64_t score = climber.score(tables.data(), plugs, PlugScore::Quadgrams);
+        if (c == 0 || score > best_score) {
+            best = c;
+            best_score = score;
+        }
+    }
+    trials += choices.size();
+    return best;
+}
+
+CompletedKey completed_key(const std::vector<std::uint8_t> &cipher,
+                           const std::vector<std::uint8_t> &crib, const wartime::Settings &key,
+                           int position, const LanguageModel &language)
+{
+    std::vector<std::uint8_t> plain(cipher.size());
+    wartime::Machine machine(key);
+    machine.encipher_letters(cipher.data(), plain.data(), plain.size());
+    CompletedKey out;
+    out.key = key;
+    out.plaintext = letters_text(plain.data(), plain.size());
+    out.score = ngram_score(plain.data(), plain.size(), language);
+    out.crib_holds =
+        std::equal(crib.begin(), crib.end(), plain.begin() + static_cast<std::ptrdiff_t>(position));
+    return out;
+}
+
+}  // namespace
+
+// ---- Places and menus ------------------------------------------------------------------
+
+std::vector<int> excluded_positions(const std::vector<std::uint8_t> &crib,
+                                    const std::vector<std::uint8_t> &cipher)
+{
+    std::vector<int> out;
+    if (crib.empty() || crib.size() > cipher.size())
+        return out;
+    for (std::size_t p = 0; p + crib.size() <= cipher.size(); ++p) {
+        for (std::size_t i = 0; i < crib.size(); ++i) {
+            if (crib[i] == cipher[p + i]) {
+                out.push_back(static_cast<int>(p));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<int> possible_positions(const std::vector<std::uint8_t> &crib,
+                                    const std::vector<std::uint8_t> &cipher)
+{
+    std::vector<int> out;
+    if (crib.empty() || crib.size() > cipher.size())
+        return out;
+    const std::vector<int> excluded = excluded_positions(crib, cipher);
+    for (int p = 0; p + static_cast<int>(crib.size()) <= static_cast<int>(cipher.size()); ++p) {
+        if (!std::binary_search(excluded.begin(), excluded.end(), p))
+            out.push_back(p);
+    }
+    return out;
+}
+
+Menu build_menu(const std::vector<std::uint8_t> &crib, const std::vector<std::uint8_t> &cipher,
+                int position)
+{
+    Menu menu;
+    menu.position = position;
+    std::uint32_t seen = 0;
+    for (std::size_t i = 0; i < crib.size(); ++i) {
+        const std::uint8_t c = cipher[static_cast<std::size_t>(position) + i];
+        menu.edges.push_back({position + static_cast<int>(i), static_cast<int>(i), crib[i], c});
+        seen |= (1U << crib[i]) | (1U << c);
+    }
+    for (std::uint8_t letter = 0; letter < kAlphabet; ++letter) {
+        if ((seen >> letter) & 1U)
+            menu.letters.push_back(letter);
+    }
+    std::vector<PartInfo> parts;
+    find_loops(menu, parts);
+    menu.parts = static_cast<int>(parts.size());
+    menu.loop_count = static_cast<int>(menu.loops.size());
+    // The part with the most loops (edges - letters + 1), then the most edges.
+    auto rank = [](const PartInfo &p) {
+        return std::pair{p.edges - static_cast<int>(p.letters.size()), p.edges};
+    };
+    const auto best =
+        std::max_element(parts.begin(), parts.end(),
+                         [&](const PartInfo &a, const PartInfo &b) { return rank(a) < rank(b); });
+    if (best == parts.end())
+        return menu;
+    const auto links = links_of(menu.edges);
+    std::size_t best_length = 0;
+    for (const std::uint8_t letter : best->letters) {
+        std::vector<int> loop = shortest_loop(letter, links);
+        const std::size_t length = loop.empty() ? menu.edges.size() + 1 : loop.size();
+        const bool first = letter == best->letters.front();
+        if (first || length < best_length ||
+            (length == best_length &&
+             (links[letter].size() > links[menu.centre].size() ||
+              (links[letter].size() == links[menu.centre].size() && letter < menu.centre)))) {
+            menu.centre = letter;
+            menu.centre_loop = std::move(loop);
+            best_length = length;
+        }
+    }
+    menu.part = best->letters;
+    std::sort(menu.part.begin(), menu.part.end());
+    return menu;
+}
+
+}  // namespace cipherdesk::analysis
+
+namespace cipherdesk::analysis {
+
+CompletedKey complete_stop(const std::vector<std::uint8_t> &cipher,
+                           const std::vector<std::uint8_t> &crib, const BombeStop &stop,
+                           wartime::Model model, const LanguageModel &language,
+                           std::mt19937_64 &random, std::uint64_t &trials)
+{
+    const std::vector<RingChoice> choices = ring_choices(stop, static_cast<int>(crib.size()));
+    Plugboard plugs = stop.partners;
+    if (choices.empty())  // only when the stop needs a step the machine cannot make
+        return completed_key(cipher, crib, settings_of(stop, model, {}, plugs), stop.position,
+                             language);
+    const PlugClimber climber(language, cipher);
+    std::size_t best = best_choice(choices, stop, model, plugs, climber, cipher.size(), trials);
+    auto tables = wartime_tables(settings_of(stop, model, choices[best], plugs), cipher.size());
+    PlugClimber::Outcome outcome = climber.climb(tables.data(), plugs, stop.known, random);
+    outcome = climber.improve(tables.data(), outcome, stop.known, random, kImproveRounds);
+    trials += outcome.trials;
+    plugs = outcome.plugs;
+    // With the whole plugboard the rings' choice is surer; climb again if it moved.
+    const std::size_t again =
+        best_choice(choices, stop, model, plugs, climber, cipher.size(), trials);
+    if (again != best) {
+        best = again;
+        tables = wartime_tables(settings_of(stop, model, choices[best], plugs), cipher.size());
+        std::uint64_t more = 0;
+        climber.climb_stage(tables.data(), plugs, stop.known, PlugScore::Quadgrams, random, more);
+        trials += more;
+    }
+    return completed_key(cipher, crib, settings_of(stop, model, choices[best], plugs),
+                         stop.position, language);
+}
+
+CribResult run_bombe(const std::vector<std::uint8_t> &cipher, const std::vector<std::uint8_t> &crib,
+                     const CribSettings &settings, const LanguageModel &model, const SearchRun &run)
+{
+    const std::size_t orders = searched_orders(settings, run.shard).size();
+    SearchBoard<wartime::Settings> board(run, orders * kAlphabet);
+    CribResult result;
+    bombe_stage(cipher, crib, settings, model, run, board, result);
+    result.best.trials = result.position_tests;
+    result.best.seconds = board.seconds();
+    result.best.complete = !board.stopped();
+    return result;
+}
+
+namespace {
+
+bool completed_better(const CompletedKey &a, const CompletedKey &b)
+{
+    if (a.crib_holds != b.crib_holds)
+        return a.crib_holds;
+    return a.score > b.score;
+}
+
+}  // namespace
+
+CribResult break_crib(const std::vector<std::uint8_t> &cipher,
+                      const std::vector<std::uint8_t> &crib, const CribSettings &settings,
+                      const LanguageModel &language, const SearchRun &run)
+{
+    const std::size_t orders = searched_orders(settings, run.shard).size();
+    SearchBoard<wartime::Settings> board(run, orders * kAlphabet + settings.complete);
+    CribResult result;
+    bombe_stage(cipher, crib, settings, language, run, board, result);
+    board.add_trials(result.position_tests);
+    const std::size_t count = std::min(settings.complete, result.stops.size());
+    const unsigned threads = std::max(1U, run.threads);
+    run_threads(threads, [&](unsigned thread) {
+        // The first stop is completed even when time is up, so that a key always comes out.
+        for (std::size_t s = thread; s < count && (s == 0 || !board.stopping()); s += threads) {
+            std::uint64_t trials = 0;
+            BombeStop &stop = result.stops[s];
+            std::mt19937_64 own(random());
+            stop.completed =
+                complete_stop(cipher, crib, stop, settings.model, language, own, trials);
+            board.add_trials(trials);
+            board.offer(stop.completed->key, stop.completed->score, s, stop.completed->plaintext);
+            board.unit_done();
+        }
+    });
+    const CompletedKey *best = nullptr;
+    for (const BombeStop &stop : result.stops) {
+        if (stop.completed && (best == nullptr || completed_better(*stop.completed, *best)))
+            best = &*stop.completed;
+    }
+    if (best != nullptr)
+        result.best = {best->key, best->plaintext, best->score, 0, 0, false, true};
+    result.best.trials = board.trials();
+    result.best.seconds = board.seconds();
+    result.best.complete = !board.stopped();
+    return result;
+}
+
+}  // namespace cipherdesk::analysis

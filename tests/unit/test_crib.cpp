@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The crib attack on the wartime Enigma: the excluded places and the menu of a hand-worked
+// crib, the bombe's stop on a message made by the engine from a fixed key, the key it
+// completes, and the command's refusals. Every search has a fixed seed and one wheel order.
+#include "analysis/crib.h"
+#include "analysis/statistics.h"
+#include "ciphers/wartime_enigma.h"
+#include "unit/cli_support.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace cipherdesk;
+using namespace cipherdesk::analysis;
+using cipherdesk::testing::CliResult;
+using cipherdesk::testing::run_cli;
+
+namespace {
+
+std::vector<std::uint8_t> letters(const char *text)
+{
+    const Letters l = letters_of(QString::fromLatin1(text));
+    return {l.begin(), l.end()};
+}
+
+// Written for these tests, not taken from the text the language tables come from.
+const char *const kPlain =
+    "ANXOBERKOMMANDOXDERXWEHRMAQTXWETTERVORHERSAGEFUERMORGENXNORDWESTWINDSTAERKEFUENFX"
+    "REGENUNDSIQTUNTERDREIHUNDERTMETERXDIEFLUGBEREITSQAFTISTAUFZUHEBENXANGRIFFVERSCHOBEN";
+
+// WETTER under TRWEWTER (hand-worked):
+//   place 0: W/T E/R T/W T/E E/W R/T   no letter over itself: possible
+//   place 1: W/R E/W T/E T/W E/T R/E   possible
+//   place 2: W/W ...                   excluded
+// The menu at place 0 has the edges 0 W-T, 1 E-R, 2 T-W, 3 T-E, 4 E-W, 5 R-T on the
+// letters E R T W: one part, 6 - 4 + 1 = 3 loops (W-T-W by edges 0 and 2, T-E-R-T,
+// W-T-E-W). T has the most edges (0, 2, 3, 5): the centre.
+TEST(CribMenu, TheHandWorkedCrib)
+{
+    const auto crib = letters("WETTER");
+    const auto cipher = letters("TRWEWTER");
+    EXPECT_EQ(excluded_positions(crib, cipher), std::vector<int>{2});
+    EXPECT_EQ(possible_positions(crib, cipher), (std::vector<int>{0, 1}));
+
+    const Menu menu = build_menu(crib, cipher, 0);
+    EXPECT_EQ(menu.letters, letters("ERTW"));
+    ASSERT_EQ(menu.edges.size(), 6U);
+    const char *const pairs[] = {"WT", "ER", "TW", "TE", "EW", "RT"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(menu.edges[i].position, static_cast<int>(i));
+        EXPECT_EQ(menu.edges[i].offset, static_cast<int>(i));
+        EXPECT_EQ(menu.edges[i].plain, pairs[i][0] - 'A');
+        EXPECT_EQ(menu.edges[i].cipher, pairs[i][1] - 'A');
+    }
+    EXPECT_EQ(menu.loop_count, 3);
+    EXPECT_EQ(menu.parts, 1);
+    EXPECT_EQ(menu.centre, 'T' - 'A');
+    EXPECT_EQ(menu.part, letters("ERTW"));
+    // Each loop is a closed walk along its edges, and together they use every edge that a
+    // spanning tree of 3 edges leaves over.
+    ASSERT_EQ(menu.loops.size(), 3U);
+    for (const MenuLoop &loop : menu.loops) {
+        ASSERT_EQ(loop.letters.size(), loop.edges.size() + 1);
+        EXPECT_EQ(loop.letters.front(), loop.letters.back());
+        for (std::size_t i = 0; i < loop.edges.size(); ++i) {
+            const MenuEdge &e = menu.edges[static_cast<std::size_t>(loop.edges[i])];
+            const std::set<int> ends{e.plain, e.cipher};
+            EXPECT_EQ(ends, (std::set<int>{loop.letters[i], loop.letters[i + 1]}));
+        }
+    }
+}
+
+TEST(CribMenu, PartsPlacesAndLimits)
+{
+    // AB over CD: two parts of one edge, no loop; the centre is in the first, its lower letter.
+    const Menu menu = build_menu(letters("AB"), letters("CD"), 0);
+    EXPECT_EQ(menu.parts, 2);
+    EXPECT_EQ(menu.loop_count, 0);
+    EXPECT_EQ(menu.centre, 0);
+    EXPECT_EQ(menu.part, letters("AC"));
+    // At place 3 of XXXABCD the edge positions count the ciphertext, the offsets the crib.
+    const Menu later = build_menu(letters("QQ"), letters("XXXABCD"), 3);
+    EXPECT_EQ(later.edges[1].position, 4);
+    EXPECT_EQ(later.edges[1].offset, 1);
+    EXPECT_EQ(later.edges[1].cipher, 'B' - 'A');
+    // Longer than the text: no place at all; AAA over AAAA: every place excluded.
+    EXPECT_TRUE(excluded_positions(letters("ABCDE"), letters("ABC")).empty());
+    EXPECT_TRUE(possible_positions(letters("ABCDE"), letters("ABC")).empty());
+    EXPECT_EQ(excluded_positions(letters("AAA"), letters("AAAA")), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(possible_positions(letters("AAA"), letters("AAAA")).empty());
+}
+
+wartime::Settings crib_key()
+{
+    const auto read =
+        wartime::read_settings(wartime::Model::I, QStringLiteral("II V III"), QStringLiteral("B"),
+                               QStringLiteral("06 18 10"), QStringLiteral("QEJ"),
+                               QStringLiteral("AM BT CX DQ EL FW GN HS IK OU"));
+    EXPECT_TRUE(read);
+    return read.value();
+}
+
+struct Expected {
+    std::array<int, 3> core{};
+    int middle_step = -1;
+};
+
+// The wheels' offsets at the crib's first letter and the middle wheel's step inside the
+// crib, read from the engine's own windows.
+Expected expected_stop(const wartime::Settings &key, int position, int length)
+{
+    wartime::Machine machine(key);
+    Expected out;
+    for (int i = 0; i <= position; ++i)
+        machine.press(0);
+    const auto first = machine.windows();
+    for (int w = 0; w < 3; ++w)
+        out.core[w] = (first[w + 1] - key.rings[w + 1] + 26) % 26;
+    for (int o = 1; o < length; ++o) {
+        machine.press(0);
+        EXPECT_EQ(machine.windows()[wartime::kLeft], first[wartime::kLeft]);
+        if (out.middle_step < 0 && machine.windows()[wartime::kMiddle] != first[wartime::kMiddle])
+            out.middle_step = o;
+    }
+    return out;
+}
+
+TEST(CribAttack, FindsTheStopAndCompletesTheKey)
+{
+    const wartime::Settings key = crib_key();
+    const std::vector<std::uint8_t> plain = letters(kPlain);
+    std::vector<std::uint8_t> cipher(plain.size());
+    wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
+    // WETTERVORHERSAGEFUER at place 28; the right wheel's turnover falls inside it.
+    const int place = 28;
+    const std::vector<std::uint8_t> crib(plain.begin() + place, plain.begin() + place + 20);
+    const Expected expected = expected_stop(key, place, 20);
+    ASSERT_GT(expected.middle_step, 0);
+
+    CribSettings settings;
+    settings.wheels = std::array<wartime::Wheel, 3>{key.wheels[1], key.wheels[2], key.wheels[3]};
+    settings.position = place;
+    settings.complete = 8;
+    SearchRun run;
+    run.threads = 2;
+    run.seed = 5;
+    run.seconds = 1e6;
+    const CribResult result =
+        break_crib(cipher, crib, settings, language_model(Language::GermanWartime), run);
+    ASSERT_EQ(result.positions, std::vector<int>{place});
+    ASSERT_EQ(result.menus.size(), 1U);
+    EXPECT_GT(result.menus[0].loop_count, 0);
+    const std::uint8_t centre = result.menus[0].centre;
+    const auto stop =
+        std::find_if(result.stops.begin(), result.stops.end(), [&](const BombeStop &s) {
+            return s.core == expected.core && s.middle_step == expected.middle_step &&
+                   s.hypothesis == key.plugboard[centre];
+        });
+    ASSERT_NE(stop, result.stops.end()) << result.stops.size() << " stops";
+    for (int c = 0; c < 26; ++c) {
+        if ((stop->known >> c) & 1U) {
+            EXPECT_EQ(stop->partners[c], key.plugboard[c]) << c;
+        }
+    }
+    ASSERT_TRUE(result.best.found);
+    EXPECT_TRUE(result.best.complete);
+    // The key found deciphers the whole text on the program's own machine.
+    std::vector<std::uint8_t> again(cipher.size());
+    wartime::Machine(result.best.key).encipher_letters(cipher.data(), again.data(), cipher.size());
+    EXPECT_EQ(again, plain);
+    EXPECT_EQ(result.best.key.plugboard, key.plugboard);
+    EXPECT_EQ(result.best.key.rings[wartime::kRight], key.rings[wartime::kRight]);
+}
+
+QStringList crib_args(std::initializer_list<const char *> extra)
+{
+    QStringList args{QStringLiteral("enigma"), QStringLiteral("break"), QStringLiteral("--model"),
+                     QStringLiteral("I")};
+    for (const char *e : extra)
+        args << QString::fromLatin1(e);
+    return args;
+}
+
+TEST(CribCli, Refusals)
+{
+    struct Case {
+        QStringList args;
+        QByteArray input;
+        int status;
+        const char *message;
+    };
+    const QByteArray text = "QWERTZUIOPASDFGHJKLYXCVBNMQWERTZUIOP";
+    const std::vector<Case> cases{
+        {crib_args({"--crib", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRS"}), text, 1,
+         "longer than the text"},
+        {crib_args({"--crib", "1234 !?"}), text, 1, "no letters"},
+        {crib_args({"--crib", "QQQQ"}), "QQQQQQQQQQQQQQQQQQQQQQQQQQQQQ", 1, "every place"},
+        {crib_args({"--crib", "WETTER", "--crib-at", "0"}), text, 2, "--crib-at"},
+        {crib_args({"--crib", "WETTER", "--crib-at", "32"}), text, 1, "--crib-at"},
+        {crib_args({"--crib", "WETTER", "--crib-at", "x"}), text, 2, "--crib-at"},
+        {crib_args({"--crib-at", "3"}), text, 2, "--crib"},
+        {crib_args({"--crib", "WETTER", "--rings", "01 01 01"}), text, 2, "--crib"},
+        // The crib's W over the text's W at place 2.
+        {crib_args({"--crib", "WETTER", "--crib-at", "2"}), "AWWWWWWWWWWWWWWWWWWWWWWWWW", 1,
+         "itself"},
+    };
+    for (const Case &c : cases) {
+        const CliResult r = run_cli(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
+}  // namespace
