@@ -5,7 +5,9 @@
 // found so far) in the words the tab shows.
 
 #include "actions/break_actions.h"
+#include "actions/crib_actions.h"
 #include "actions/messages.h"
+#include "analysis/crib.h"
 #include "analysis/language.h"
 #include "analysis/rotor_break.h"
 #include "analysis/search.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace cipherdesk::actions {
 
@@ -78,5 +81,44 @@ struct RotorKeyTexts {
     QString plugs;
 };
 RotorKeyTexts rotor_key_texts(const analysis::RotorKey &key);
+
+// ---------------------------------------------------------------------------------------
+// The Crib tab
+
+// The crib laid under the ciphertext: both as letters, the places (from 0) where the crib
+// cannot stand, and at the place shown, the crib's letters (from 0) over themselves and
+// the menu (when the crib fits there).
+struct CribView {
+    std::vector<std::uint8_t> cipher;
+    std::vector<std::uint8_t> crib;
+    std::vector<int> excluded;
+    int last_place = 0;  // the last place (from 0) where the crib fits; -1 when it does not
+    int place = 0;       // the place shown, within 0 to last_place
+    std::vector<int> clashes;
+    std::optional<analysis::Menu> menu;
+};
+
+// A text's letters A to Z (either case) as 0 to 25, whatever else it holds.
+std::vector<std::uint8_t> letters_of_text(const QString &text);
+
+// The view of `crib` under the letters `cipher` at `place` (brought within range).
+CribView view_crib(std::vector<std::uint8_t> cipher, std::vector<std::uint8_t> crib, int place);
+
+// The places where the crib cannot stand, from 1, as a sentence.
+QString excluded_text(const CribView &view);
+
+// The menu in words: its edges (letter, letter, at the crib's letter N), loops and centre.
+QString menu_text(const analysis::Menu &menu);
+
+// The crib attack's settings from the wartime boxes: the model, the wheel order (empty:
+// every order) and the reflector (empty: B).
+Result<analysis::CribSettings, Message> read_crib_fields(const BreakFields &fields);
+
+// The stops that were checked (completed into a whole key), best score first.
+std::vector<analysis::BombeStop> checked_stops(const analysis::CribResult &result);
+
+// One line for a checked stop in the Lab's list: where the crib stood, the bombe's
+// position, the key found, its score and whether the crib holds with it.
+QString stop_text(const analysis::BombeStop &stop);
 
 }  // namespace cipherdesk::actions

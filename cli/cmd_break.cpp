@@ -161,6 +161,8 @@ std::optional<int> read_common(Invocation &call, double default_seconds, CommonO
     return std::nullopt;
 }
 
+using actions::laid_out;
+
 struct Found {
     QString plaintext;
     QString key_options;
@@ -305,7 +307,7 @@ int break_rotor(Invocation &call, const QStringList &texts)
         const QJsonObject key{{QStringLiteral("rotors"), actions::rotor_numerals(r.key)},
                               {QStringLiteral("reflector"), QString(QChar(u'A' + r.key.reflector))},
                               {QStringLiteral("plugs"), actions::plugs_text(r.key.plugs)}};
-        const Found found{actions::laid_out(text, r.plaintext),
+        const Found found{laid_out(text, r.plaintext),
                           actions::rotor_key_options(r.key),
                           key,
                           r.score,
@@ -400,7 +402,7 @@ int break_wartime(Invocation &call, const QStringList &texts)
         const auto &r = result.value();
         if (!r.found)
             return failure(call, nothing_tried());
-        const Found found{actions::laid_out(text, r.plaintext),
+        const Found found{laid_out(text, r.plaintext),
                           actions::wartime_key_options(r.key),
                           wartime_key_json(r.key),
                           r.score,

@@ -64,6 +64,9 @@ LabWindow::LabWindow() : QWidget(nullptr)
     // The Frequencies and Caesar tabs go here.
     break_tab = new BreakTab(text_under_study);
     tabs->addTab(break_tab, QStringLiteral("&Break Enigma"));
+    crib_tab = new CribTab(text_under_study);
+    tabs->addTab(crib_tab, QStringLiteral("C&rib"));
+    // The Identify tab goes here.
 
     // The text box and the tabs share the height; the user can move the line between them.
     auto *splitter = new QSplitter(Qt::Vertical);

@@ -6,6 +6,7 @@
 
 #include "actions/lab_break_actions.h"
 #include "windows/lab_break_tab.h"
+#include "windows/lab_crib_tab.h"
 #include "windows/lab_machine_tab.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@ public:
     QTabWidget *tabs = nullptr;
     MachineTab *machine_tab = nullptr;
     BreakTab *break_tab = nullptr;
+    CribTab *crib_tab = nullptr;
 };
 
 // The Lab window while it is open, else null.

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTabBar>
 
 using namespace cipherdesk;
@@ -81,6 +82,12 @@ ui::BreakTab *start_long_search()
     return tab;
 }
 
+bool activate_lab()
+{
+    ui::lab_window()->activateWindow();
+    return QTest::qWaitForWindowActive(ui::lab_window());
+}
+
 }  // namespace
 
 class TestLabBreak : public QObject {
@@ -94,7 +101,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("tab");
         QTest::newRow("break") << "break" << int(ui::LabTab::BreakEnigma);
-        // CRIB QTest::newRow("crib") << "crib" << int(ui::LabTab::Crib);
+        QTest::newRow("crib") << "crib" << int(ui::LabTab::Crib);
     }
 
     void labOptionOpensTheTab()
@@ -110,7 +117,7 @@ private slots:
         QCOMPARE(lab->tabs->currentIndex(), tab);
         QWidget *expected = tab == int(ui::LabTab::BreakEnigma)
                                 ? static_cast<QWidget *>(lab->break_tab)
-                                : nullptr;  // CRIB lab->crib_tab
+                                : static_cast<QWidget *>(lab->crib_tab);
         QCOMPARE(lab->tabs->currentWidget(), expected);
     }
 
@@ -288,31 +295,171 @@ private slots:
         QCOMPARE(thread_count(), before);
     }
 
+    // WETTER under TRWEWTER, worked by hand: at place 3 the crib stands over WEWTER, all
+    // but its third letter over themselves, so 3 is the one impossible place of 3. At place 1 the
+    // menu joins W-T, E-R, T-W, T-E, E-W, R-T on the letters E R T W: 6 edges - 4 letters + 1 part
+    // = 3 loops.
+    void cribSlidesAlongTheText()
+    {
+        close_lab();
+        ui::LabWindow *lab = ui::open_lab(ui::LabTab::Crib);
+        ui::CribTab *tab = lab->crib_tab;
+        lab->text_under_study->setPlainText(QStringLiteral("trw ewt-er"));
+        tab->crib_box->setText(QStringLiteral("Wetter"));
+        QCOMPARE(tab->view().place, 0);
+        QCOMPARE(tab->view().last_place, 2);
+        QCOMPARE(tab->excluded_label->text(),
+                 QStringLiteral("Impossible at 1 of 3 places (a letter would encipher to "
+                                "itself): 3."));
+        QVERIFY(tab->view().clashes.empty());
+        const QString menu = tab->menu_graph->accessibleDescription();
+        QVERIFY2(menu.contains(QStringLiteral("4 letters, 6 edges, 3 loops; centre T")),
+                 qPrintable(menu));
+        QVERIFY2(menu.contains(QStringLiteral("W-T at crib letter 1; E-R at crib letter 2")),
+                 qPrintable(menu));
+
+        // The arrow keys move the crib; the slider follows, and the clash is named.
+        QVERIFY(activate_lab());
+        tab->strip->setFocus();
+        QTest::keyClick(tab->strip, Qt::Key_Right);
+        QTest::keyClick(tab->strip, Qt::Key_Right);
+        QTest::keyClick(tab->strip, Qt::Key_Right);  // past the last place: stays
+        QCOMPARE(tab->view().place, 2);
+        QCOMPARE(tab->place_slider->value(), 2);
+        // WETTER over WEWTER: every letter but the third over itself.
+        QCOMPARE(tab->view().clashes, (std::vector<int>{0, 1, 3, 4, 5}));
+        QVERIFY2(tab->strip->accessibleDescription().contains(QStringLiteral(
+                     "Impossible here: W (crib letter 1), E (crib letter 2), T (crib "
+                     "letter 4)")),
+                 qPrintable(tab->strip->accessibleDescription()));
+        QVERIFY(tab->place_label->text().endsWith(QStringLiteral("impossible")));
+        QTest::keyClick(tab->strip, Qt::Key_Home);
+        QCOMPARE(tab->view().place, 0);
+        // The slider moves it too, and a drag one cell to the right.
+        tab->place_slider->setValue(1);
+        QCOMPARE(tab->view().place, 1);
+        const int cell = tab->strip->height() * 10 / 32;
+        QTest::mousePress(tab->strip, Qt::LeftButton, Qt::NoModifier, QPoint(20, 40));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(20 + cell + 2, 40),
+                         tab->strip->mapToGlobal(QPoint(20 + cell + 2, 40)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tab->strip, &drag);
+        QTest::mouseRelease(tab->strip, Qt::LeftButton, Qt::NoModifier, QPoint(20 + cell + 2, 40));
+        QCOMPARE(tab->view().place, 2);
+    }
+
+    // A message made by the engine from a fixed key, its crib at place 112 and its wheel
+    // order known: the bombe stops, the first stop listed holds the crib, and its key,
+    // opened from the list, deciphers the message in the Machine tab.
+    void bombeListsTheStopsAndOpensTheKey()
+    {
+        const wartime::Settings key =
+            wartime::read_settings(wartime::Model::I, QStringLiteral("II V III"),
+                                   QStringLiteral("B"), QStringLiteral("06 18 10"),
+                                   QStringLiteral("QEJ"),
+                                   QStringLiteral("AM BT CX DQ EL FW GN HS IK OU"))
+                .value();
+        const QString plain = letters_only(kGerman);
+        const QString cipher = wartime::Machine(key).encipher(plain);
+        close_lab();
+        ui::LabWindow *lab = ui::open_lab(ui::LabTab::Crib);
+        ui::CribTab *tab = lab->crib_tab;
+        lab->text_under_study->setPlainText(cipher);
+        tab->crib_box->setText(QStringLiteral("DERFUNKVERKEHRBLEIBT"));
+        tab->wheels_box->setText(QStringLiteral("II V III"));
+        tab->threads_box->setValue(2);
+        tab->move_crib(111);
+        QVERIFY(tab->view().clashes.empty());
+        CIPHERDESK_PRESS(tab, QStringLiteral("R&un bombe"));
+        QVERIFY(tab->searching());
+        QTRY_VERIFY_WITH_TIMEOUT(!tab->searching(), 120000);
+        QVERIFY2(!tab->stops().empty(), qPrintable(tab->status->text()));
+        QCOMPARE(tab->stops_list->count(), int(tab->stops().size()));
+        const analysis::BombeStop &first = tab->stops().front();
+        QVERIFY(first.completed && first.completed->crib_holds);
+        QCOMPARE(first.position, 111);
+        QVERIFY(tab->stops_list->item(0)->text().startsWith(QStringLiteral("\u2713 crib holds")));
+        QCOMPARE(wartime::Machine(first.completed->key).encipher(cipher), plain);
+
+        QVERIFY(activate_lab());
+        tab->stops_list->setFocus();
+        tab->stops_list->setCurrentRow(0);
+        QTest::keyClick(tab->stops_list, Qt::Key_Return);
+        QCOMPARE(lab->tabs->currentWidget(), lab->machine_tab);
+        QCOMPARE(lab->machine_tab->plugs_box->text(),
+                 QStringLiteral("AM BT CX DQ EL FW GN HS IK OU"));
+        CIPHERDESK_PRESS(lab->machine_tab, QStringLiteral("E&ncipher"));
+        QCOMPARE(lab->machine_tab->encipher_result->toPlainText(), plain);
+    }
+
+    void bombeRefusals_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("crib");
+        QTest::addColumn<QString>("wheels");
+        QTest::addColumn<QString>("said");
+        const QString text = letters_only(kGerman).left(40);
+        QTest::newRow("crib longer than the text") << text << QString(41, QLatin1Char('E')) << ""
+                                                   << "longer than the text";
+        QTest::newRow("no crib") << text << "123"
+                                 << ""
+                                 << "no letters";
+        QTest::newRow("the wrong wheels") << text << "WETTER"
+                                          << "I II IX"
+                                          << "ERROR";
+    }
+
+    void bombeRefusals()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, crib);
+        QFETCH(QString, wheels);
+        QFETCH(QString, said);
+        close_lab();
+        ui::CribTab *tab = ui::open_lab(ui::LabTab::Crib)->crib_tab;
+        ui::lab_window()->text_under_study->setPlainText(text);
+        tab->crib_box->setText(crib);
+        tab->wheels_box->setText(wheels);
+        tab->every_place_box->setChecked(true);
+        tab->run_bombe();
+        QTRY_VERIFY_WITH_TIMEOUT(!tab->searching(), 10000);
+        QVERIFY2(tab->status->text().contains(said), qPrintable(tab->status->text()));
+        QVERIFY(tab->stops().empty());
+    }
+
+    // In both tabs every control the keyboard reaches has a name, and Tab from the text
+    // under study reaches the drawn controls at the end of each.
     void everyControlIsNamedAndReachable()
     {
-        ui::LabWindow *lab = ui::open_lab(ui::LabTab::BreakEnigma);
-        lab->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(lab));
-        for (int machine : {0, 1}) {
-            lab->break_tab->machine_box->setCurrentIndex(machine);
-            for (QWidget *w : lab->break_tab->findChildren<QWidget *>()) {
-                // A spin box's line edit is its focus proxy: the box has the name.
-                if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(lab) ||
-                    qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
-                    continue;
-                const auto *button = qobject_cast<QAbstractButton *>(w);
-                QVERIFY2(!w->accessibleName().isEmpty() || (button && !button->text().isEmpty()),
-                         w->metaObject()->className());
+        for (const ui::LabTab which : {ui::LabTab::BreakEnigma, ui::LabTab::Crib}) {
+            close_lab();
+            ui::LabWindow *lab = ui::open_lab(which);
+            QVERIFY(activate_lab());
+            QWidget *page = lab->tabs->currentWidget();
+            for (int machine : {0, 1}) {
+                lab->break_tab->machine_box->setCurrentIndex(machine);
+                for (QWidget *w : page->findChildren<QWidget *>()) {
+                    // A spin box's line edit is its focus proxy: the box has the name.
+                    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(lab) ||
+                        qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+                        continue;
+                    const auto *button = qobject_cast<QAbstractButton *>(w);
+                    QVERIFY2(!w->accessibleName().isEmpty() ||
+                                 (button && !button->text().isEmpty()),
+                             w->metaObject()->className());
+                }
             }
+            QWidget *last = which == ui::LabTab::Crib
+                                ? static_cast<QWidget *>(lab->crib_tab->stops_list)
+                                : static_cast<QWidget *>(lab->break_tab->chart);
+            lab->text_under_study->setFocus();
+            bool reached = false;
+            for (int i = 0; i < 40 && !reached; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                reached = QApplication::focusWidget() == last;
+            }
+            QVERIFY2(reached, page->metaObject()->className());
         }
-        // Tab from the text under study reaches the chart, past every box.
-        lab->text_under_study->setFocus();
-        bool reached = false;
-        for (int i = 0; i < 40 && !reached; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            reached = QApplication::focusWidget() == lab->break_tab->chart;
-        }
-        QVERIFY(reached);
     }
 };
 
