@@ -248,7 +248,8 @@ void MenuGraph::paintEvent(QPaintEvent *)
     painter.setFont(sized(font(), node * 0.7));
     for (std::size_t e = 0; e < menu.edges.size(); ++e) {
         const analysis::MenuEdge &edge = menu.edges[e];
-        const auto key = std::minmax<int>(edge.plain, edge.cipher);
+        const std::pair<int, int> key{std::min(edge.plain, edge.cipher),
+                                      std::max(edge.plain, edge.cipher)};
         const int nth = drawn[key]++;
         const QPointF a = at[edge.plain];
         const QPointF b = at[edge.cipher];
