@@ -2,9 +2,10 @@
 // The Lab's Break Enigma tab against cipherdesk-cli on the same search: our rotor machine
 // broken from 200 letters (nothing known, 2 threads, seed 1, stopped after LAB_BENCH_SECONDS,
 // default 8), the Lab driven offscreen through its own button and event loop, the CLI run as
-// a process with --explain=json. Reports each one's trials a second (the goal: the Lab within
-// 10% of the CLI) and, for the Lab, the longest wait of a 10 ms timer on the GUI thread while
-// the search runs (the window's responsiveness).
+// a process with --explain=json, one after the other in each of 4 rounds. Reports each one's
+// trials a second and their ratio (the goal: the Lab within 10% of the CLI) and, for the Lab,
+// the longest wait of a 10 ms timer on the GUI thread while the search runs (the window's
+// responsiveness: no event should wait more than 50 ms).
 
 #include "ciphers/enigma.h"
 #include "windows/lab_window.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 using namespace cipherdesk;
@@ -30,6 +32,7 @@ namespace {
 
 double g_lab_rate = 0;
 double g_cli_rate = 0;
+double g_ratio = 0;
 
 double limit_seconds()
 {
@@ -59,74 +62,92 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void BM_LabBreakTab(benchmark::State &state)
+struct LabRun {
+    double rate = 0;          // trials a second
+    double longest_wait = 0;  // ms, of the 10 ms timer
+};
+
+std::optional<LabRun> lab_run()
 {
-    std::vector<double> rates;
+    ui::LabWindow *lab = ui::open_lab(ui::LabTab::BreakEnigma);
+    lab->text_under_study->setPlainText(challenge());
+    ui::BreakTab *tab = lab->break_tab;
+    tab->language_box->setCurrentIndex(2);  // English
+    tab->threads_box->setValue(2);
+    tab->seed_box->setValue(1);
+    tab->seconds_box->setValue(limit_seconds());
+    LabRun run;
+    QElapsedTimer since;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        run.longest_wait =
+            std::max(run.longest_wait, static_cast<double>(since.nsecsElapsed()) / 1e6);
+        since.restart();
+    });
+    QEventLoop loop;
+    QObject::connect(tab->worker(), &ui::SearchWorker::finished, &loop, &QEventLoop::quit);
+    since.start();
+    tick.start();
+    tab->start_break();
+    loop.exec();
+    tick.stop();
+    std::optional<LabRun> out;
+    if (const auto &found = tab->found()) {
+        run.rate = static_cast<double>(found->trials) / found->seconds;
+        out = run;
+    }
+    lab->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return out;
+}
+
+std::optional<double> cli_run()
+{
+    QProcess cli;
+    cli.start(QStringLiteral(CIPHERDESK_CLI_PATH),
+              {QStringLiteral("enigma"), QStringLiteral("break"), QStringLiteral("--lang"),
+               QStringLiteral("en"), QStringLiteral("--threads"), QStringLiteral("2"),
+               QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--seconds"),
+               QString::number(limit_seconds()), QStringLiteral("--explain=json"),
+               QStringLiteral("--text"), challenge()});
+    if (!cli.waitForFinished(600000) || cli.exitCode() != 0)
+        return std::nullopt;
+    const QJsonObject json = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    return json.value(QStringLiteral("trials")).toDouble() /
+           json.value(QStringLiteral("seconds")).toDouble();
+}
+
+// Each iteration runs the Lab's search and the CLI's one after the other, so that a busy
+// spell on the shared machine falls on both alike.
+void BM_LabAgainstCli(benchmark::State &state)
+{
+    std::vector<double> lab_rates;
+    std::vector<double> cli_rates;
+    std::vector<double> ratios;
     double longest_wait = 0;
     for (auto _ : state) {
-        ui::LabWindow *lab = ui::open_lab(ui::LabTab::BreakEnigma);
-        lab->text_under_study->setPlainText(challenge());
-        ui::BreakTab *tab = lab->break_tab;
-        tab->language_box->setCurrentIndex(2);  // English
-        tab->threads_box->setValue(2);
-        tab->seed_box->setValue(1);
-        tab->seconds_box->setValue(limit_seconds());
-        QElapsedTimer since;
-        QTimer tick;
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest_wait = std::max(longest_wait, since.nsecsElapsed() / 1e6);
-            since.restart();
-        });
-        QEventLoop loop;
-        QObject::connect(tab->worker(), &ui::SearchWorker::finished, &loop, &QEventLoop::quit);
-        since.start();
-        tick.start();
-        tab->start_break();
-        loop.exec();
-        tick.stop();
-        if (!tab->found()) {
-            state.SkipWithError("the Lab's search found nothing");
+        const std::optional<LabRun> lab = lab_run();
+        const std::optional<double> cli = cli_run();
+        if (!lab || !cli) {
+            state.SkipWithError("a search failed");
             return;
         }
-        const actions::BreakFound &found = *tab->found();
-        rates.push_back(static_cast<double>(found.trials) / found.seconds);
-        state.SetIterationTime(found.seconds);
-        lab->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lab_rates.push_back(lab->rate);
+        cli_rates.push_back(*cli);
+        ratios.push_back(lab->rate / *cli);
+        longest_wait = std::max(longest_wait, lab->longest_wait);
+        state.SetIterationTime(2 * limit_seconds());
     }
-    g_lab_rate = median(rates);
-    state.counters["trials_per_second"] = g_lab_rate;
+    state.counters["lab_trials_per_second"] = median(lab_rates);
+    state.counters["cli_trials_per_second"] = median(cli_rates);
+    state.counters["lab_over_cli"] = median(ratios);
     state.counters["longest_timer_wait_ms"] = longest_wait;
+    g_lab_rate = median(lab_rates);
+    g_cli_rate = median(cli_rates);
+    g_ratio = median(ratios);
 }
-
-void BM_CliBreak(benchmark::State &state)
-{
-    std::vector<double> rates;
-    for (auto _ : state) {
-        QProcess cli;
-        cli.start(QStringLiteral(CIPHERDESK_CLI_PATH),
-                  {QStringLiteral("enigma"), QStringLiteral("break"), QStringLiteral("--lang"),
-                   QStringLiteral("en"), QStringLiteral("--threads"), QStringLiteral("2"),
-                   QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--seconds"),
-                   QString::number(limit_seconds()), QStringLiteral("--explain=json"),
-                   QStringLiteral("--text"), challenge()});
-        if (!cli.waitForFinished(600000) || cli.exitCode() != 0) {
-            state.SkipWithError("cipherdesk-cli enigma break failed");
-            return;
-        }
-        const QJsonObject json = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
-        const double trials = json.value(QStringLiteral("trials")).toDouble();
-        const double seconds = json.value(QStringLiteral("seconds")).toDouble();
-        rates.push_back(trials / seconds);
-        state.SetIterationTime(seconds);
-    }
-    g_cli_rate = median(rates);
-    state.counters["trials_per_second"] = g_cli_rate;
-}
-
-BENCHMARK(BM_LabBreakTab)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(BM_CliBreak)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_LabAgainstCli)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(4);
 
 }  // namespace
 
@@ -139,7 +160,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_lab_rate > 0 && g_cli_rate > 0)
-        std::printf("Lab / CLI trials a second: %.0f / %.0f = %.3f (goal: at least 0.90)\n",
-                    g_lab_rate, g_cli_rate, g_lab_rate / g_cli_rate);
+        std::printf("Trials a second, medians: Lab %.0f, CLI %.0f; median of the runs' ratios "
+                    "Lab / CLI %.3f (goal: at least 0.90)\n",
+                    g_lab_rate, g_cli_rate, g_ratio);
     return 0;
 }

@@ -67,7 +67,12 @@ void ScoreChart::clear()
 
 void ScoreChart::add(double seconds, double score)
 {
-    points_.emplace_back(seconds, score);
+    // A score that holds moves the end of its flat stretch on instead of adding a point.
+    const std::size_t n = points_.size();
+    if (n >= 2 && points_[n - 1].second == score && points_[n - 2].second == score)
+        points_.back().first = seconds;
+    else
+        points_.emplace_back(seconds, score);
     describe();
     update();
 }
@@ -90,8 +95,7 @@ void ScoreChart::describe()
     const int dropped = std::max(0, static_cast<int>(rises.size()) - kShown);
     const QStringList shown = rises.mid(dropped);
     setAccessibleDescription(
-        QStringLiteral("Best score over time, %1 reports up to %2 s. The score rose to: %3%4.")
-            .arg(points_.size())
+        QStringLiteral("Best score over time, up to %1 s. The score rose to: %2%3.")
             .arg(points_.back().first, 0, 'f', 1)
             .arg(dropped > 0 ? QStringLiteral("(%1 earlier rises) ").arg(dropped) : QString(),
                  shown.join(QStringLiteral("; "))));
@@ -392,8 +396,12 @@ void BreakTab::show_progress(const analysis::SearchProgress &progress)
             .arg(actions::shown_score(progress.best_score), 0, 'f', 1));
     if (progress.best_plaintext.isEmpty())
         return;
+    // Only what changed is set again, so that the window repaints little while the search
+    // has the cores.
     chart->add(progress.seconds, actions::shown_score(progress.best_score));
-    key_box->setText(actions::progress_key_options(progress));
+    const QString key = actions::progress_key_options(progress);
+    if (key != key_box->text())
+        key_box->setText(key);
     const QString plain = actions::laid_out(ciphertext_, progress.best_plaintext);
     if (plain != plaintext_box->toPlainText())
         plaintext_box->setPlainText(plain);

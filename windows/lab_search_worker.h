@@ -39,7 +39,7 @@ public:
     bool running() const { return thread_.joinable(); }
 
     // Least time between two progress reports, so the GUI is never flooded.
-    static constexpr std::chrono::milliseconds kReportEvery{200};
+    static constexpr std::chrono::milliseconds kReportEvery{250};
 
 signals:
     // On the GUI thread: the search's latest progress.
