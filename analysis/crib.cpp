@@ -17,7 +17,7 @@ namespace {
 using wartime::Wheel;
 
 constexpr int kAlphabet = 26;
-constexpr std::size_t kStates = 26 * 26 * 26;
+constexpr std::size_t kStates = std::size_t{26} * 26 * 26;
 constexpr std::uint8_t kUnknown = 0xFF;
 constexpr int kImproveRounds = 20;  // plugboard improvement rounds on a completed stop
 
@@ -229,6 +229,15 @@ int middle_at(int middle, int k, int o)
     return wrap(middle + floor26(o - k) - floor26(-k));
 }
 
+// One hypothesis of the wheels' movement inside the crib: as a stop reports it, and the
+// middle and left wheels' steps at each crib offset.
+struct Variant {
+    int middle_step = -1;
+    int left_step = -1;
+    std::vector<std::uint8_t> middle;
+    std::vector<std::uint8_t> left;
+};
+
 // A menu laid out for the bombe's inner loop.
 struct CompiledMenu {
     int position = 0;
@@ -237,10 +246,35 @@ struct CompiledMenu {
     std::array<std::vector<Link>, kAlphabet> links;
     std::uint32_t nodes = 0;  // bit n: letter n is in the menu
     std::vector<int> loop;    // the centre's shortest loop
-    // For each middle step k (1 to middle_variants), the middle wheel's steps at each crib
-    // offset.
-    std::vector<std::vector<std::uint8_t>> steps;
+    std::vector<Variant> variants;
 };
+
+// The wheels' movement inside the crib under each hypothesis: the middle wheel stepping at
+// crib offsets k, k + 26, ... (k = 1 to min(length, 26); k = length on cribs of 26 letters
+// or fewer is no step inside the crib), then the double step at each offset d = 1 to
+// length - 1 (the middle wheel stepped by the right one at d - 1, or just before the crib,
+// and at d with the left one).
+std::vector<Variant> variants_of(int length)
+{
+    std::vector<Variant> out;
+    const auto size = static_cast<std::size_t>(length);
+    for (int k = 1; k <= std::min(length, kAlphabet); ++k) {
+        Variant v{k < length ? k : -1, -1, {}, std::vector<std::uint8_t>(size, 0)};
+        for (int i = 0; i < length; ++i)
+            v.middle.push_back(static_cast<std::uint8_t>(middle_at(0, k, i)));
+        out.push_back(std::move(v));
+    }
+    for (int d = 1; d < length; ++d) {
+        Variant v{d > 1 ? d - 1 : d, d, {}, {}};
+        for (int i = 0; i < length; ++i) {
+            const int after = i >= d ? 1 : 0;
+            v.middle.push_back(static_cast<std::uint8_t>(middle_at(0, d - 1, i) + after));
+            v.left.push_back(static_cast<std::uint8_t>(after));
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
 
 CompiledMenu compile(const Menu &menu)
 {
@@ -252,12 +286,7 @@ CompiledMenu compile(const Menu &menu)
     out.loop = menu.centre_loop;
     for (const std::uint8_t letter : menu.letters)
         out.nodes |= 1U << letter;
-    for (int k = 1; k <= std::min(out.length, kAlphabet); ++k) {
-        std::vector<std::uint8_t> steps;
-        for (int i = 0; i < out.length; ++i)
-            steps.push_back(static_cast<std::uint8_t>(middle_at(0, k, i)));
-        out.steps.push_back(std::move(steps));
-    }
+    out.variants = variants_of(out.length);
     return out;
 }
 
@@ -268,7 +297,8 @@ bool propagate(const CompiledMenu &menu, const std::uint8_t *const *perms, std::
                std::uint8_t *plugs)
 {
     std::memset(plugs, kUnknown, kAlphabet);
-    std::array<std::uint8_t, 2 * kAlphabet> stack{};
+    // Each letter is pushed once at most, when its partner is found.
+    std::array<std::uint8_t, std::size_t{kAlphabet}> stack{};
     int top = 0;
     auto set = [&](std::uint8_t a, std::uint8_t b) {
         if (plugs[a] == b)
@@ -295,28 +325,22 @@ bool propagate(const CompiledMenu &menu, const std::uint8_t *const *perms, std::
     return true;
 }
 
-// The crib hypotheses of the middle wheel's step: k = 1 to min(length, 26), the middle
-// wheel stepping at crib offsets k, k + 26, ...; k = length (on cribs of 26 letters or
-// fewer) means no step inside the crib.
-int middle_variants(int length)
-{
-    return std::min(length, kAlphabet);
-}
-
-int reported_step(int k, int length)
-{
-    return k < length ? k : -1;
-}
-
-// For the quick score of a stop without a step in the crib, the step is put halfway
+// The left and middle wheels' offsets `o` letters after the crib's first letter, as the stop
+// has them. Without a step inside the crib, the middle wheel's next step is put halfway
 // between the crib's end and the right wheel's next full turn.
-int assumed_step(int middle_step, int length)
+std::pair<int, int> wheels_at(const BombeStop &stop, int length, int o)
 {
-    return middle_step >= 0 ? middle_step : (length + kAlphabet + 1) / 2;
+    if (stop.left_step < 0) {
+        const int k = stop.middle_step >= 0 ? stop.middle_step : (length + kAlphabet + 1) / 2;
+        return {stop.core[0], middle_at(stop.core[1], k, o)};
+    }
+    const int after = o >= stop.left_step ? 1 : 0;
+    return {wrap(stop.core[0] + after),
+            wrap(middle_at(stop.core[1], stop.left_step - 1, o) + after)};
 }
 
 // A stop's quick score: the whole text deciphered on the bombe's tables with the plugs
-// found (the other letters taken as unplugged), the left wheel assumed still.
+// found (the other letters taken as unplugged).
 std::int64_t quick_score(const std::vector<std::uint8_t> &cipher, const std::uint8_t *tables,
                          const BombeStop &stop, int length, const LanguageModel &language,
                          std::vector<std::uint8_t> &out)
@@ -326,15 +350,14 @@ std::int64_t quick_score(const std::vector<std::uint8_t> &cipher, const std::uin
         if (((stop.known >> c) & 1U) == 0)
             plugs[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c);
     }
-    const int k = assumed_step(stop.middle_step, length);
     const int n = static_cast<int>(cipher.size());
     for (int j = 0; j < n; ++j) {
         const int o = j - stop.position;
-        const std::size_t state = static_cast<std::size_t>(
-            (stop.core[0] * kAlphabet + middle_at(stop.core[1], k, o)) * kAlphabet +
-            wrap(stop.core[2] + o));
+        const auto [left, middle] = wheels_at(stop, length, o);
+        const int state = (left * kAlphabet + middle) * kAlphabet + wrap(stop.core[2] + o);
         out[static_cast<std::size_t>(j)] =
-            plugs[tables[state * kAlphabet + plugs[cipher[static_cast<std::size_t>(j)]]]];
+            plugs[tables[static_cast<std::size_t>(state) * kAlphabet +
+                         plugs[cipher[static_cast<std::size_t>(j)]]]];
     }
     return ngram_score(out.data(), cipher.size(), language);
 }
@@ -389,7 +412,9 @@ BombeStop make_stop(const Bombe &bombe, std::size_t order, const CompiledMenu &m
     stop.reflector = bombe.settings.reflector;
     stop.position = menu.position;
     stop.core = {at[0], at[1], at[2]};
-    stop.middle_step = reported_step(at[3], menu.length);
+    const Variant &variant = menu.variants[static_cast<std::size_t>(at[3])];
+    stop.middle_step = variant.middle_step;
+    stop.left_step = variant.left_step;
     stop.centre = menu.centre;
     stop.hypothesis = hypothesis;
     for (int c = 0; c < kAlphabet; ++c) {
@@ -408,28 +433,31 @@ BombeStop make_stop(const Bombe &bombe, std::size_t order, const CompiledMenu &m
 std::uint64_t sequence_of(std::size_t order, std::size_t places, std::size_t place,
                           const std::array<int, 4> &at, int hypothesis)
 {
-    const auto state = static_cast<std::uint64_t>((at[0] * kAlphabet + at[1]) * kAlphabet + at[2]);
-    return (((order * places + place) * kStates + state) * (kAlphabet + 1) +
+    const int index = (at[0] * kAlphabet + at[1]) * kAlphabet + at[2];
+    const auto state = static_cast<std::uint64_t>(index);
+    constexpr std::uint64_t kVariants = 1024;  // more than any crib's
+    return (((order * places + place) * kStates + state) * kVariants +
             static_cast<std::uint64_t>(at[3])) *
                kAlphabet +
            static_cast<std::uint64_t>(hypothesis);
 }
 
-// The bombe's position under test: the wheels' offsets at the crib's first letter and the
-// middle wheel's steps at each crib offset.
+// The bombe's position under test: the wheels' offsets at the crib's first letter and their
+// movement inside the crib.
 struct Position {
     const std::uint8_t *tables = nullptr;
     int left = 0;
     int middle = 0;
     int right = 0;
-    const std::uint8_t *steps = nullptr;
+    const Variant *variant = nullptr;
 
     const std::uint8_t *perm(int offset) const
     {
-        const int m = (middle + steps[offset]) % kAlphabet;
+        const auto i = static_cast<std::size_t>(offset);
+        const int l = (left + variant->left[i]) % kAlphabet;
+        const int m = (middle + variant->middle[i]) % kAlphabet;
         const int r = (right + offset) % kAlphabet;
-        return tables +
-               static_cast<std::size_t>((left * kAlphabet + m) * kAlphabet + r) * kAlphabet;
+        return tables + static_cast<std::size_t>((l * kAlphabet + m) * kAlphabet + r) * kAlphabet;
     }
 };
 
@@ -489,9 +517,9 @@ void scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tables, int 
         Position at{tables, left, 0, 0, nullptr};
         for (at.middle = 0; at.middle < kAlphabet; ++at.middle) {
             for (at.right = 0; at.right < kAlphabet; ++at.right) {
-                for (int k = 1; k <= middle_variants(menu.length); ++k) {
-                    at.steps = menu.steps[static_cast<std::size_t>(k - 1)].data();
-                    test.run(order, place, at, k);
+                for (std::size_t v = 0; v < menu.variants.size(); ++v) {
+                    at.variant = &menu.variants[v];
+                    test.run(order, place, at, static_cast<int>(v));
                     ++tests;
                 }
             }
@@ -533,7 +561,7 @@ void bombe_stage(const std::vector<std::uint8_t> &cipher, const std::vector<std:
     const unsigned threads = std::max(1U, run.threads);
     // Whole wheel orders to each thread when there are enough, so that each order's tables
     // are laid out once; else each order's 26 left-wheel offsets shared out.
-    const std::size_t slices = orders.size() >= 4 * threads ? 1 : kAlphabet;
+    const std::size_t slices = orders.size() >= std::size_t{4} * threads ? 1 : kAlphabet;
     const std::size_t units = menus.empty() ? 0 : orders.size() * slices;
     std::vector<std::vector<Ranked>> kept(threads);
     run_threads(threads, [&](unsigned thread) {
@@ -606,15 +634,14 @@ struct RingChoice {
 };
 
 // Whether, from the windows at the crib's first letter, the wheels move inside the crib
-// as the stop says: the left still, the middle stepping only at the stop's point.
+// as the stop says.
 bool steps_as_stop(const BombeStop &stop, int length, int middle_ring, std::array<int, 3> windows,
                    const Notches &notches)
 {
     for (int o = 1; o < length; ++o) {
         windows = stepped(windows, notches);
-        const int expected =
-            stop.middle_step < 0 ? stop.core[1] : middle_at(stop.core[1], stop.middle_step, o);
-        if (windows[0] != stop.core[0] || wrap(windows[1] - middle_ring) != expected)
+        const auto [left, middle] = wheels_at(stop, length, o);
+        if (windows[0] != left || wrap(windows[1] - middle_ring) != middle)
             return false;
     }
     return true;

@@ -8,20 +8,21 @@
 //   2. The menu: the letters of crib and ciphertext as nodes, each crib position an edge
 //      joining its plain and cipher letters; its loops are what make the test strong.
 //   3. The bombe: for each wheel order, every position of the three wheels (rings A A A,
-//      so a position is the wheels' wiring offsets), and each point in the crib where the
-//      middle wheel may step (the right ring, unknown, decides it; or no step at all), the
-//      26 plugs of the menu's centre letter assumed in turn and followed through the menu
-//      (each edge is the machine's unplugged permutation there) with the rule that a plug
-//      joins two letters both ways. A hypothesis that contradicts itself falls; one that
-//      holds is a stop, with the plugs it implies.
+//      so a position is the wheels' wiring offsets), and each way the wheels may move
+//      inside the crib (below), the 26 plugs of the menu's centre letter assumed in turn:
+//      each must come back to itself around the centre's shortest loop, and is then
+//      followed through the menu (each edge is the machine's unplugged permutation there)
+//      with the rule that a plug joins two letters both ways. A hypothesis that contradicts
+//      itself falls; one that holds is a stop, with the plugs it implies.
 //   4. Each stop kept, best first by a quick score of the whole text with the plugs found,
 //      is completed: the right and middle rings turned together with their start
-//      positions (the offsets stay, the turnover points move) so that the middle wheel
-//      steps where the stop says, the other plugs hill-climbed on the whole text by
+//      positions (the offsets stay, the turnover points move) so that the wheels move
+//      where the stop says, the other plugs hill-climbed on the whole text by
 //      quadgrams, the rings chosen by the whole text's score, and the crib checked
 //      against the key found.
-// Not covered: the left wheel stepping inside the crib (the middle wheel at its own
-// turnover, about 1 crib in 30 of 20 letters), whose stops would need a second middle step.
+// The wheels' movement inside the crib is hypothesised, as the rings that decide it are
+// unknown: no step of the middle wheel, a step at each crib letter, or the double step (the
+// middle wheel and the left one stepping a letter after the middle wheel's step) at each.
 
 #include "analysis/language.h"
 #include "analysis/plugboard_climb.h"
@@ -111,8 +112,12 @@ struct BombeStop {
     // The wheels' offsets (window letter minus ring) at the crib's first letter, left to
     // right: the bombe's position with rings A A A.
     std::array<int, 3> core{};
-    int middle_step = -1;         // the crib offset at which the middle wheel has stepped
-                                  // (1 to crib - 1), or -1: not inside the crib
+    int middle_step = -1;  // the crib offset at which the middle wheel has stepped
+                           // (1 to crib - 1), or -1: not inside the crib
+    // The crib offset at which the left wheel stepped with the middle one (the middle
+    // wheel's double step, one letter after its step by the right wheel), or -1: not inside
+    // the crib.
+    int left_step = -1;
     std::uint8_t centre = 0;      // the menu's centre letter
     std::uint8_t hypothesis = 0;  // the plug assumed for it (itself: unplugged)
     // The plugs the hypothesis implies: partners[n] for each letter n in `known` (bit n).

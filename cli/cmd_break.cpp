@@ -446,7 +446,7 @@ std::optional<int> read_crib_options(Invocation &call, std::optional<int> &place
 }
 
 int report_crib(Invocation &call, const Found &found, const CommonOptions &options,
-                const analysis::CribResult &result, const QString &crib)
+                const analysis::CribResult &result, const QString &crib, std::size_t completed)
 {
     const std::optional<ExplainFormat> explain = explain_format(call);
     if (explain == ExplainFormat::Json) {
@@ -457,7 +457,7 @@ int report_crib(Invocation &call, const Found &found, const CommonOptions &optio
         call.write_raw(crib_explanation(result, crib).toUtf8());
     return report(call, found, options,
                   QStringLiteral("the bombe on the crib, then the best %1 stops completed")
-                      .arg(std::min<std::size_t>(result.stops.size(), 100)));
+                      .arg(std::min(result.stops.size(), completed)));
 }
 
 int break_with_crib(Invocation &call, const QStringList &texts)
@@ -486,13 +486,17 @@ int break_with_crib(Invocation &call, const QStringList &texts)
         if (!result)
             return failure(call, result.error().text);
         const analysis::CribResult &r = result.value();
-        if (!r.best.found)
-            return failure(call, r.stop_count == 0 && r.best.complete
-                                     ? QStringLiteral("The bombe found no stop: the crib does "
-                                                      "not stand at the places tried with these "
-                                                      "wheels, or the left wheel moved inside "
-                                                      "it.")
-                                     : nothing_tried());
+        if (!r.best.found) {
+            const int failed = failure(
+                call, !r.best.complete ? QStringLiteral("The search was stopped before the bombe "
+                                                        "found a stop.")
+                      : r.position_tests == 0
+                          ? nothing_tried()
+                          : QStringLiteral("The bombe found no stop: the crib does "
+                                           "not stand at the places tried with these "
+                                           "wheels."));
+            return interrupted.load() ? kInterrupted : failed;
+        }
         const Found found{laid_out(text, r.best.plaintext),
                           actions::wartime_key_options(r.best.key),
                           wartime_key_json(r.best.key),
@@ -500,7 +504,7 @@ int break_with_crib(Invocation &call, const QStringList &texts)
                           r.best.trials,
                           r.best.seconds,
                           r.best.complete};
-        status = report_crib(call, found, options, r, crib);
+        status = report_crib(call, found, options, r, crib, settings.complete);
         if (status != kSuccess)
             return status;
     }

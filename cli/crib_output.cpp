@@ -66,8 +66,8 @@ QString loop_text(const Menu &menu, const analysis::MenuLoop &loop)
 
 QString menu_text(const Menu &menu)
 {
-    QString out = QStringLiteral("Menu at %1: %2 letters, %3 edges, %4 loops in %5 parts; "
-                                 "centre %6 (its part: %7).\n")
+    QString out = QStringLiteral("Menu at %1: %2 letters, %3 edges; loops: %4, connected "
+                                 "parts: %5; centre %6 (its part: %7).\n")
                       .arg(menu.position + 1)
                       .arg(menu.letters.size())
                       .arg(menu.edges.size())
@@ -123,6 +123,18 @@ QString core_text(const BombeStop &stop)
     return letter(stop.core[0]) + letter(stop.core[1]) + letter(stop.core[2]);
 }
 
+// The crib letter (from 1) at which the middle wheel moved, and with "/" the one at which
+// the left wheel moved with it; "-" for none.
+QString step_text(const BombeStop &stop)
+{
+    if (stop.middle_step < 0)
+        return QStringLiteral("-");
+    QString out = QString::number(stop.middle_step + 1);
+    if (stop.left_step >= 0)
+        out += QLatin1Char('/') + QString::number(stop.left_step + 1);
+    return out;
+}
+
 QString score_text(std::int64_t score)
 {
     return QString::number(static_cast<double>(score) / 1000.0, 'f', 1);
@@ -142,8 +154,9 @@ QString stops_text(const CribResult &result)
 {
     QString out = QStringLiteral(
         "Stops, best quick score first (offsets: the wheels' positions with rings A A A at the "
-        "crib's first letter; step: the crib letter at which the middle wheel moved):\n");
-    const ew::Table table({14, 6, 8, 5, 5, 38, 9});
+        "crib's first letter; step: the crib letter at which the middle wheel moved, after a / "
+        "the one at which the left wheel moved with it):\n");
+    const ew::Table table({14, 6, 8, 6, 5, 40, 9});
     out += table.row({QStringLiteral("rotors"), QStringLiteral("place"), QStringLiteral("offsets"),
                       QStringLiteral("step"), QStringLiteral("test"), QStringLiteral("plugs found"),
                       QStringLiteral("quick"), QStringLiteral("completed")});
@@ -154,8 +167,7 @@ QString stops_text(const CribResult &result)
         const QString unplugged = stop_unplugged(stop);
         out += table.row(
             {rotors_text(stop), QString::number(stop.position + 1), core_text(stop),
-             stop.middle_step < 0 ? QStringLiteral("-") : QString::number(stop.middle_step + 1),
-             letter(stop.centre) + QLatin1Char('-') + letter(stop.hypothesis),
+             step_text(stop), letter(stop.centre) + QLatin1Char('-') + letter(stop.hypothesis),
              stop_pairs(stop) +
                  (unplugged.isEmpty() ? QString() : QStringLiteral(" (%1 self)").arg(unplugged)),
              score_text(stop.quick_score), completed_text(stop)});
@@ -173,6 +185,10 @@ QByteArray stop_row(const BombeStop &stop)
     row.text("hypothesis", letter(stop.hypothesis));
     if (stop.completed)
         row.text("key", actions::wartime_key_options(stop.completed->key));
+    if (stop.left_step < 0)
+        row.null("left_step");
+    else
+        row.number("left_step", stop.left_step + 1);
     if (stop.middle_step < 0)
         row.null("middle_step");
     else
@@ -230,9 +246,10 @@ QString crib_explanation(const CribResult &result, const QString &crib)
                .arg(result.excluded.size());
     if (const Menu *menu = shown_menu(result))
         out += menu_text(*menu);
-    out += QStringLiteral("Bombe: %1 position tests (wheel order, the wheels' 17576 positions, "
-                          "the middle wheel's step at each crib letter or none, and place), "
-                          "the centre's 26 plugs each; %2 stops, %3 kept.\n")
+    out += QStringLiteral(
+               "Bombe: %1 position tests (wheel order, the wheels' 17576 positions, "
+               "the middle wheel's step or double step at each crib letter or none, and place), "
+               "the centre's 26 plugs each; %2 stops, %3 kept.\n")
                .arg(result.position_tests)
                .arg(result.stop_count)
                .arg(result.stops.size());

@@ -7,7 +7,7 @@ _cipherdesk_cli_options()
 {
     local method="$1" action="$2"
     case "$method $action" in
-        "enigma break") printf "%s\n" "--model --rotors --reflector --rings --start --plugs --count-before --lang --seconds --threads --seed --shard --text -n --explain" ;;
+        "enigma break") printf "%s\n" "--model --rotors --reflector --rings --start --plugs --crib --crib-at --count-before --lang --seconds --threads --seed --shard --text -n --explain" ;;
         "enigma ") printf "%s\n" "--model --rotors --reflector --offsets --rings --start --plugs --groups --text -n --explain" ;;
         "caesar break") printf "%s\n" "--lang --top --text -n --explain" ;;
         "caesar "*) printf "%s\n" "--key --text -n --explain" ;;
@@ -42,7 +42,7 @@ _cipherdesk_cli()
     local methods="enigma learn aes rsa caesar morse binary stats identify"
     local file_options="--key-file --public-key --private-key --private-out --public-out --wav"
     local value_options="--model --rotors --reflector --offsets --rings --start --plugs --text --key"
-    value_options="$value_options --iv --wpm --tone --lang --top --count-before --seconds --threads --seed --shard"
+    value_options="$value_options --iv --wpm --tone --lang --top --crib --crib-at --count-before --seconds --threads --seed --shard"
     value_options="$value_options $file_options"
     COMPREPLY=()
     [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD - 1]}"

@@ -73,6 +73,8 @@ complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa encrypt' -l public-key -r
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa decrypt' -l private-key -r -F -d 'the private key PEM file'
 
 # enigma break
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l crib -x -d 'words of the plaintext: the crib attack (with --model)'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l crib-at -x -d 'the place of the crib, from 1 (with --crib)'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l count-before -x -d 'letters enciphered before (without --model)'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l lang -x -a 'en de de-wartime' -d 'the language to score against'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l seconds -x -d 'stop with the best so far after N seconds'

@@ -96,11 +96,11 @@ TEST(CribMenu, PartsPlacesAndLimits)
     EXPECT_TRUE(possible_positions(letters("AAA"), letters("AAAA")).empty());
 }
 
-wartime::Settings crib_key()
+wartime::Settings crib_key(const char *start = "QEJ")
 {
     const auto read =
         wartime::read_settings(wartime::Model::I, QStringLiteral("II V III"), QStringLiteral("B"),
-                               QStringLiteral("06 18 10"), QStringLiteral("QEJ"),
+                               QStringLiteral("06 18 10"), QString::fromLatin1(start),
                                QStringLiteral("AM BT CX DQ EL FW GN HS IK OU"));
     EXPECT_TRUE(read);
     return read.value();
@@ -109,10 +109,11 @@ wartime::Settings crib_key()
 struct Expected {
     std::array<int, 3> core{};
     int middle_step = -1;
+    int left_step = -1;
 };
 
-// The wheels' offsets at the crib's first letter and the middle wheel's step inside the
-// crib, read from the engine's own windows.
+// The wheels' offsets at the crib's first letter and where the middle and left wheels
+// first move inside the crib, read from the engine's own windows.
 Expected expected_stop(const wartime::Settings &key, int position, int length)
 {
     wartime::Machine machine(key);
@@ -124,58 +125,74 @@ Expected expected_stop(const wartime::Settings &key, int position, int length)
         out.core[w] = (first[w + 1] - key.rings[w + 1] + 26) % 26;
     for (int o = 1; o < length; ++o) {
         machine.press(0);
-        EXPECT_EQ(machine.windows()[wartime::kLeft], first[wartime::kLeft]);
-        if (out.middle_step < 0 && machine.windows()[wartime::kMiddle] != first[wartime::kMiddle])
+        const auto now = machine.windows();
+        if (out.middle_step < 0 && now[wartime::kMiddle] != first[wartime::kMiddle])
             out.middle_step = o;
+        if (out.left_step < 0 && now[wartime::kLeft] != first[wartime::kLeft])
+            out.left_step = o;
     }
     return out;
 }
 
 TEST(CribAttack, FindsTheStopAndCompletesTheKey)
 {
-    const wartime::Settings key = crib_key();
-    const std::vector<std::uint8_t> plain = letters(kPlain);
-    std::vector<std::uint8_t> cipher(plain.size());
-    wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
-    // WETTERVORHERSAGEFUER at place 28; the right wheel's turnover falls inside it.
-    const int place = 28;
-    const std::vector<std::uint8_t> crib(plain.begin() + place, plain.begin() + place + 20);
-    const Expected expected = expected_stop(key, place, 20);
-    ASSERT_GT(expected.middle_step, 0);
+    // XWETTERVORHERSAGEFUE at place 28 (from 0). Right wheel III (turnover V to W) starting
+    // at J is at M on the crib's first letter and turns the middle wheel at crib offset 10.
+    // With the middle wheel V starting at X, that step takes it from Y to its notch Z, so
+    // at offset 11 it steps again with the left wheel (the double step).
+    struct Case {
+        const char *start;
+        Expected expected;
+    };
+    const Case cases[] = {{"QEJ", {{}, 10, -1}}, {"QXJ", {{}, 10, 11}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start);
+        const wartime::Settings key = crib_key(c.start);
+        const std::vector<std::uint8_t> plain = letters(kPlain);
+        std::vector<std::uint8_t> cipher(plain.size());
+        wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
+        const int place = 28;
+        const std::vector<std::uint8_t> crib(plain.begin() + place, plain.begin() + place + 20);
+        const Expected expected = expected_stop(key, place, 20);
+        ASSERT_EQ(expected.middle_step, c.expected.middle_step);
+        ASSERT_EQ(expected.left_step, c.expected.left_step);
 
-    CribSettings settings;
-    settings.wheels = std::array<wartime::Wheel, 3>{key.wheels[1], key.wheels[2], key.wheels[3]};
-    settings.position = place;
-    settings.complete = 8;
-    SearchRun run;
-    run.threads = 2;
-    run.seed = 5;
-    run.seconds = 1e6;
-    const CribResult result =
-        break_crib(cipher, crib, settings, language_model(Language::GermanWartime), run);
-    ASSERT_EQ(result.positions, std::vector<int>{place});
-    ASSERT_EQ(result.menus.size(), 1U);
-    EXPECT_GT(result.menus[0].loop_count, 0);
-    const std::uint8_t centre = result.menus[0].centre;
-    const auto stop =
-        std::find_if(result.stops.begin(), result.stops.end(), [&](const BombeStop &s) {
-            return s.core == expected.core && s.middle_step == expected.middle_step &&
-                   s.hypothesis == key.plugboard[centre];
-        });
-    ASSERT_NE(stop, result.stops.end()) << result.stops.size() << " stops";
-    for (int c = 0; c < 26; ++c) {
-        if ((stop->known >> c) & 1U) {
-            EXPECT_EQ(stop->partners[c], key.plugboard[c]) << c;
+        CribSettings settings;
+        settings.wheels =
+            std::array<wartime::Wheel, 3>{key.wheels[1], key.wheels[2], key.wheels[3]};
+        settings.position = place;
+        settings.complete = 8;
+        SearchRun run;
+        run.threads = 2;
+        run.seed = 5;
+        run.seconds = 1e6;
+        const CribResult result =
+            break_crib(cipher, crib, settings, language_model(Language::GermanWartime), run);
+        ASSERT_EQ(result.positions, std::vector<int>{place});
+        ASSERT_EQ(result.menus.size(), 1U);
+        EXPECT_GT(result.menus[0].loop_count, 0);
+        const std::uint8_t centre = result.menus[0].centre;
+        const auto stop =
+            std::find_if(result.stops.begin(), result.stops.end(), [&](const BombeStop &s) {
+                return s.core == expected.core && s.middle_step == expected.middle_step &&
+                       s.left_step == expected.left_step && s.hypothesis == key.plugboard[centre];
+            });
+        ASSERT_NE(stop, result.stops.end()) << result.stops.size() << " stops";
+        for (int l = 0; l < 26; ++l) {
+            if ((stop->known >> l) & 1U) {
+                EXPECT_EQ(stop->partners[l], key.plugboard[l]) << l;
+            }
         }
+        ASSERT_TRUE(result.best.found);
+        EXPECT_TRUE(result.best.complete);
+        // The key found deciphers the whole text on the program's own machine.
+        std::vector<std::uint8_t> again(cipher.size());
+        wartime::Machine(result.best.key)
+            .encipher_letters(cipher.data(), again.data(), cipher.size());
+        EXPECT_EQ(again, plain);
+        EXPECT_EQ(result.best.key.plugboard, key.plugboard);
+        EXPECT_EQ(result.best.key.rings[wartime::kRight], key.rings[wartime::kRight]);
     }
-    ASSERT_TRUE(result.best.found);
-    EXPECT_TRUE(result.best.complete);
-    // The key found deciphers the whole text on the program's own machine.
-    std::vector<std::uint8_t> again(cipher.size());
-    wartime::Machine(result.best.key).encipher_letters(cipher.data(), again.data(), cipher.size());
-    EXPECT_EQ(again, plain);
-    EXPECT_EQ(result.best.key.plugboard, key.plugboard);
-    EXPECT_EQ(result.best.key.rings[wartime::kRight], key.rings[wartime::kRight]);
 }
 
 QStringList crib_args(std::initializer_list<const char *> extra)
@@ -215,6 +232,74 @@ TEST(CribCli, Refusals)
         EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
+TEST(CribCli, BreaksTheMessageAndExplainsItAsJson)
+{
+    const wartime::Settings key = crib_key();
+    const std::vector<std::uint8_t> plain = letters(kPlain);
+    std::vector<std::uint8_t> cipher(plain.size());
+    wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
+    QByteArray text;
+    for (const std::uint8_t c : cipher)
+        text += static_cast<char>('A' + c);
+    // WETTERVORHERSAGEFUER is the message's letters 30 to 49.
+    const CliResult r =
+        run_cli(crib_args({"--rotors", "II V III", "--crib", "wetter vorhersage fuer", "--crib-at",
+                           "30", "--threads", "2", "--seed", "3", "--explain=json"}),
+                text);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+    EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(json.value(QStringLiteral("complete")).toBool());
+    EXPECT_EQ(json.value(QStringLiteral("result")).toString(), QString::fromLatin1(kPlain));
+    // Every place listed as excluded has a crib letter over the same ciphertext letter.
+    const auto crib = letters("WETTERVORHERSAGEFUER");
+    const QJsonArray excluded = json.value(QStringLiteral("excluded")).toArray();
+    EXPECT_FALSE(excluded.isEmpty());
+    for (const QJsonValue &place : excluded) {
+        const int at = place.toInt() - 1;
+        EXPECT_NE(at, 29);
+        bool over_itself = false;
+        for (std::size_t i = 0; i < crib.size(); ++i)
+            over_itself = over_itself || crib[i] == cipher[static_cast<std::size_t>(at) + i];
+        EXPECT_TRUE(over_itself) << at;
+    }
+    const QJsonObject menu = json.value(QStringLiteral("menu")).toObject();
+    EXPECT_EQ(menu.value(QStringLiteral("place")).toInt(), 30);
+    EXPECT_EQ(menu.value(QStringLiteral("edges")).toArray().size(), 20);
+    const QJsonArray stops = json.value(QStringLiteral("stops")).toArray();
+    ASSERT_FALSE(stops.isEmpty());
+    EXPECT_EQ(stops.at(0).toObject().value(QStringLiteral("place")).toInt(), 30);
+    EXPECT_TRUE(stops.at(0).toObject().value(QStringLiteral("crib_holds")).toBool());
+    // The key as the JSON gives it deciphers the text on the program's machine.
+    const QJsonObject k = json.value(QStringLiteral("key")).toObject();
+    EXPECT_EQ(k.value(QStringLiteral("rotors")).toString(), QStringLiteral("II V III"));
+    const auto found = wartime::read_settings(
+        wartime::Model::I, k.value(QStringLiteral("rotors")).toString(),
+        k.value(QStringLiteral("reflector")).toString(),
+        k.value(QStringLiteral("rings")).toString(), k.value(QStringLiteral("start")).toString(),
+        k.value(QStringLiteral("plugs")).toString());
+    ASSERT_TRUE(found);
+    std::vector<std::uint8_t> again(cipher.size());
+    wartime::Machine(found.value()).encipher_letters(cipher.data(), again.data(), cipher.size());
+    EXPECT_EQ(again, plain);
+}
+
+TEST(CribCli, SecondsStopTheSearch)
+{
+    // Every place of one wheel order takes several seconds; a tenth of one stops it with the
+    // best key so far, or says that no stop had come yet.
+    const CliResult r = run_cli(crib_args({"--rotors", "I II III", "--crib", "WETTERVORHERSAGE",
+                                           "--seconds", "0.1", "--threads", "1", "--explain=json"}),
+                                QByteArray(kPlain));
+    if (r.status == 0) {
+        const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        EXPECT_FALSE(json.value(QStringLiteral("complete")).toBool(true));
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains("stopped")) << r.err.toStdString();
     }
 }
 
