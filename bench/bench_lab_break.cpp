@@ -4,8 +4,10 @@
 // default 8), the Lab driven offscreen through its own button and event loop, the CLI run as
 // a process with --explain=json, one after the other in each of 4 rounds. Reports each one's
 // trials a second and their ratio (the goal: the Lab within 10% of the CLI) and, for the Lab,
-// the longest wait of a 10 ms timer on the GUI thread while the search runs (the window's
-// responsiveness: no event should wait more than 50 ms).
+// the longest wait of a 10 ms timer on the GUI thread while the search runs and the longest
+// time any one event took to deliver (the window's responsiveness: no event should be held
+// up for more than 50 ms; the timer's wait also counts the time the system gave the GUI
+// thread no core).
 
 #include "ciphers/enigma.h"
 #include "windows/lab_window.h"
@@ -30,6 +32,23 @@ using namespace cipherdesk;
 
 namespace {
 
+// The application, timing every event it delivers: the longest is how long the window was
+// kept from answering by the program's own work.
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const bool done = QApplication::notify(receiver, event);
+        longest_ms = std::max(longest_ms, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        return done;
+    }
+    double longest_ms = 0;
+};
+
+TimingApplication *g_app = nullptr;
 double g_lab_rate = 0;
 double g_cli_rate = 0;
 double g_ratio = 0;
@@ -63,8 +82,9 @@ double median(std::vector<double> values)
 }
 
 struct LabRun {
-    double rate = 0;          // trials a second
-    double longest_wait = 0;  // ms, of the 10 ms timer
+    double rate = 0;           // trials a second
+    double longest_wait = 0;   // ms, of the 10 ms timer
+    double longest_event = 0;  // ms, the longest event delivered while the search ran
 };
 
 std::optional<LabRun> lab_run()
@@ -89,8 +109,10 @@ std::optional<LabRun> lab_run()
     QObject::connect(tab->worker(), &ui::SearchWorker::finished, &loop, &QEventLoop::quit);
     since.start();
     tick.start();
+    g_app->longest_ms = 0;
     tab->start_break();
     loop.exec();
+    run.longest_event = g_app->longest_ms;
     tick.stop();
     std::optional<LabRun> out;
     if (const auto &found = tab->found()) {
@@ -126,6 +148,7 @@ void BM_LabAgainstCli(benchmark::State &state)
     std::vector<double> cli_rates;
     std::vector<double> ratios;
     double longest_wait = 0;
+    double longest_event = 0;
     for (auto _ : state) {
         const std::optional<LabRun> lab = lab_run();
         const std::optional<double> cli = cli_run();
@@ -137,12 +160,14 @@ void BM_LabAgainstCli(benchmark::State &state)
         cli_rates.push_back(*cli);
         ratios.push_back(lab->rate / *cli);
         longest_wait = std::max(longest_wait, lab->longest_wait);
+        longest_event = std::max(longest_event, lab->longest_event);
         state.SetIterationTime(2 * limit_seconds());
     }
     state.counters["lab_trials_per_second"] = median(lab_rates);
     state.counters["cli_trials_per_second"] = median(cli_rates);
     state.counters["lab_over_cli"] = median(ratios);
     state.counters["longest_timer_wait_ms"] = longest_wait;
+    state.counters["longest_event_ms"] = longest_event;
     g_lab_rate = median(lab_rates);
     g_cli_rate = median(cli_rates);
     g_ratio = median(ratios);
@@ -155,7 +180,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
+    g_app = &app;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
