@@ -136,7 +136,7 @@ QWidget *open_enigma_window_with_key(const actions::RotorKeyTexts &key, std::uin
                                      const QString &ciphertext)
 {
     // Its own owner, as the Lab is: deleted when closed, or when the program quits.
-    auto *window = new EnigmaApp(lab_window());
+    auto *window = new EnigmaApp(nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window] { delete window; });
     window->input_rotors->setText(key.rotors);
