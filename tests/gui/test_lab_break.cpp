@@ -121,20 +121,31 @@ private slots:
         QCOMPARE(lab->tabs->currentWidget(), expected);
     }
 
-    // Our machine from 200 letters with its rotors known: the reflector and ten plug pairs
-    // found, the key opened in an Enigma window that deciphers the text with it.
+    void breaksOurMachineAndOpensTheKey_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::newRow("from a fresh window") << 0;
+        QTest::newRow("after 30 letters") << 30;
+    }
+
+    // Our machine from 200 letters with its rotors known (and the letters it enciphered
+    // before): the reflector and ten plug pairs found, the key opened in an Enigma window
+    // that deciphers the text with it.
     void breaksOurMachineAndOpensTheKey()
     {
+        QFETCH(int, before);
         EnigmaEncryptMenu machine;
         machine.set_enigma_settings(
             {QStringLiteral("IV"), QStringLiteral("II"), QStringLiteral("V")}, QStringLiteral("C"),
             {}, {}, {});
         machine.set_plugboard_settings(QStringLiteral("AK BZ CX DQ EM FW GY HR JT LU").split(' '));
+        machine.encrypt_text(QString(before, QLatin1Char('Q')));
         const QString plain = letters_only(kEnglish).left(200);
         const QString cipher = machine.encrypt_text(plain);
         ui::BreakTab *tab = fresh_break_tab(cipher.toLower());
         tab->language_box->setCurrentIndex(2);  // English
         tab->rotors_box->setText(QStringLiteral("IV II V"));
+        tab->count_box->setText(QString::number(before));
         QVERIFY(tab->open_enigma_button->isVisibleTo(tab));
         QVERIFY(!tab->open_machine_button->isVisibleTo(tab));
         CIPHERDESK_PRESS(tab, QStringLiteral("Brea&k"));
@@ -166,6 +177,7 @@ private slots:
         EnigmaEncryptMenu check;
         check.set_enigma_settings(texts.rotors.split(' '), texts.reflector, {}, {}, {});
         check.set_plugboard_settings(texts.plugs.split(' '));
+        check.encrypt_text(QString(before, QLatin1Char('Q')));
         QCOMPARE(check.encrypt_text(cipher), plain);
 
         CIPHERDESK_PRESS(tab, QStringLiteral("Ope&n in Enigma window"));
