@@ -107,6 +107,9 @@ std::optional<LabRun> lab_run()
     });
     QEventLoop loop;
     QObject::connect(tab->worker(), &ui::SearchWorker::finished, &loop, &QEventLoop::quit);
+    // The window's first layout and paint are done before the search, and not counted.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     since.start();
     tick.start();
     g_app->longest_ms = 0;
