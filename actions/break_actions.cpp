@@ -91,6 +91,18 @@ break_wartime_text(const QString &text, const analysis::WartimeBreakSettings &se
     return result;
 }
 
+QString laid_out(const QString &cipher, const QString &letters)
+{
+    QString out = cipher;
+    qsizetype next = 0;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) && next < letters.size())
+            c = letters.at(next++);
+    }
+    return out;
+}
+
 QString rotor_numerals(const analysis::RotorKey &key)
 {
     static const char *const numerals[] = {"I", "II", "III", "IV", "V"};

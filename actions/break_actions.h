@@ -31,6 +31,9 @@ Result<analysis::SearchResult<wartime::Settings>, Message>
 break_wartime_text(const QString &text, const analysis::WartimeBreakSettings &settings,
                    analysis::Language language, const analysis::SearchRun &run);
 
+// The plaintext's letters laid out as the ciphertext: its other characters in place.
+QString laid_out(const QString &cipher, const QString &letters);
+
 // A key as `cipherdesk-cli enigma` takes it: "--rotors \"I II III\" --reflector B ...".
 QString rotor_key_options(const analysis::RotorKey &key);
 QString wartime_key_options(const wartime::Settings &settings);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <utility>
 
 namespace cipherdesk::analysis {
 
@@ -39,6 +41,7 @@ struct SearchProgress {
     double seconds = 0;
     std::int64_t best_score = 0;
     QString best_plaintext;  // empty until a candidate is found
+    std::any best_key;       // the search's key type; empty until a candidate is found
 };
 
 struct SearchRun {
@@ -124,8 +127,11 @@ public:
             return;
         const std::lock_guard<std::mutex> lock(progress_mutex_);
         const Best best_now = best();
-        run_.progress(
-            SearchProgress{share, trials(), seconds(), best_now.score, best_now.plaintext});
+        std::any key;
+        if (best_now.found)
+            key = best_now.key;
+        run_.progress(SearchProgress{share, trials(), seconds(), best_now.score, best_now.plaintext,
+                                     std::move(key)});
     }
 
 private:

@@ -161,18 +161,7 @@ std::optional<int> read_common(Invocation &call, double default_seconds, CommonO
     return std::nullopt;
 }
 
-// The plaintext's letters laid out as the ciphertext's: its other characters in place.
-QString laid_out(const QString &cipher, const QString &letters)
-{
-    QString out = cipher;
-    qsizetype next = 0;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) && next < letters.size())
-            c = letters.at(next++);
-    }
-    return out;
-}
+using actions::laid_out;
 
 struct Found {
     QString plaintext;

@@ -10,6 +10,7 @@
 #include "app/encrypt_menu.h"
 #include "app/menu_window.h"
 #include "ciphers/caesar.h"
+#include "ciphers/wartime_enigma.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
 #include "windows/lab_window.h"
@@ -18,9 +19,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QPixmap>
 #include <QPushButton>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -191,6 +194,75 @@ QWidget *lab_identify()
     return lab;
 }
 
+// Runs the tab's search until it ends, keeping the window's events going as the program's
+// own loop would.
+template <class Tab> void wait_for(Tab *tab)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (tab->searching() && clock.elapsed() < 120000) {
+        QApplication::processEvents();
+        QThread::msleep(20);  // leaves the cores to the search
+    }
+    if (tab->searching())
+        fail(QStringLiteral("a Lab search did not end"));
+    settle();
+}
+
+// The Break Enigma tab after it broke our rotor machine from 200 letters with only its
+// reflector known: rotors and plugs found, the plaintext read, the score's climb drawn.
+QWidget *lab_break()
+{
+    const QString plain = QStringLiteral(
+        "THE LIGHTHOUSE KEEPER WROTE IN HIS BOOK EVERY EVENING ABOUT THE WIND AND THE SHIPS "
+        "THAT PASSED THE ROCKS BEFORE DARK SOME NIGHTS THE FOG CAME DOWN SO THICK THAT HE "
+        "COULD NOT SEE THE LAMP ABOVE HIS HEAD AND THEN HE RANG THE BELL UNTIL MORNING");
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings({QStringLiteral("IV"), QStringLiteral("II"), QStringLiteral("V")},
+                                QStringLiteral("C"), {}, {}, {});
+    machine.set_plugboard_settings(QStringLiteral("AK BZ CX DQ EM FW GY HR JT LU").split(u' '));
+    ui::LabWindow *lab = ui::open_lab(ui::LabTab::BreakEnigma);
+    lab->resize(1200, 1000);
+    lab->text_under_study->setPlainText(machine.encrypt_text(plain));
+    ui::BreakTab *tab = lab->break_tab;
+    tab->language_box->setCurrentIndex(2);
+    tab->reflector_box->setText(QStringLiteral("C"));
+    tab->threads_box->setValue(2);
+    press(tab, QStringLiteral("Brea&k"));
+    wait_for(tab);
+    if (!tab->found() || !tab->found()->plaintext.startsWith(QStringLiteral("THE LIGHTHOUSE")))
+        fail(QStringLiteral("the Lab's break gave ") + tab->plaintext_box->toPlainText());
+    return lab;
+}
+
+// The Crib tab: a wartime message with WETTERBERICHT laid at its place, the menu drawn,
+// and the bombe's checked stops for the wheel order given.
+QWidget *lab_crib()
+{
+    const QString plain = QStringLiteral(
+        "ANXOBERKOMMANDOXWETTERBERICHTFUERDENVIERTENXNORDWESTWINDSTAERKEFUENFXREGENUNDSIQT"
+        "UNTERDREIHUNDERTMETERXDIEFLUGBEREITSQAFTISTAUFZUHEBENXANGRIFFVERSCHOBENXENDE");
+    const auto key =
+        wartime::read_settings(wartime::Model::I, QStringLiteral("II V III"), QStringLiteral("B"),
+                               QStringLiteral("06 18 10"), QStringLiteral("QEJ"),
+                               QStringLiteral("AM BT CX DQ EL FW GN HS IK OU"));
+    if (!key)
+        fail(key.error().text);
+    ui::LabWindow *lab = ui::open_lab(ui::LabTab::Crib);
+    lab->resize(1200, 1400);
+    lab->text_under_study->setPlainText(wartime::Machine(key.value()).encipher_groups(plain));
+    ui::CribTab *tab = lab->crib_tab;
+    tab->crib_box->setText(QStringLiteral("WETTERBERICHT"));
+    tab->wheels_box->setText(QStringLiteral("II V III"));
+    tab->threads_box->setValue(2);
+    tab->move_crib(static_cast<int>(plain.indexOf(QStringLiteral("WETTERBERICHT"))));
+    press(tab, QStringLiteral("R&un bombe"));
+    wait_for(tab);
+    if (tab->stops().empty())
+        fail(QStringLiteral("the Lab's bombe gave ") + tab->status->text());
+    return lab;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -225,5 +297,7 @@ int main(int argc, char **argv)
     save(lab_frequencies(), dir, QStringLiteral("lab-frequencies-tab.png"));
     save(lab_caesar(), dir, QStringLiteral("lab-caesar-tab.png"));
     save(lab_identify(), dir, QStringLiteral("lab-identify-tab.png"));
+    save(lab_break(), dir, QStringLiteral("lab-break-tab.png"));
+    save(lab_crib(), dir, QStringLiteral("lab-crib-tab.png"));
     return 0;
 }

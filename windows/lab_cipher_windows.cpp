@@ -11,8 +11,8 @@ namespace cipherdesk::ui {
 
 namespace {
 
-// The tab the Enigma windows open the Lab on.
-constexpr LabTab kEnigmaTab = LabTab::Machine;  // Break Enigma, once the Lab has it
+// The tab the Enigma windows open the Lab on: their text is a ciphertext, to be broken.
+constexpr LabTab kEnigmaTab = LabTab::BreakEnigma;
 
 template <class W> const W *as(const QWidget *window)
 {

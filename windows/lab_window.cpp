@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/lab_window.h"
 
+#include "actions/break_actions.h"
+#include "windows/enigma_window.h"
 #include "windows/lab_cipher_windows.h"
 
 #include <QApplication>
@@ -28,7 +30,7 @@ QStringList lab_tab_names()
 {
     // In LabTab's order.
     return {QStringLiteral("machine"), QStringLiteral("frequencies"), QStringLiteral("caesar"),
-            /* "break", "crib" */ QStringLiteral("identify")};
+            QStringLiteral("break"),   QStringLiteral("crib"),        QStringLiteral("identify")};
 }
 
 std::optional<LabTab> lab_tab_named(const QString &name)
@@ -66,7 +68,10 @@ LabWindow::LabWindow() : QWidget(nullptr), cipher_windows_(std::make_unique<LabC
     tabs->addTab(frequencies_tab, QStringLiteral("&Frequencies"));
     caesar_tab = new CaesarTab(text_under_study, *cipher_windows_);
     tabs->addTab(caesar_tab, QStringLiteral("C&aesar"));
-    // Break Enigma and Crib come here.
+    break_tab = new BreakTab(text_under_study);
+    tabs->addTab(break_tab, QStringLiteral("&Break Enigma"));
+    crib_tab = new CribTab(text_under_study);
+    tabs->addTab(crib_tab, QStringLiteral("C&rib"));
     identify_tab = new IdentifyTab(text_under_study, *cipher_windows_);
     tabs->addTab(identify_tab, QStringLiteral("&Identify"));
 
@@ -133,6 +138,44 @@ LabWindow *open_lab_with_rotor_machine(const QStringList &rotors, const QString 
         reflector.isEmpty() ? QStringLiteral("B") : reflector, QString(), QString(),
         plugs.join(QLatin1Char(' ')));
     return lab;
+}
+
+LabWindow *open_lab_with_wartime_key(const wartime::Settings &key)
+{
+    LabWindow *lab = open_lab(LabTab::Machine);
+    lab->machine_tab->set_settings(key.model, actions::wheels_text(key),
+                                   wartime::reflector_name(key.reflector), actions::rings_text(key),
+                                   actions::start_text(key), actions::plugs_text(key.plugboard));
+    return lab;
+}
+
+QWidget *open_enigma_window_with_key(const actions::RotorKeyTexts &key, std::uint64_t count_before,
+                                     const QString &ciphertext)
+{
+    // Its own owner, as the Lab is: deleted when closed, or when the program quits.
+    auto *window = new EnigmaApp(nullptr);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window] { delete window; });
+    window->input_rotors->setText(key.rotors);
+    window->input_reflector->setText(key.reflector);
+    window->input_offsets->setText(QStringLiteral("0 0 0"));
+    window->input_plugboard->setText(key.plugs);
+    window->button_set_settings->click();
+    // The machine moves on as it would have over the letters enciphered before.
+    const auto skip = static_cast<qsizetype>(count_before % (std::uint64_t{26} * 26 * 26));
+    if (skip > 0)
+        window->enigma_machine.encipher(QString(skip, QLatin1Char('A')));
+    // The ciphertext's letters, which the window's machine takes whatever else the text holds.
+    const auto letters = actions::break_letters(ciphertext);
+    QString capitals;
+    for (const std::uint8_t l : letters ? letters.value() : std::vector<std::uint8_t>{})
+        capitals += QChar(static_cast<char16_t>(u'A' + l));
+    window->input_text->setText(capitals);
+    window->button_encrypt->click();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 QAction *add_open_in_lab_action(QWidget *window)

@@ -4,7 +4,10 @@
 // one text with several tools, one tab each, all sharing the text under study. One Lab
 // per process: asking for it again brings it to the front.
 
+#include "actions/lab_break_actions.h"
+#include "windows/lab_break_tab.h"
 #include "windows/lab_caesar_tab.h"
+#include "windows/lab_crib_tab.h"
 #include "windows/lab_frequencies_tab.h"
 #include "windows/lab_identify_tab.h"
 #include "windows/lab_machine_tab.h"
@@ -29,7 +32,8 @@ enum class LabTab {
     Machine,
     Frequencies,
     Caesar,
-    // BreakEnigma and Crib, the searches, come here.
+    BreakEnigma,
+    Crib,
     Identify,
 };
 
@@ -56,6 +60,8 @@ public:
     FrequenciesTab *frequencies_tab = nullptr;
     CaesarTab *caesar_tab = nullptr;
     IdentifyTab *identify_tab = nullptr;
+    BreakTab *break_tab = nullptr;
+    CribTab *crib_tab = nullptr;
 
 private:
     std::unique_ptr<LabCipherWindows> cipher_windows_;
@@ -72,6 +78,15 @@ LabWindow *open_lab(LabTab tab = LabTab::Machine);
 // start are A.
 LabWindow *open_lab_with_rotor_machine(const QStringList &rotors, const QString &reflector,
                                        const QStringList &plugs);
+
+// Opens the Machine tab with a wartime key, as a search found it.
+LabWindow *open_lab_with_wartime_key(const wartime::Settings &key);
+
+// Opens an Enigma window (its own, closed with the program) with our machine's key in its
+// fields: rotors, reflector and plugs set, `count_before` letters enciphered first, and
+// `ciphertext` deciphered.
+QWidget *open_enigma_window_with_key(const actions::RotorKeyTexts &key, std::uint64_t count_before,
+                                     const QString &ciphertext);
 
 inline const QString kOpenInLabText = QStringLiteral("Open in Lab");
 

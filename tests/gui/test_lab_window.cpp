@@ -126,7 +126,7 @@ QString rsa_fill(QWidget *window)
 QList<CipherWindowCase> cipher_windows()
 {
     using ui::LabTab;
-    return {{"Enigma", maker<EnigmaApp>(), LabTab::Machine, enigma_fill},
+    return {{"Enigma", maker<EnigmaApp>(), LabTab::BreakEnigma, enigma_fill},
             {"Caesar encryption", maker<CaesarEncryptMenu>(), LabTab::Caesar,
              with_result(encrypting<CaesarEncryptMenu>(QStringLiteral("Attack at dawn"),
                                                        QStringLiteral("3")),
