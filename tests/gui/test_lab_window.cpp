@@ -21,6 +21,7 @@
 #include "windows/text_cipher_windows.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTabBar>
@@ -860,10 +861,14 @@ private slots:
             for (QWidget *w : lab->findChildren<QWidget *>()) {
                 if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(lab))
                     continue;
+                // A spin box's own line edit is part of it, which carries the name.
+                if (qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+                    continue;
                 const auto *button = qobject_cast<QAbstractButton *>(w);
                 QVERIFY2(!w->accessibleName().isEmpty() || (button && !button->text().isEmpty()) ||
                              qobject_cast<QTabBar *>(w),
-                         w->metaObject()->className());
+                         qPrintable(QString::fromLatin1(w->metaObject()->className()) +
+                                    QLatin1Char(' ') + lab->tabs->tabText(page)));
             }
         }
         // Tab reaches the lampboard on the Machine tab and the charts on the others.
