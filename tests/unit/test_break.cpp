@@ -172,6 +172,35 @@ TEST(WartimeBreak, TablesAreTheEnginesPermutations)
         EXPECT_EQ(key.plugboard[tables[i * 26 + 7]], out[i]) << i;
 }
 
+TEST(WartimeBreak, TablesFollowTheEngineThroughDoubleSteps)
+{
+    // Keys whose middle wheel reaches its notch within 700 letters, on both models: the
+    // tables, composed from the wirings, against the engine enciphering each letter.
+    struct Case {
+        wartime::Model model;
+        const char *rotors, *rings, *start;
+    };
+    for (const Case &c : {Case{wartime::Model::I, "II IV V", "02 21 12", "BLA"},
+                          Case{wartime::Model::I, "I II III", "01 01 01", "ADU"},
+                          Case{wartime::Model::M3, "VI VIII VII", "26 13 05", "QLY"},
+                          Case{wartime::Model::M3, "V VII I", "10 03 17", "ZZQ"}}) {
+        const wartime::Settings key =
+            wartime::read_settings(c.model, QString::fromLatin1(c.rotors), QStringLiteral("C"),
+                                   QString::fromLatin1(c.rings), QString::fromLatin1(c.start), {})
+                .value();
+        const std::size_t length = 700;
+        const auto tables = wartime_tables(key, length);
+        for (std::uint8_t letter = 0; letter < 26; ++letter) {
+            wartime::Machine machine(key);
+            const std::vector<std::uint8_t> in(length, letter);
+            std::vector<std::uint8_t> out(length);
+            machine.encipher_letters(in.data(), out.data(), length);
+            for (std::size_t i = 0; i < length; ++i)
+                ASSERT_EQ(tables[i * 26 + letter], out[i]) << c.rotors << " at " << i;
+        }
+    }
+}
+
 TEST(WartimeBreak, FindsThePlugboardWithTheRotorSettingsGiven)
 {
     const wartime::Settings key = german_key();
