@@ -39,7 +39,7 @@ struct WartimeBreakSettings {
     std::optional<Plugboard> plugs;  // these pairs stay; the other letters are searched
     int phases = 3;                  // right ring phases tried in step 1 (rings unknown)
     std::size_t keep = 2000;         // positions kept from the first step
-    std::size_t refine = 40;         // candidates whose rings are refined
+    std::size_t refine = 100;        // candidates whose rings are refined
     int restarts = 2;                // fresh plugboard climbs on each refined candidate
 };
 

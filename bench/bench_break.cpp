@@ -213,6 +213,36 @@ void BM_TrialDecryption(benchmark::State &state)
 }
 BENCHMARK(BM_TrialDecryption);
 
+// The first step's rate: offsets searched a second on one thread, each with its tables
+// composed and its plugboard climbed by the letter statistics (150 letters; the 676 offsets
+// of a 26th of the wheel order's, the rings given, the best one kept and nothing refined).
+// Ciphertext only, an Enigma I search has 60 x 26^3 x 3 of them.
+void BM_FirstStepOffsets(benchmark::State &state)
+{
+    std::mt19937_64 random(3);
+    const std::vector<std::uint8_t> german = german_letters();
+    if (german.size() < 1000) {
+        state.SkipWithError("the fortunes-de cookies are missing");
+        return;
+    }
+    const Challenge c = wartime_challenge(german, 150, random);
+    WartimeBreakSettings settings;
+    settings.wheels =
+        std::array<wartime::Wheel, 3>{c.key.wheels[1], c.key.wheels[2], c.key.wheels[3]};
+    settings.rings = std::array<int, 3>{c.key.rings[1], c.key.rings[2], c.key.rings[3]};
+    settings.keep = 1;
+    settings.refine = 0;
+    SearchRun run;
+    run.seconds = 1e9;
+    run.shard = Shard{1, 26};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            break_wartime(c.cipher, settings, language_model(Language::GermanWartime), run));
+    state.counters["offsets/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 676,
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirstStepOffsets)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv)

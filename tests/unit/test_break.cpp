@@ -231,6 +231,29 @@ TEST(WartimeBreak, TheMessageOf1941FromItsRotorSettings)
     EXPECT_TRUE(r.err.contains("--plugs \"AV BS CG DL FU HZ IN KM OW RX\"")) << r.err.toStdString();
 }
 
+TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
+{
+    // Start and plugs unknown. A thirteenth of the offsets (the shard holding the left
+    // wheel's, 0 here as start B less ring 02) keeps it small: 1,352 offsets, the best 10
+    // refined.
+    WartimeBreakSettings settings;
+    settings.wheels =
+        std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::V};
+    settings.rings = std::array<int, 3>{1, 20, 11};
+    settings.keep = 10;
+    settings.refine = 10;
+    SearchRun run = small_run();
+    run.shard = Shard{1, 13};
+    const auto found =
+        break_wartime(letters(k1941Cipher), settings, language_model(Language::GermanWartime), run);
+    ASSERT_TRUE(found.found);
+    EXPECT_TRUE(found.complete);
+    EXPECT_EQ(found.plaintext, letters_only(k1941Plain));
+    EXPECT_EQ(found.key.start, (std::array<int, 4>{0, 1, 11, 0}));
+    EXPECT_EQ(actions::plugs_text(found.key.plugboard),
+              QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"));
+}
+
 QStringList break_args(std::initializer_list<const char *> extra)
 {
     QStringList args{QStringLiteral("enigma"), QStringLiteral("break")};
