@@ -103,18 +103,25 @@ private:
 
 // Climbs a plugboard by the decryption's index of coincidence (as the sum of n(n-1) over the
 // letter counts) or by its letters' log-probabilities in the language (which also knows which
-// letters are common, where the index only sees that some are). A trial change of plugs touches
-// only the positions whose ciphertext letter or whose letter between the plugboard's two passes is
-// one of the letters changed, about a third of the text; those are kept in buckets, so a trial
-// costs that third.
+// letters are common, where the index only sees that some are). A trial change of plugs
+// rescores only what it touches: the positions whose ciphertext letter is one of the letters
+// changed, one by one, and those whose letter between the plugboard's two passes is, counted
+// together.
 class LetterClimber {
 public:
     LetterClimber(const std::vector<std::uint8_t> &cipher, const LanguageModel &model)
-        : cipher_(cipher), logs_(model.letters), middle_(cipher.size()), plain_(cipher.size()),
-          middle_positions_(cipher.size()), cipher_positions_(cipher.size()),
-          changes_(2 * cipher.size())
+        : cipher_(cipher), logs_(model.letters), plain_(cipher.size()),
+          cipher_positions_(cipher.size()), changes_(cipher.size() + 4)
     {
-        bucket(cipher_, cipher_from_, cipher_positions_);
+        std::array<std::uint32_t, kLetterCount> next{};
+        for (const std::uint8_t l : cipher_)
+            ++cipher_from_[l + 1U];
+        for (std::size_t l = 0; l < kLetterCount; ++l) {
+            cipher_from_[l + 1] += cipher_from_[l];
+            next[l] = cipher_from_[l];
+        }
+        for (std::uint32_t i = 0; i < cipher_.size(); ++i)
+            cipher_positions_[next[cipher_[i]]++] = i;
     }
 
     // First-improvement sweeps over every pair of letters in a fixed order until none helps,
@@ -183,8 +190,10 @@ private:
         return true;
     }
 
-    // The sum of n(n-1) with `candidate`, which differs from the settled plugboard only on
-    // `letters`; the counts are left as they were.
+    // The score with `candidate`, which differs from the settled plugboard only on
+    // `letters`; the counts are left as they were. A position whose ciphertext letter is
+    // not among them changes only if its middle letter is, and then to that letter's new
+    // partner: those move together, counted from the middle × ciphertext letter counts.
     std::int64_t trial(const Plugboard &candidate, const std::array<int, 4> &letters)
     {
         std::uint32_t mask = 0;
@@ -192,82 +201,76 @@ private:
             mask |= 1U << l;
         std::int64_t sum = sum_;
         std::size_t changed = 0;
-        auto move = [&](std::size_t i, std::uint8_t to) {
-            const std::uint8_t from = plain_[i];
-            if (from == to)
+        auto move = [&](std::uint8_t from, std::uint8_t to, std::int32_t n) {
+            if (from == to || n == 0)
                 return;
-            sum += by_letters_ ? logs_[to] - logs_[from] : 2 * (counts_[to] - counts_[from] + 1);
-            --counts_[from];
-            ++counts_[to];
-            changes_[changed++] = {from, to};
+            sum += by_letters_ ? std::int64_t{n} * (logs_[to] - logs_[from])
+                               : 2 * std::int64_t{n} * (counts_[to] - counts_[from] + n);
+            counts_[from] -= n;
+            counts_[to] += n;
+            changes_[changed++] = {from, to, n};
         };
-        for (int l = 0; l < kLetterCount; ++l) {
-            if (((mask >> l) & 1U) == 0)
-                continue;
+        for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
+            const int l = __builtin_ctz(rest);
             for (std::uint32_t k = cipher_from_[l]; k < cipher_from_[l + 1]; ++k) {
                 const std::uint32_t i = cipher_positions_[k];
-                move(i, candidate[tables_[i * kLetterCount + candidate[cipher_[i]]]]);
+                move(plain_[i], candidate[tables_[i * kLetterCount + candidate[cipher_[i]]]], 1);
             }
-            const std::uint8_t to = candidate[static_cast<std::size_t>(l)];
-            for (std::uint32_t k = middle_from_[l]; k < middle_from_[l + 1]; ++k) {
-                const std::uint32_t i = middle_positions_[k];
-                if (((mask >> cipher_[i]) & 1U) == 0)
-                    move(i, to);
-            }
+            std::int32_t n = middle_counts_[static_cast<std::size_t>(l)];
+            for (std::uint32_t c = mask; c != 0; c &= c - 1)
+                n -=
+                    pairs_[static_cast<std::size_t>(l)][static_cast<std::size_t>(__builtin_ctz(c))];
+            move(plugs_[static_cast<std::size_t>(l)], candidate[static_cast<std::size_t>(l)], n);
         }
         while (changed > 0) {
-            const auto &[from, to] = changes_[--changed];
-            ++counts_[from];
-            --counts_[to];
+            const Change &c = changes_[--changed];
+            counts_[c.from] += c.count;
+            counts_[c.to] -= c.count;
         }
         return sum;
     }
 
-    // The decryption, its letter counts and the buckets, for the plugboard now held.
+    // The decryption, its letter counts and the middle × ciphertext letter counts, for the
+    // plugboard now held.
     void settle(const Plugboard &plugs)
     {
+        plugs_ = plugs;
         counts_.fill(0);
+        middle_counts_.fill(0);
+        for (auto &row : pairs_)
+            row.fill(0);
         for (std::size_t i = 0; i < cipher_.size(); ++i) {
             const std::uint8_t m = tables_[i * kLetterCount + plugs[cipher_[i]]];
-            middle_[i] = m;
             plain_[i] = plugs[m];
             ++counts_[plain_[i]];
+            ++middle_counts_[m];
+            ++pairs_[m][cipher_[i]];
         }
         sum_ = 0;
         for (std::size_t l = 0; l < kLetterCount; ++l)
             sum_ += by_letters_ ? std::int64_t{logs_[l]} * counts_[l]
                                 : std::int64_t{counts_[l]} * (counts_[l] - 1);
-        bucket(middle_, middle_from_, middle_positions_);
     }
 
-    static void bucket(const std::vector<std::uint8_t> &letters,
-                       std::array<std::uint32_t, kLetterCount + 1> &from,
-                       std::vector<std::uint32_t> &positions)
-    {
-        from.fill(0);
-        for (const std::uint8_t l : letters)
-            ++from[l + 1U];
-        for (int l = 0; l < kLetterCount; ++l)
-            from[l + 1] += from[l];
-        std::array<std::uint32_t, kLetterCount> next{};
-        std::copy(from.begin(), from.end() - 1, next.begin());
-        for (std::uint32_t i = 0; i < letters.size(); ++i)
-            positions[next[letters[i]]++] = i;
-    }
+    struct Change {
+        std::uint8_t from = 0;
+        std::uint8_t to = 0;
+        std::int32_t count = 0;
+    };
 
     const std::vector<std::uint8_t> &cipher_;
     const std::array<std::int16_t, kLetterCount> logs_;
     bool by_letters_ = false;
     const std::uint8_t *tables_ = nullptr;
-    std::vector<std::uint8_t> middle_;  // each letter between the plugboard's two passes
+    Plugboard plugs_{};
     std::vector<std::uint8_t> plain_;
     std::array<std::int32_t, kLetterCount> counts_{};
     std::int64_t sum_ = 0;
-    std::array<std::uint32_t, kLetterCount + 1> middle_from_{};
-    std::vector<std::uint32_t> middle_positions_;
+    std::array<std::int32_t, kLetterCount> middle_counts_{};  // by the letter between the passes
+    std::array<std::array<std::int32_t, kLetterCount>, kLetterCount> pairs_{};  // middle, cipher
     std::array<std::uint32_t, kLetterCount + 1> cipher_from_{};
     std::vector<std::uint32_t> cipher_positions_;
-    std::vector<std::pair<std::uint8_t, std::uint8_t>> changes_;
+    std::vector<Change> changes_;
 };
 
 // A place in the first step's search: a wheel order, the three wheels' offsets and the
