@@ -524,6 +524,22 @@ Climbed refine_rings(const Climbed &from, const Rotors &rotors, const PlugClimbe
     return best;
 }
 
+// Step 2 on one survivor: its plugboard climbed on by quadgrams, and afresh; the better.
+Climbed climb_survivor(const Candidate &survivor, wartime::Settings s, const Rotors &rotors,
+                       const PlugClimber &climber, std::vector<std::uint8_t> &tables,
+                       std::uint32_t fixed, std::mt19937_64 &random, std::uint64_t &trials)
+{
+    fill_tables(rotors, s, tables);
+    PlugClimber::Outcome outcome{survivor.plugs, 0, 0};
+    outcome.score = climber.climb_stage(tables.data(), outcome.plugs, fixed, PlugScore::Quadgrams,
+                                        random, outcome.trials);
+    const PlugClimber::Outcome fresh =
+        fresh_climb(climber, tables.data(), s.plugboard, fixed, random);
+    trials += outcome.trials + fresh.trials;
+    s.plugboard = fresh.score > outcome.score ? fresh.plugs : outcome.plugs;
+    return Climbed{s, std::max(fresh.score, outcome.score)};
+}
+
 // The units of the first step in the shard: wheel order × left offset.
 std::vector<std::uint32_t> shard_units(std::size_t orders, const Shape &shape, const Shard &shard)
 {
@@ -590,7 +606,7 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
         climber.decrypt(tables.data(), c.settings.plugboard, out.data());
         board.offer(c.settings, c.score, order, letters_text(out.data(), out.size()));
     };
-    // Step 2: the plugboard of each survivor climbed on by quadgrams.
+    // Step 2: the plugboard of each survivor climbed on.
     run_threads(threads, [&](unsigned thread) {
         std::mt19937_64 random = thread_random(run.seed, thread);
         std::vector<std::uint8_t> out(cipher.size());
@@ -599,21 +615,11 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
         for (std::size_t k = thread; k < kept.size() && (k == 0 || !board.stopping());
              k += threads) {
             const Rotors &r = rotors[kept[k].spot.order];
-            wartime::Settings s = shape.settings(orders[kept[k].spot.order], kept[k].spot);
-            fill_tables(r, s, tables);
-            PlugClimber::Outcome outcome{kept[k].plugs, 0, 0};
-            outcome.score = climber.climb_stage(tables.data(), outcome.plugs, fixed,
-                                                PlugScore::Quadgrams, random, outcome.trials);
-            const PlugClimber::Outcome fresh =
-                fresh_climb(climber, tables.data(), s.plugboard, fixed, random);
-            outcome.trials += fresh.trials;
-            if (fresh.score > outcome.score) {
-                outcome.plugs = fresh.plugs;
-                outcome.score = fresh.score;
-            }
-            s.plugboard = outcome.plugs;
-            climbed[k] = Climbed{s, outcome.score};
-            board.add_trials(outcome.trials);
+            std::uint64_t trials = 0;
+            climbed[k] =
+                climb_survivor(kept[k], shape.settings(orders[kept[k].spot.order], kept[k].spot), r,
+                               climber, tables, fixed, random, trials);
+            board.add_trials(trials);
             offer(climbed[k], k, tables, out, r);
             board.unit_done();
         }
