@@ -372,6 +372,15 @@ struct FirstStep {
     std::uint32_t fixed;
     std::vector<std::uint32_t> units;  // wheel order × left offset, in the shard
     SearchBoard<wartime::Settings> &board;
+    double seconds;                // the first step's share of the time
+    std::atomic<bool> cut{false};  // set when that share ran out before the step's end
+
+    bool out_of_time()
+    {
+        if (board.stopping() || board.seconds() >= seconds)
+            cut.store(true);
+        return cut.load();
+    }
 };
 
 // One unit: a wheel order and left offset, every middle and right offset and phase.
@@ -384,7 +393,7 @@ void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
     const auto left = static_cast<std::uint8_t>(unit % static_cast<std::uint32_t>(each));
     const std::size_t keep = std::max<std::size_t>(1, step.shape.search.keep);
     std::uint64_t trials = 0;
-    for (int middle = 0; middle < each && (first || !step.board.stopping()); ++middle) {
+    for (int middle = 0; middle < each && (first || !step.out_of_time()); ++middle) {
         first = false;
         for (int right = 0; right < each; ++right) {
             for (int phase = 0; phase < step.shape.phases; ++phase) {
@@ -428,7 +437,7 @@ std::vector<Candidate> first_step(FirstStep &step, unsigned threads)
         // Each thread's first unit is begun even when time is up, so a result always exists.
         bool first = true;
         for (std::size_t u = next++; u < step.units.size(); u = next++) {
-            if (!first && step.board.stopping())
+            if (!first && step.out_of_time())
                 break;
             search_unit(step, step.units[u], climber, tables, heap, first);
             first = false;
@@ -596,7 +605,9 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     SearchBoard<wartime::Settings> board(run, units.size() + settings.keep + refine);
     const PlugClimber climber(model, cipher);
     const std::uint32_t fixed = fixed_letters(settings);
-    FirstStep step{cipher, model, orders, rotors, shape, fixed, units, board};
+    // The later steps take a minute or so on a few thousand survivors: a tenth of the time
+    // is kept for them.
+    FirstStep step{cipher, model, orders, rotors, shape, fixed, units, board, 0.9 * run.seconds};
     const std::vector<Candidate> kept =
         units.empty() ? std::vector<Candidate>{} : first_step(step, threads);
     std::vector<Climbed> climbed(kept.size());
@@ -648,8 +659,9 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
         }
     });
     const auto best = board.best();
-    return SearchResult<wartime::Settings>{best.key,       best.plaintext,  best.score,
-                                           board.trials(), board.seconds(), !board.stopped(),
+    return SearchResult<wartime::Settings>{best.key,        best.plaintext,
+                                           best.score,      board.trials(),
+                                           board.seconds(), !board.stopped() && !step.cut.load(),
                                            best.found};
 }
 
