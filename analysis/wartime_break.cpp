@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/wartime_break.h"
 
-#include "analysis/statistics.h"
-
 #include <queue>
 
 #include <algorithm>
+#include <atomic>
 
 namespace cipherdesk::analysis {
 
@@ -13,59 +12,344 @@ namespace {
 
 using wartime::Wheel;
 
-constexpr std::uint32_t kPositions = 26 * 26 * 26;
+constexpr int kLetterCount = 26;
 constexpr int kRounds = 60;  // improvement rounds on each refined candidate
 
-// A first-step survivor: its index of coincidence (as sum n(n-1)), wheel order and position.
-struct Candidate {
-    std::int64_t coincidence = 0;  // after the plugboard's climb by it
-    Plugboard plugs{};
-    std::uint32_t order = 0;     // into the search's wheel orders
-    std::uint32_t position = 0;  // 0 to 26^3 - 1: the searched letters, left wheel highest
+using Row = std::array<std::uint8_t, kLetterCount>;
+
+int wrap(int letter)
+{
+    return ((letter % kLetterCount) + kLetterCount) % kLetterCount;
+}
+
+// One wheel order's wirings at each offset both ways, its notches and the reflector: the
+// machine's permutation at a position is composed from them, without enciphering anything.
+class Rotors {
+public:
+    Rotors(const std::array<Wheel, 3> &wheels, wartime::Reflector reflector)
+    {
+        const char *turnaround = wartime::wiring(reflector);
+        for (int x = 0; x < kLetterCount; ++x)
+            reflect_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(turnaround[x] - 'A');
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            const char *wires = wartime::wiring(wheels[slot]);
+            for (int shift = 0; shift < kLetterCount; ++shift) {
+                for (int x = 0; x < kLetterCount; ++x) {
+                    const int out = wrap(wires[(x + shift) % kLetterCount] - 'A' - shift);
+                    forward_[slot][static_cast<std::size_t>(shift)][static_cast<std::size_t>(x)] =
+                        static_cast<std::uint8_t>(out);
+                    backward_[slot][static_cast<std::size_t>(shift)]
+                             [static_cast<std::size_t>(out)] = static_cast<std::uint8_t>(x);
+                }
+            }
+            for (const char *n = wartime::notches(wheels[slot]); *n != '\0'; ++n)
+                notches_[slot] |= 1U << (*n - 'A');
+        }
+    }
+
+    // The permutations at `length` positions into `out` (26 bytes each), the wheels stepping
+    // before each letter as the machine's do: the middle wheel at its notch turns itself and
+    // the left wheel, the right wheel at its notch turns the middle one.
+    void tables(const std::array<int, 3> &rings, const std::array<int, 3> &start,
+                std::size_t length, std::uint8_t *out) const
+    {
+        std::array<int, 3> window = start;
+        Row inner{};
+        int inner_left = -1;
+        int inner_middle = -1;
+        for (std::size_t i = 0; i < length; ++i) {
+            if ((notches_[1] >> window[1]) & 1U) {
+                window[0] = (window[0] + 1) % kLetterCount;
+                window[1] = (window[1] + 1) % kLetterCount;
+            } else if ((notches_[2] >> window[2]) & 1U) {
+                window[1] = (window[1] + 1) % kLetterCount;
+            }
+            window[2] = (window[2] + 1) % kLetterCount;
+            const int left = wrap(window[0] - rings[0]);
+            const int middle = wrap(window[1] - rings[1]);
+            if (left != inner_left || middle != inner_middle) {
+                inner = inner_row(left, middle);
+                inner_left = left;
+                inner_middle = middle;
+            }
+            const auto right = static_cast<std::size_t>(wrap(window[2] - rings[2]));
+            const Row &in = forward_[2][right];
+            const Row &back = backward_[2][right];
+            std::uint8_t *row = out + i * kLetterCount;
+            for (std::size_t x = 0; x < kLetterCount; ++x)
+                row[x] = back[inner[in[x]]];
+        }
+    }
+
+private:
+    // Through the middle and left wheels, the reflector and back.
+    Row inner_row(int left, int middle) const
+    {
+        const Row &lf = forward_[0][static_cast<std::size_t>(left)];
+        const Row &lb = backward_[0][static_cast<std::size_t>(left)];
+        const Row &mf = forward_[1][static_cast<std::size_t>(middle)];
+        const Row &mb = backward_[1][static_cast<std::size_t>(middle)];
+        Row row{};
+        for (std::size_t x = 0; x < kLetterCount; ++x)
+            row[x] = mb[lb[reflect_[lf[mf[x]]]]];
+        return row;
+    }
+
+    std::array<std::array<Row, kLetterCount>, 3> forward_{};
+    std::array<std::array<Row, kLetterCount>, 3> backward_{};
+    std::array<std::uint32_t, 3> notches_{};
+    Row reflect_{};
 };
+
+// Climbs a plugboard by the decryption's index of coincidence (as the sum of n(n-1) over the
+// letter counts) or by its letters' log-probabilities in the language (which also knows which
+// letters are common, where the index only sees that some are). A trial change of plugs
+// rescores only what it touches: the positions whose ciphertext letter is one of the letters
+// changed, one by one, and those whose letter between the plugboard's two passes is, counted
+// together.
+class LetterClimber {
+public:
+    LetterClimber(const std::vector<std::uint8_t> &cipher, const LanguageModel &model)
+        : cipher_(cipher), logs_(model.letters), plain_(cipher.size()),
+          cipher_positions_(cipher.size()), changes_(cipher.size() + 4)
+    {
+        std::array<std::uint32_t, kLetterCount> next{};
+        for (const std::uint8_t l : cipher_)
+            ++cipher_from_[l + 1U];
+        for (std::size_t l = 0; l < kLetterCount; ++l) {
+            cipher_from_[l + 1] += cipher_from_[l];
+            next[l] = cipher_from_[l];
+        }
+        for (std::uint32_t i = 0; i < cipher_.size(); ++i)
+            cipher_positions_[next[cipher_[i]]++] = i;
+    }
+
+    // First-improvement sweeps over every pair of letters in a fixed order until none helps,
+    // changing no letter in `fixed`.
+    std::int64_t climb(const std::uint8_t *tables, Plugboard &plugs, std::uint32_t fixed,
+                       std::uint64_t &trials, bool letters)
+    {
+        by_letters_ = letters;
+        tables_ = tables;
+        settle(plugs);
+        auto free = [&](int letter) { return ((fixed >> letter) & 1U) == 0; };
+        for (bool improved = true; improved;) {
+            improved = false;
+            for (int a = 0; a < kLetterCount; ++a) {
+                for (int b = a + 1; b < kLetterCount; ++b) {
+                    if (!free(a) || !free(b))
+                        continue;
+                    const int pa = plugs[static_cast<std::size_t>(a)];
+                    const int pb = plugs[static_cast<std::size_t>(b)];
+                    if (!free(pa) || !free(pb))
+                        continue;
+                    improved |= try_pair(plugs, a, b, pa, pb, trials);
+                }
+            }
+        }
+        return sum_;
+    }
+
+private:
+    // Joins a and b (or parts them if joined); failing that, also joins their old partners.
+    bool try_pair(Plugboard &plugs, int a, int b, int pa, int pb, std::uint64_t &trials)
+    {
+        Plugboard candidate = plugs;
+        const std::array<int, 4> letters{a, b, pa, pb};
+        set(candidate, pa, pa);
+        set(candidate, pb, pb);
+        if (pa == b) {
+            set(candidate, a, a);
+            set(candidate, b, b);
+        } else {
+            set(candidate, a, b);
+            set(candidate, b, a);
+        }
+        ++trials;
+        if (accept(plugs, candidate, letters))
+            return true;
+        if (pa == b || pa == a || pb == b)
+            return false;
+        set(candidate, pa, pb);
+        set(candidate, pb, pa);
+        ++trials;
+        return accept(plugs, candidate, letters);
+    }
+
+    static void set(Plugboard &plugs, int letter, int partner)
+    {
+        plugs[static_cast<std::size_t>(letter)] = static_cast<std::uint8_t>(partner);
+    }
+
+    bool accept(Plugboard &plugs, const Plugboard &candidate, const std::array<int, 4> &letters)
+    {
+        if (trial(candidate, letters) <= sum_)
+            return false;
+        plugs = candidate;
+        settle(plugs);
+        return true;
+    }
+
+    // The score with `candidate`, which differs from the settled plugboard only on
+    // `letters`; the counts are left as they were. A position whose ciphertext letter is
+    // not among them changes only if its middle letter is, and then to that letter's new
+    // partner: those move together, counted from the middle × ciphertext letter counts.
+    std::int64_t trial(const Plugboard &candidate, const std::array<int, 4> &letters)
+    {
+        std::uint32_t mask = 0;
+        for (const int l : letters)
+            mask |= 1U << l;
+        std::int64_t sum = sum_;
+        std::size_t changed = 0;
+        auto move = [&](std::uint8_t from, std::uint8_t to, std::int32_t n) {
+            if (from == to || n == 0)
+                return;
+            sum += by_letters_ ? std::int64_t{n} * (logs_[to] - logs_[from])
+                               : 2 * std::int64_t{n} * (counts_[to] - counts_[from] + n);
+            counts_[from] -= n;
+            counts_[to] += n;
+            changes_[changed++] = {from, to, n};
+        };
+        for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
+            const int l = __builtin_ctz(rest);
+            for (std::uint32_t k = cipher_from_[l]; k < cipher_from_[l + 1]; ++k) {
+                const std::uint32_t i = cipher_positions_[k];
+                move(plain_[i], candidate[tables_[i * kLetterCount + candidate[cipher_[i]]]], 1);
+            }
+            std::int32_t n = middle_counts_[static_cast<std::size_t>(l)];
+            for (std::uint32_t c = mask; c != 0; c &= c - 1)
+                n -=
+                    pairs_[static_cast<std::size_t>(l)][static_cast<std::size_t>(__builtin_ctz(c))];
+            move(plugs_[static_cast<std::size_t>(l)], candidate[static_cast<std::size_t>(l)], n);
+        }
+        while (changed > 0) {
+            const Change &c = changes_[--changed];
+            counts_[c.from] += c.count;
+            counts_[c.to] -= c.count;
+        }
+        return sum;
+    }
+
+    // The decryption, its letter counts and the middle × ciphertext letter counts, for the
+    // plugboard now held.
+    void settle(const Plugboard &plugs)
+    {
+        plugs_ = plugs;
+        counts_.fill(0);
+        middle_counts_.fill(0);
+        for (auto &row : pairs_)
+            row.fill(0);
+        for (std::size_t i = 0; i < cipher_.size(); ++i) {
+            const std::uint8_t m = tables_[i * kLetterCount + plugs[cipher_[i]]];
+            plain_[i] = plugs[m];
+            ++counts_[plain_[i]];
+            ++middle_counts_[m];
+            ++pairs_[m][cipher_[i]];
+        }
+        sum_ = 0;
+        for (std::size_t l = 0; l < kLetterCount; ++l)
+            sum_ += by_letters_ ? std::int64_t{logs_[l]} * counts_[l]
+                                : std::int64_t{counts_[l]} * (counts_[l] - 1);
+    }
+
+    struct Change {
+        std::uint8_t from = 0;
+        std::uint8_t to = 0;
+        std::int32_t count = 0;
+    };
+
+    const std::vector<std::uint8_t> &cipher_;
+    const std::array<std::int16_t, kLetterCount> logs_;
+    bool by_letters_ = false;
+    const std::uint8_t *tables_ = nullptr;
+    Plugboard plugs_{};
+    std::vector<std::uint8_t> plain_;
+    std::array<std::int32_t, kLetterCount> counts_{};
+    std::int64_t sum_ = 0;
+    std::array<std::int32_t, kLetterCount> middle_counts_{};  // by the letter between the passes
+    std::array<std::array<std::int32_t, kLetterCount>, kLetterCount> pairs_{};  // middle, cipher
+    std::array<std::uint32_t, kLetterCount + 1> cipher_from_{};
+    std::vector<std::uint32_t> cipher_positions_;
+    std::vector<Change> changes_;
+};
+
+// A place in the first step's search: a wheel order, the three wheels' offsets and the
+// right ring's phase.
+struct Spot {
+    std::uint32_t order = 0;  // into the search's wheel orders
+    std::array<std::uint8_t, 3> offsets{};
+    std::uint8_t phase = 0;
+};
+
+// A first-step survivor: its letters' score and plugboard.
+struct Candidate {
+    std::int64_t score = 0;
+    Plugboard plugs{};
+    Spot spot;
+};
+
+std::uint64_t rank_of(const Spot &s)
+{
+    return ((((std::uint64_t{s.order} * 26 + s.offsets[0]) * 26 + s.offsets[1]) * 26 +
+             s.offsets[2]) *
+            26) +
+           s.phase;
+}
 
 bool better(const Candidate &a, const Candidate &b)
 {
-    if (a.coincidence != b.coincidence)
-        return a.coincidence > b.coincidence;
-    return a.order != b.order ? a.order < b.order : a.position < b.position;
+    if (a.score != b.score)
+        return a.score > b.score;
+    return rank_of(a.spot) < rank_of(b.spot);
 }
 
 struct Worse {
     bool operator()(const Candidate &a, const Candidate &b) const { return better(a, b); }
 };
 
-int add(int a, int b)
-{
-    return (a + b) % 26;
-}
+// The search's shape: whether rings or start are given, the phases tried.
+struct Shape {
+    const WartimeBreakSettings &search;
+    int offsets_each = 26;  // offsets per wheel searched: 1 with both rings and start given
+    int phases = 1;
 
-// The settings of a wheel order at a searched position: the start positions (rings A A A,
-// or the rings given), or with a start given the rings.
-wartime::Settings settings_at(const WartimeBreakSettings &search,
-                              const std::array<Wheel, 3> &wheels, std::uint32_t position)
-{
-    wartime::Settings out;
-    out.model = search.model;
-    out.wheels = {Wheel::Beta, wheels[0], wheels[1], wheels[2]};
-    out.reflector = search.reflector;
-    out.plugboard = search.plugs ? *search.plugs : no_plugs();
-    const std::array<int, 3> letters{static_cast<int>(position / 676),
-                                     static_cast<int>(position / 26 % 26),
-                                     static_cast<int>(position % 26)};
-    const std::array<int, 3> rings =
-        search.rings ? *search.rings : (search.start ? letters : std::array<int, 3>{});
-    const std::array<int, 3> start = search.start ? *search.start : letters;
-    for (std::size_t i = 0; i < 3; ++i) {
-        out.rings[i + 1] = rings[i];
-        out.start[i + 1] = start[i];
+    explicit Shape(const WartimeBreakSettings &s) : search(s)
+    {
+        if (s.rings && s.start)
+            offsets_each = 1;
+        if (!s.rings && !s.start)
+            phases = std::clamp(s.phases, 1, kLetterCount);
     }
-    return out;
-}
 
-std::uint32_t positions(const WartimeBreakSettings &search)
+    // The rings and start of a spot: the offsets with the rings given, the start given or
+    // rings A A and the right ring at the phase.
+    wartime::Settings settings(const std::array<Wheel, 3> &wheels, const Spot &spot) const
+    {
+        wartime::Settings out;
+        out.model = search.model;
+        out.wheels = {Wheel::Beta, wheels[0], wheels[1], wheels[2]};
+        out.reflector = search.reflector;
+        out.plugboard = search.plugs ? *search.plugs : no_plugs();
+        for (std::size_t i = 0; i < 3; ++i) {
+            const int offset = spot.offsets[i];
+            int ring = 0;
+            if (search.rings)
+                ring = (*search.rings)[i];
+            else if (search.start)
+                ring = wrap((*search.start)[i] - offset);
+            else if (i == 2)
+                ring = spot.phase * kLetterCount / phases;
+            out.rings[i + 1] = ring;
+            out.start[i + 1] = search.start ? (*search.start)[i] : wrap(offset + ring);
+        }
+        return out;
+    }
+};
+
+void fill_tables(const Rotors &rotors, const wartime::Settings &s, std::vector<std::uint8_t> &out)
 {
-    return search.start && search.rings ? 1 : kPositions;
+    rotors.tables({s.rings[1], s.rings[2], s.rings[3]}, {s.start[1], s.start[2], s.start[3]},
+                  out.size() / kLetterCount, out.data());
 }
 
 QString letters_text(const std::uint8_t *letters, std::size_t count)
@@ -78,39 +362,86 @@ QString letters_text(const std::uint8_t *letters, std::size_t count)
 
 using Orders = std::vector<std::array<Wheel, 3>>;
 
-// Step 1: at every position of every wheel order, the plugboard climbed by the index of
-// coincidence (without plugs the index tells nothing on a short message); the best `keep`.
-std::vector<Candidate> first_step(const std::vector<std::uint8_t> &cipher, const Orders &orders,
-                                  const WartimeBreakSettings &search, const PlugClimber &climber,
-                                  std::uint32_t fixed, const SearchRun &run,
-                                  SearchBoard<wartime::Settings> &board)
+// What the first step's threads share.
+struct FirstStep {
+    const std::vector<std::uint8_t> &cipher;
+    const LanguageModel &model;
+    const Orders &orders;
+    const std::vector<Rotors> &rotors;
+    const Shape &shape;
+    std::uint32_t fixed;
+    std::vector<std::uint32_t> units;  // wheel order × left offset, in the shard
+    SearchBoard<wartime::Settings> &board;
+    double seconds;                // the first step's share of the time
+    std::atomic<bool> cut{false};  // set when that share ran out before the step's end
+
+    bool out_of_time()
+    {
+        if (board.stopping() || board.seconds() >= seconds)
+            cut.store(true);
+        return cut.load();
+    }
+};
+
+// One unit: a wheel order and left offset, every middle and right offset and phase.
+void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
+                 std::vector<std::uint8_t> &tables,
+                 std::priority_queue<Candidate, std::vector<Candidate>, Worse> &heap, bool first)
 {
-    const unsigned threads = std::max(1U, run.threads);
-    std::vector<std::vector<Candidate>> kept(threads);
-    run_threads(threads, [&](unsigned thread) {
-        std::mt19937_64 random = thread_random(run.seed, thread + 2 * threads);
-        std::priority_queue<Candidate, std::vector<Candidate>, Worse> heap;
-        for (std::size_t o = thread; o < orders.size(); o += threads) {
-            const std::uint32_t count = positions(search);
-            for (std::uint32_t p = 0; p < count && (p == 0 || !board.stopping()); ++p) {
-                const wartime::Settings s = settings_at(search, orders[o], p);
-                const auto tables = wartime_tables(s, cipher.size());
-                Candidate c{0, s.plugboard, static_cast<std::uint32_t>(o), p};
-                std::uint64_t trials = 0;
-                c.coincidence = climber.climb_stage(tables.data(), c.plugs, fixed,
-                                                    PlugScore::Coincidence, random, trials);
-                board.add_trials(trials);
-                if (heap.size() < search.keep) {
+    const int each = step.shape.offsets_each;
+    const std::uint32_t order = unit / static_cast<std::uint32_t>(each);
+    const auto left = static_cast<std::uint8_t>(unit % static_cast<std::uint32_t>(each));
+    const std::size_t keep = std::max<std::size_t>(1, step.shape.search.keep);
+    std::uint64_t trials = 0;
+    for (int middle = 0; middle < each && (first || !step.out_of_time()); ++middle) {
+        first = false;
+        for (int right = 0; right < each; ++right) {
+            for (int phase = 0; phase < step.shape.phases; ++phase) {
+                Spot spot{
+                    order,
+                    {left, static_cast<std::uint8_t>(middle), static_cast<std::uint8_t>(right)},
+                    static_cast<std::uint8_t>(phase)};
+                if (each == 1) {
+                    for (std::size_t i = 0; i < 3; ++i)
+                        spot.offsets[i] = static_cast<std::uint8_t>(
+                            wrap((*step.shape.search.start)[i] - (*step.shape.search.rings)[i]));
+                }
+                const wartime::Settings s = step.shape.settings(step.orders[order], spot);
+                fill_tables(step.rotors[order], s, tables);
+                Candidate c{0, s.plugboard, spot};
+                climber.climb(tables.data(), c.plugs, step.fixed, trials, false);
+                c.score = climber.climb(tables.data(), c.plugs, step.fixed, trials, true);
+                if (heap.size() < keep) {
                     heap.push(c);
                 } else if (better(c, heap.top())) {
                     heap.pop();
                     heap.push(c);
                 }
-                if (p % 676 == 675)
-                    board.unit_done(676.0 / count);
             }
-            if (board.stopping())
+        }
+    }
+    step.board.add_trials(trials);
+}
+
+// Step 1: at every spot the plugboard climbed by the index of coincidence, then on by the
+// letters' log-probabilities (without plugs neither tells anything on a short message); the
+// best `keep`, best first.
+std::vector<Candidate> first_step(FirstStep &step, unsigned threads)
+{
+    std::vector<std::vector<Candidate>> kept(threads);
+    std::atomic<std::size_t> next{0};
+    run_threads(threads, [&](unsigned thread) {
+        LetterClimber climber(step.cipher, step.model);
+        std::vector<std::uint8_t> tables(step.cipher.size() * kLetterCount);
+        std::priority_queue<Candidate, std::vector<Candidate>, Worse> heap;
+        // Each thread's first unit is begun even when time is up, so a result always exists.
+        bool first = true;
+        for (std::size_t u = next++; u < step.units.size(); u = next++) {
+            if (!first && step.out_of_time())
                 break;
+            search_unit(step, step.units[u], climber, tables, heap, first);
+            first = false;
+            step.board.unit_done();
         }
         for (; !heap.empty(); heap.pop())
             kept[thread].push_back(heap.top());
@@ -119,19 +450,35 @@ std::vector<Candidate> first_step(const std::vector<std::uint8_t> &cipher, const
     for (const auto &k : kept)
         all.insert(all.end(), k.begin(), k.end());
     std::sort(all.begin(), all.end(), better);
-    if (all.size() > search.keep)
-        all.resize(search.keep);
+    if (all.size() > step.shape.search.keep)
+        all.resize(std::max<std::size_t>(1, step.shape.search.keep));
     return all;
 }
 
 std::uint32_t fixed_letters(const WartimeBreakSettings &search)
 {
     std::uint32_t mask = 0;
-    for (int c = 0; search.plugs && c < 26; ++c) {
+    for (int c = 0; search.plugs && c < kLetterCount; ++c) {
         if ((*search.plugs)[static_cast<std::size_t>(c)] != c)
             mask |= 1U << c;
     }
     return mask;
+}
+
+// A plugboard climbed afresh from the plugs given: by bigrams, then quadgrams.
+PlugClimber::Outcome fresh_climb(const PlugClimber &climber, const std::uint8_t *tables,
+                                 const Plugboard &given, std::uint32_t fixed,
+                                 std::mt19937_64 &random)
+{
+    PlugClimber::Outcome fresh{no_plugs(), 0, 0};
+    for (std::size_t l = 0; l < kLetterCount; ++l) {
+        if (((fixed >> l) & 1U) != 0)
+            fresh.plugs[l] = given[l];
+    }
+    climber.climb_stage(tables, fresh.plugs, fixed, PlugScore::Bigrams, random, fresh.trials);
+    fresh.score =
+        climber.climb_stage(tables, fresh.plugs, fixed, PlugScore::Quadgrams, random, fresh.trials);
+    return fresh;
 }
 
 struct Climbed {
@@ -139,39 +486,79 @@ struct Climbed {
     std::int64_t score = 0;
 };
 
-// The middle and right rings turned with their start positions (unless either is given),
-// scored with the plugs found; the plugboard climbed again and improved on the best.
-Climbed refine_rings(const Climbed &from, const PlugClimber &climber,
-                     const std::vector<std::uint8_t> &cipher, const LanguageModel &model,
-                     std::uint32_t fixed, bool turn, std::mt19937_64 &random, std::uint64_t &trials)
+// The middle and right rings turned with their start positions (unless either is given), so
+// that their offsets stay and only the turnovers move, scored with the plugs found; the
+// plugboard climbed again on the best and improved.
+Climbed refine_rings(const Climbed &from, const Rotors &rotors, const PlugClimber &climber,
+                     std::vector<std::uint8_t> &tables, std::uint32_t fixed, bool turn,
+                     int restarts, std::mt19937_64 &random, std::uint64_t &trials)
 {
-    std::vector<std::uint8_t> out(cipher.size());
     Climbed best = from;
-    const int turns = turn ? 26 : 1;
+    const int turns = turn ? kLetterCount : 1;
     for (int middle = 0; middle < turns; ++middle) {
         for (int right = 0; right < turns; ++right) {
             wartime::Settings s = from.settings;
-            s.rings[2] = add(from.settings.rings[2], middle);
-            s.rings[3] = add(from.settings.rings[3], right);
-            s.start[2] = add(from.settings.start[2], middle);
-            s.start[3] = add(from.settings.start[3], right);
-            wartime::Machine machine(s);
-            machine.encipher_letters(cipher.data(), out.data(), cipher.size());
-            const std::int64_t score = ngram_score(out.data(), out.size(), model);
+            s.rings[2] = wrap(from.settings.rings[2] + middle);
+            s.rings[3] = wrap(from.settings.rings[3] + right);
+            s.start[2] = wrap(from.settings.start[2] + middle);
+            s.start[3] = wrap(from.settings.start[3] + right);
+            fill_tables(rotors, s, tables);
+            const std::int64_t score =
+                climber.score(tables.data(), s.plugboard, PlugScore::Quadgrams);
             if (score > best.score)
                 best = Climbed{s, score};
         }
     }
     trials += static_cast<std::uint64_t>(turns * turns);
-    const auto tables = wartime_tables(best.settings, cipher.size());
+    fill_tables(rotors, best.settings, tables);
     PlugClimber::Outcome outcome{best.settings.plugboard, best.score, 0};
     outcome.score = climber.climb_stage(tables.data(), outcome.plugs, fixed, PlugScore::Quadgrams,
                                         random, outcome.trials);
     outcome = climber.improve(tables.data(), outcome, fixed, random, kRounds);
+    // The first step's letter statistics can lead the plugboard astray on a short text:
+    // climbs begun afresh by bigrams, then quadgrams, may find what it missed.
+    for (int restart = 0; restart < restarts; ++restart) {
+        PlugClimber::Outcome fresh =
+            fresh_climb(climber, tables.data(), from.settings.plugboard, fixed, random);
+        fresh = climber.improve(tables.data(), fresh, fixed, random, kRounds);
+        outcome.trials += fresh.trials;
+        if (fresh.score > outcome.score) {
+            outcome.plugs = fresh.plugs;
+            outcome.score = fresh.score;
+        }
+    }
     trials += outcome.trials;
     best.settings.plugboard = outcome.plugs;
     best.score = outcome.score;
     return best;
+}
+
+// Step 2 on one survivor: its plugboard climbed on by quadgrams, and afresh; the better.
+Climbed climb_survivor(const Candidate &survivor, wartime::Settings s, const Rotors &rotors,
+                       const PlugClimber &climber, std::vector<std::uint8_t> &tables,
+                       std::uint32_t fixed, std::mt19937_64 &random, std::uint64_t &trials)
+{
+    fill_tables(rotors, s, tables);
+    PlugClimber::Outcome outcome{survivor.plugs, 0, 0};
+    outcome.score = climber.climb_stage(tables.data(), outcome.plugs, fixed, PlugScore::Quadgrams,
+                                        random, outcome.trials);
+    const PlugClimber::Outcome fresh =
+        fresh_climb(climber, tables.data(), s.plugboard, fixed, random);
+    trials += outcome.trials + fresh.trials;
+    s.plugboard = fresh.score > outcome.score ? fresh.plugs : outcome.plugs;
+    return Climbed{s, std::max(fresh.score, outcome.score)};
+}
+
+// The units of the first step in the shard: wheel order × left offset.
+std::vector<std::uint32_t> shard_units(std::size_t orders, const Shape &shape, const Shard &shard)
+{
+    std::vector<std::uint32_t> units;
+    const std::size_t count = orders * static_cast<std::size_t>(shape.offsets_each);
+    for (std::size_t u = 0; u < count; ++u) {
+        if (shard.holds(u))
+            units.push_back(static_cast<std::uint32_t>(u));
+    }
+    return units;
 }
 
 }  // namespace
@@ -194,19 +581,10 @@ std::vector<std::array<Wheel, 3>> wheel_orders(wartime::Model model)
 
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length)
 {
-    wartime::Settings bare = settings;
-    bare.plugboard = wartime::unplugged();
-    wartime::Machine machine(bare);
-    std::vector<std::uint8_t> in(length);
-    std::vector<std::uint8_t> out(length);
-    std::vector<std::uint8_t> tables(length * 26);
-    for (std::uint8_t letter = 0; letter < 26; ++letter) {
-        std::fill(in.begin(), in.end(), letter);
-        machine.set_windows(bare.start);
-        machine.encipher_letters(in.data(), out.data(), length);
-        for (std::size_t i = 0; i < length; ++i)
-            tables[i * 26 + letter] = out[i];
-    }
+    const Rotors rotors({settings.wheels[1], settings.wheels[2], settings.wheels[3]},
+                        settings.reflector);
+    std::vector<std::uint8_t> tables(length * kLetterCount);
+    fill_tables(rotors, settings, tables);
     return tables;
 }
 
@@ -214,41 +592,46 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
                                               const WartimeBreakSettings &settings,
                                               const LanguageModel &model, const SearchRun &run)
 {
-    Orders orders;
-    const Orders every = wheel_orders(settings.model);
-    for (std::size_t i = 0; i < every.size(); ++i) {
-        if ((!settings.wheels || *settings.wheels == every[i]) && run.shard.holds(i))
-            orders.push_back(every[i]);
-    }
+    Orders orders = wheel_orders(settings.model);
+    if (settings.wheels)
+        orders = Orders{*settings.wheels};
+    std::vector<Rotors> rotors;
+    for (const auto &order : orders)
+        rotors.emplace_back(order, settings.reflector);
+    const Shape shape(settings);
     const unsigned threads = std::max(1U, run.threads);
+    const std::vector<std::uint32_t> units = shard_units(orders.size(), shape, run.shard);
     const std::size_t refine = settings.refine;
-    SearchBoard<wartime::Settings> board(run, orders.size() + settings.keep + refine);
+    SearchBoard<wartime::Settings> board(run, units.size() + settings.keep + refine);
     const PlugClimber climber(model, cipher);
     const std::uint32_t fixed = fixed_letters(settings);
+    // The later steps take a minute or so on a few thousand survivors: a tenth of the time
+    // is kept for them.
+    FirstStep step{cipher, model, orders, rotors, shape, fixed, units, board, 0.9 * run.seconds};
     const std::vector<Candidate> kept =
-        first_step(cipher, orders, settings, climber, fixed, run, board);
+        units.empty() ? std::vector<Candidate>{} : first_step(step, threads);
     std::vector<Climbed> climbed(kept.size());
-    auto offer = [&](const Climbed &c, std::size_t order, std::vector<std::uint8_t> &out) {
-        const auto tables = wartime_tables(c.settings, cipher.size());
+    auto offer = [&](const Climbed &c, std::size_t order, std::vector<std::uint8_t> &tables,
+                     std::vector<std::uint8_t> &out, const Rotors &r) {
+        fill_tables(r, c.settings, tables);
         climber.decrypt(tables.data(), c.settings.plugboard, out.data());
         board.offer(c.settings, c.score, order, letters_text(out.data(), out.size()));
     };
-    // Step 2: the plugboard of each survivor climbed on by quadgrams.
+    // Step 2: the plugboard of each survivor climbed on.
     run_threads(threads, [&](unsigned thread) {
         std::mt19937_64 random = thread_random(run.seed, thread);
         std::vector<std::uint8_t> out(cipher.size());
+        std::vector<std::uint8_t> tables(cipher.size() * kLetterCount);
         // The first survivor is climbed even when time is up, so a result always exists.
         for (std::size_t k = thread; k < kept.size() && (k == 0 || !board.stopping());
              k += threads) {
-            wartime::Settings s = settings_at(settings, orders[kept[k].order], kept[k].position);
-            const auto tables = wartime_tables(s, cipher.size());
-            PlugClimber::Outcome outcome{kept[k].plugs, 0, 0};
-            outcome.score = climber.climb_stage(tables.data(), outcome.plugs, fixed,
-                                                PlugScore::Quadgrams, random, outcome.trials);
-            s.plugboard = outcome.plugs;
-            climbed[k] = Climbed{s, outcome.score};
-            board.add_trials(outcome.trials);
-            offer(climbed[k], k, out);
+            const Rotors &r = rotors[kept[k].spot.order];
+            std::uint64_t trials = 0;
+            climbed[k] =
+                climb_survivor(kept[k], shape.settings(orders[kept[k].spot.order], kept[k].spot), r,
+                               climber, tables, fixed, random, trials);
+            board.add_trials(trials);
+            offer(climbed[k], k, tables, out, r);
             board.unit_done();
         }
     });
@@ -263,19 +646,22 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     run_threads(threads, [&](unsigned thread) {
         std::mt19937_64 random = thread_random(run.seed, thread + threads);
         std::vector<std::uint8_t> out(cipher.size());
+        std::vector<std::uint8_t> tables(cipher.size() * kLetterCount);
         for (std::size_t r = thread; r < refined && !board.stopping(); r += threads) {
             std::uint64_t trials = 0;
+            const Rotors &wheels = rotors[kept[ranked[r]].spot.order];
             const Climbed better_rings =
-                refine_rings(climbed[ranked[r]], climber, cipher, model, fixed,
-                             !settings.rings && !settings.start, random, trials);
+                refine_rings(climbed[ranked[r]], wheels, climber, tables, fixed,
+                             !settings.rings && !settings.start, settings.restarts, random, trials);
             board.add_trials(trials);
-            offer(better_rings, kept.size() + r, out);
+            offer(better_rings, kept.size() + r, tables, out, wheels);
             board.unit_done();
         }
     });
     const auto best = board.best();
-    return SearchResult<wartime::Settings>{best.key,       best.plaintext,  best.score,
-                                           board.trials(), board.seconds(), !board.stopped(),
+    return SearchResult<wartime::Settings>{best.key,        best.plaintext,
+                                           best.score,      board.trials(),
+                                           board.seconds(), !board.stopped() && !step.cut.load(),
                                            best.found};
 }
 

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Breaking the wartime Enigma I or M3 (ciphers/wartime_enigma.h) from its ciphertext alone,
-// by the method known to work on a few hundred letters:
-//   1. for each wheel order, every start position with rings A A A, its plugboard
-//      hill-climbed by the decryption's index of coincidence on the machine's permutations
-//      at each of the text's positions, laid out once; the best few hundred kept;
-//   2. the plugboard of each climbed on by quadgrams;
-//   3. on the best of those, the middle and right rings turned together with their start
-//      positions (the wiring offset stays, only the turnover point moves), and the
-//      plugboard climbed again.
+// Breaking the wartime Enigma I or M3 (ciphers/wartime_enigma.h) from its ciphertext alone.
+// Only the wheels' offsets (window letter minus ring) decide the wiring a letter meets; the
+// rings decide when the next wheel steps, which matters about once in 26 letters for the
+// middle wheel and rarely for the left one. So the search runs:
+//   1. for each wheel order, every offset of the three wheels with the right ring at a few
+//      phases (a phase k letters off garbles only k letters in 26), the plugboard
+//      hill-climbed by the decryption's index of coincidence and then by its letters'
+//      log-probabilities, both scored incrementally on the machine's permutations at each of
+//      the text's positions (composed from the wirings); the best few thousand kept;
+//   2. the plugboard of each climbed on by quadgrams, and climbed afresh by bigrams then
+//      quadgrams, the better kept;
+//   3. on the best of those, the middle and right rings searched exactly (their offsets
+//      kept), and the plugboard improved by random changes climbed again, and from fresh
+//      starts.
 // A setting given fixes its part of the search: the wheel order, the reflector, the plugs'
-// letters; with a start given the rings are searched instead, with rings given the starts.
+// letters; with a start or rings given, the offsets searched fix the rest exactly.
 
 #include "analysis/language.h"
 #include "analysis/plugboard_climb.h"
@@ -32,14 +37,17 @@ struct WartimeBreakSettings {
     std::optional<std::array<int, 3>> rings;
     std::optional<std::array<int, 3>> start;
     std::optional<Plugboard> plugs;  // these pairs stay; the other letters are searched
-    std::size_t keep = 500;          // positions kept from the first step
-    std::size_t refine = 40;         // candidates whose rings are refined
+    int phases = 3;                  // right ring phases tried in step 1 (rings unknown)
+    std::size_t keep = 2000;         // positions kept from the first step
+    std::size_t refine = 100;        // candidates whose rings are refined
+    int restarts = 2;                // fresh plugboard climbs on each refined candidate
 };
 
 // The wheel orders of a model (60 on the I, 336 on the M3), in a fixed order.
 std::vector<std::array<wartime::Wheel, 3>> wheel_orders(wartime::Model model);
 
-// The machine's permutations without plugs at each of `length` positions, 26 bytes each.
+// The machine's permutations without plugs at each of `length` positions, 26 bytes each
+// (Enigma I and M3).
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length);
 
 // `cipher`: the ciphertext's letters (at least 4).

@@ -5,9 +5,12 @@
 //     on one core: the wartime breaker's inner loop;
 //   - our rotor machine: 100-letter German texts, 10 plug pairs, random rotors and reflector,
 //     broken on 2 threads: success (95% of letters or more) and median and worst times;
-//   - the wartime Enigma I with its wheel order given, 150 letters, 10 plug pairs.
+//   - the wartime Enigma I from the ciphertext alone, 150 and 250 letters, 10 plug pairs,
+//     each within BREAK_SECONDS (default 600) on 2 threads: success (95% of letters or
+//     more), median and worst times.
 // BREAK_SAMPLES sets the number of challenges of each kind (default 10); BREAK_ONLY=rotor or
-// wartime runs one kind.
+// wartime runs one kind, and BREAK_ONLY=wartime-order the wartime challenges of 150 letters
+// with their wheel order given (a quick check).
 
 #include "analysis/plugboard_climb.h"
 #include "analysis/rotor_break.h"
@@ -123,39 +126,73 @@ void rotor_challenges(const std::vector<std::uint8_t> &german, std::mt19937_64 &
     summary("our rotor machine, 100 letters, 10 plugs, 2 threads, 10 s at most", times, broken);
 }
 
-void wartime_challenges(const std::vector<std::uint8_t> &german, std::mt19937_64 &random)
+double env_number(const char *name, double fallback)
+{
+    const char *env = std::getenv(name);
+    return env != nullptr ? std::atof(env) : fallback;
+}
+
+// A random Enigma I key with 10 plug pairs and `letters` letters of German enciphered by it.
+struct Challenge {
+    wartime::Settings key;
+    std::vector<std::uint8_t> plain;
+    std::vector<std::uint8_t> cipher;
+};
+
+Challenge wartime_challenge(const std::vector<std::uint8_t> &german, std::size_t letters,
+                            std::mt19937_64 &random)
+{
+    Challenge c;
+    const std::size_t from = random() % (german.size() - letters);
+    c.plain.assign(german.begin() + static_cast<std::ptrdiff_t>(from),
+                   german.begin() + static_cast<std::ptrdiff_t>(from + letters));
+    const auto orders = wheel_orders(wartime::Model::I);
+    const auto &order = orders[random() % orders.size()];
+    c.key.wheels = {wartime::Wheel::Beta, order[0], order[1], order[2]};
+    for (std::size_t i = 1; i < 4; ++i) {
+        c.key.rings[i] = static_cast<int>(random() % 26);
+        c.key.start[i] = static_cast<int>(random() % 26);
+    }
+    const Plugboard plugs = random_plugs(random, 10);
+    std::copy(plugs.begin(), plugs.end(), c.key.plugboard.begin());
+    wartime::Machine machine(c.key);
+    c.cipher.resize(letters);
+    machine.encipher_letters(c.plain.data(), c.cipher.data(), letters);
+    return c;
+}
+
+// Enigma I challenges of `letters` letters, broken on 2 threads within BREAK_SECONDS each
+// (default 600), from the ciphertext alone or with the wheel order given.
+void wartime_challenges(const std::vector<std::uint8_t> &german, std::size_t letters,
+                        bool order_given, std::mt19937_64 &random)
 {
     std::vector<double> times;
     int broken = 0;
-    const auto orders = wheel_orders(wartime::Model::I);
+    const double seconds = env_number("BREAK_SECONDS", 600);
     for (int n = 0; n < samples(); ++n) {
-        const std::size_t from = random() % (german.size() - 150);
-        std::vector<std::uint8_t> plain(german.begin() + static_cast<std::ptrdiff_t>(from),
-                                        german.begin() + static_cast<std::ptrdiff_t>(from + 150));
-        wartime::Settings key;
-        const auto &order = orders[random() % orders.size()];
-        key.wheels = {wartime::Wheel::Beta, order[0], order[1], order[2]};
-        for (std::size_t i = 1; i < 4; ++i) {
-            key.rings[i] = static_cast<int>(random() % 26);
-            key.start[i] = static_cast<int>(random() % 26);
-        }
-        const Plugboard plugs = random_plugs(random, 10);
-        std::copy(plugs.begin(), plugs.end(), key.plugboard.begin());
-        wartime::Machine machine(key);
-        std::vector<std::uint8_t> cipher(plain.size());
-        machine.encipher_letters(plain.data(), cipher.data(), plain.size());
+        const Challenge c = wartime_challenge(german, letters, random);
         WartimeBreakSettings settings;
-        settings.wheels = order;
+        if (order_given)
+            settings.wheels =
+                std::array<wartime::Wheel, 3>{c.key.wheels[1], c.key.wheels[2], c.key.wheels[3]};
         SearchRun run;
         run.threads = 2;
         run.seed = static_cast<std::uint64_t>(n) + 1;
-        run.seconds = 120;
+        run.seconds = seconds;
         const auto found =
-            break_wartime(cipher, settings, language_model(Language::GermanWartime), run);
+            break_wartime(c.cipher, settings, language_model(Language::GermanWartime), run);
+        const bool right = share_right(found.plaintext, c.plain) >= 0.95;
         times.push_back(found.seconds);
-        broken += share_right(found.plaintext, plain) >= 0.95 ? 1 : 0;
+        broken += right ? 1 : 0;
+        std::printf("  %zu letters, challenge %d: %s in %.1f s\n", letters, n + 1,
+                    right ? "broken" : "not broken", found.seconds);
+        std::fflush(stdout);
     }
-    summary("Enigma I, wheel order given, 150 letters, 10 plugs, 2 threads", times, broken);
+    char what[160];
+    std::snprintf(what, sizeof what,
+                  "Enigma I, %s, %zu letters, 10 plugs, 2 threads, %.0f s at most",
+                  order_given ? "wheel order given" : "ciphertext only", letters, seconds);
+    summary(what, times, broken);
 }
 
 // One trial: the plugboard applied around the laid-out permutations and the quadgrams scored.
@@ -176,6 +213,36 @@ void BM_TrialDecryption(benchmark::State &state)
 }
 BENCHMARK(BM_TrialDecryption);
 
+// The first step's rate: offsets searched a second on one thread, each with its tables
+// composed and its plugboard climbed by the letter statistics (150 letters; the 676 offsets
+// of a 26th of the wheel order's, the rings given, the best one kept and nothing refined).
+// Ciphertext only, an Enigma I search has 60 x 26^3 x 3 of them.
+void BM_FirstStepOffsets(benchmark::State &state)
+{
+    std::mt19937_64 random(3);
+    const std::vector<std::uint8_t> german = german_letters();
+    if (german.size() < 1000) {
+        state.SkipWithError("the fortunes-de cookies are missing");
+        return;
+    }
+    const Challenge c = wartime_challenge(german, 150, random);
+    WartimeBreakSettings settings;
+    settings.wheels =
+        std::array<wartime::Wheel, 3>{c.key.wheels[1], c.key.wheels[2], c.key.wheels[3]};
+    settings.rings = std::array<int, 3>{c.key.rings[1], c.key.rings[2], c.key.rings[3]};
+    settings.keep = 1;
+    settings.refine = 0;
+    SearchRun run;
+    run.seconds = 1e9;
+    run.shard = Shard{1, 26};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            break_wartime(c.cipher, settings, language_model(Language::GermanWartime), run));
+    state.counters["offsets/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 676,
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirstStepOffsets)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -185,11 +252,18 @@ int main(int argc, char **argv)
         std::printf("the fortunes-de cookies are missing: no challenges\n");
     } else {
         std::mt19937_64 random(2024);
-        const char *only = std::getenv("BREAK_ONLY");  // "rotor" or "wartime"
-        if (only == nullptr || std::string(only) == "rotor")
+        // "rotor", "wartime" (ciphertext only, 150 and 250 letters) or "wartime-order"
+        // (the wheel order given, 150 letters: a quicker check of the later steps).
+        const char *env = std::getenv("BREAK_ONLY");
+        const std::string only = env != nullptr ? env : "";
+        if (only.empty() || only == "rotor")
             rotor_challenges(german, random);
-        if (only == nullptr || std::string(only) == "wartime")
-            wartime_challenges(german, random);
+        if (only.empty() || only == "wartime") {
+            for (const std::size_t letters : {std::size_t{150}, std::size_t{250}})
+                wartime_challenges(german, letters, false, random);
+        }
+        if (only == "wartime-order")
+            wartime_challenges(german, 150, true, random);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

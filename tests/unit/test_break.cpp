@@ -172,6 +172,35 @@ TEST(WartimeBreak, TablesAreTheEnginesPermutations)
         EXPECT_EQ(key.plugboard[tables[i * 26 + 7]], out[i]) << i;
 }
 
+TEST(WartimeBreak, TablesFollowTheEngineThroughDoubleSteps)
+{
+    // Keys whose middle wheel reaches its notch within 700 letters, on both models: the
+    // tables, composed from the wirings, against the engine enciphering each letter.
+    struct Case {
+        wartime::Model model;
+        const char *rotors, *rings, *start;
+    };
+    for (const Case &c : {Case{wartime::Model::I, "II IV V", "02 21 12", "BLA"},
+                          Case{wartime::Model::I, "I II III", "01 01 01", "ADU"},
+                          Case{wartime::Model::M3, "VI VIII VII", "26 13 05", "QLY"},
+                          Case{wartime::Model::M3, "V VII I", "10 03 17", "ZZQ"}}) {
+        const wartime::Settings key =
+            wartime::read_settings(c.model, QString::fromLatin1(c.rotors), QStringLiteral("C"),
+                                   QString::fromLatin1(c.rings), QString::fromLatin1(c.start), {})
+                .value();
+        const std::size_t length = 700;
+        const auto tables = wartime_tables(key, length);
+        for (std::uint8_t letter = 0; letter < 26; ++letter) {
+            wartime::Machine machine(key);
+            const std::vector<std::uint8_t> in(length, letter);
+            std::vector<std::uint8_t> out(length);
+            machine.encipher_letters(in.data(), out.data(), length);
+            for (std::size_t i = 0; i < length; ++i)
+                ASSERT_EQ(tables[i * 26 + letter], out[i]) << c.rotors << " at " << i;
+        }
+    }
+}
+
 TEST(WartimeBreak, FindsThePlugboardWithTheRotorSettingsGiven)
 {
     const wartime::Settings key = german_key();
@@ -200,6 +229,29 @@ TEST(WartimeBreak, TheMessageOf1941FromItsRotorSettings)
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(r.out), k1941Plain + QLatin1Char('\n'));
     EXPECT_TRUE(r.err.contains("--plugs \"AV BS CG DL FU HZ IN KM OW RX\"")) << r.err.toStdString();
+}
+
+TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
+{
+    // Start and plugs unknown. A thirteenth of the offsets (the shard holding the left
+    // wheel's, 0 here as start B less ring 02) keeps it small: 1,352 offsets, the best 10
+    // refined.
+    WartimeBreakSettings settings;
+    settings.wheels =
+        std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::V};
+    settings.rings = std::array<int, 3>{1, 20, 11};
+    settings.keep = 10;
+    settings.refine = 10;
+    SearchRun run = small_run();
+    run.shard = Shard{1, 13};
+    const auto found =
+        break_wartime(letters(k1941Cipher), settings, language_model(Language::GermanWartime), run);
+    ASSERT_TRUE(found.found);
+    EXPECT_TRUE(found.complete);
+    EXPECT_EQ(found.plaintext, letters_only(k1941Plain));
+    EXPECT_EQ(found.key.start, (std::array<int, 4>{0, 1, 11, 0}));
+    EXPECT_EQ(actions::plugs_text(found.key.plugboard),
+              QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"));
 }
 
 QStringList break_args(std::initializer_list<const char *> extra)
