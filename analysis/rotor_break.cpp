@@ -81,7 +81,7 @@ void connect(Plugboard &plugs, std::size_t a, std::size_t b)
 
 // The measures a climb can follow: the smoother ones lead from an empty plugboard to where
 // the quadgrams can take over.
-enum class Measure { Coincidence, Letters, Trigrams, Quadgrams };
+enum class Measure { Coincidence, Letters, Bigrams, Trigrams, Quadgrams };
 
 // One thread's scorer: deciphers into its own buffer and sums the chosen measure, counting
 // each decryption as a trial.
@@ -105,6 +105,8 @@ public:
             return coincidence(out, n);
         case Measure::Letters:
             return sum_ngrams<1>(model_.letters.data(), out, n);
+        case Measure::Bigrams:
+            return sum_ngrams<2>(model_.bigrams.data(), out, n);
         case Measure::Trigrams:
             return sum_ngrams<3>(model_.trigrams.data(), out, n);
         case Measure::Quadgrams:
@@ -196,7 +198,15 @@ struct Choice {
     Plugboard walk = no_plugs();
     std::int64_t walk_score = kNone;
     int failures = kPatience;  // changes to the walk that did not help
+    int fresh = 0;             // climbs from no plugs so far
 };
+
+// The measures of a climb from no plugs, in turn: the two ways find different keys on hard
+// texts.
+constexpr std::array<std::array<Measure, 4>, 2> kFreshClimbs{{
+    {Measure::Coincidence, Measure::Letters, Measure::Trigrams, Measure::Quadgrams},
+    {Measure::Coincidence, Measure::Letters, Measure::Bigrams, Measure::Quadgrams},
+}};
 
 // One more climb for a choice: afresh from no plugs, or from a few random changes to its
 // walk's plugboard, kept if it scores higher. Whether its best improved.
@@ -206,8 +216,7 @@ bool step(Choice &choice, Scorer &scorer)
     Plugboard plugs = no_plugs();
     std::int64_t score = 0;
     if (choice.failures >= kPatience) {
-        for (const Measure how :
-             {Measure::Coincidence, Measure::Letters, Measure::Trigrams, Measure::Quadgrams})
+        for (const Measure how : kFreshClimbs[static_cast<std::size_t>(choice.fresh++) % 2])
             score = climb(scorer, tables, plugs, how, choice.random);
         choice.failures = 0;
         choice.walk_score = kNone;
