@@ -5,7 +5,9 @@
 // three rotors (any of I to V in each place), the reflector and the plugs. The search runs in
 // rounds; in each, every one of the 375 rotor and reflector choices gets one more plugboard
 // climb (from an empty plugboard by the index of coincidence, letter frequencies, trigrams
-// and quadgrams, or from a few random changes to its best so far). A wrong choice's best
+// or bigrams and quadgrams, or from a few random changes to where its last climbs led).
+// Each choice has its own generator, so a run's result depends on the seed alone, not on
+// the threads or their timing, when it runs to its end. A wrong choice's best
 // decryption is gibberish and a right one's reads as language, so the search ends once one
 // choice's best scores far above every other's, or after its last round.
 

@@ -129,6 +129,11 @@ TEST(RotorBreak, TheSameSeedAndThreadsGiveTheSameResult)
     EXPECT_EQ(a.plaintext, b.plaintext);
     EXPECT_EQ(a.score, b.score);
     EXPECT_EQ(a.trials, b.trials);
+    // Each rotor choice climbs with its own generator: one thread does the same work.
+    const auto c = break_rotor_machine(letters(cipher), settings, language_model(Language::English),
+                                       small_run(1));
+    EXPECT_EQ(c.plaintext, a.plaintext);
+    EXPECT_EQ(c.trials, a.trials);
 }
 
 TEST(RotorBreak, ALongTextIsSearchedInPartAndDecipheredWhole)
