@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <numeric>
 
 namespace cipherdesk::analysis {
@@ -14,10 +16,18 @@ namespace {
 
 constexpr int kRotorChoices = 5;
 constexpr int kReflectors = 3;
+constexpr std::size_t kLetterCount = 26;
 // The machine's positions repeat after this many letters.
 constexpr std::uint64_t kCycle = std::uint64_t{26} * 26 * 26;
-constexpr std::size_t kBest = 8;  // rotor choices climbed again
-constexpr int kRounds = 8;        // rounds of each restart's improvement
+// Failed changes to a choice's plugboard before it is climbed afresh from no plugs.
+constexpr int kPatience = 5;
+// Random plug changes away from a plugboard before it is climbed again.
+constexpr int kChanges = 5;
+// A choice stands out when its best beats every other choice's by this much a quadgram
+// (thousandths of a base-10 logarithm): right rotors read as language, wrong ones as
+// gibberish that scores about 1.5 lower a quadgram.
+constexpr std::int64_t kStandOut = 700;
+constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
 
 QString letters_text(const std::vector<std::uint8_t> &letters)
 {
@@ -27,21 +37,25 @@ QString letters_text(const std::vector<std::uint8_t> &letters)
     return text;
 }
 
-// The rotor and reflector choices the settings allow, in a fixed order, within the shard.
-std::vector<RotorKey> rotor_choices(const RotorBreakSettings &settings, const Shard &shard)
+// The rotor and reflector choices the settings allow, in a fixed order, within the shard,
+// each with its index among all 375 (which seeds its generator).
+std::vector<std::pair<RotorKey, unsigned>> rotor_choices(const RotorBreakSettings &settings,
+                                                         const Shard &shard)
 {
-    std::vector<RotorKey> keys;
+    std::vector<std::pair<RotorKey, unsigned>> keys;
     std::size_t index = 0;
     for (int r0 = 0; r0 < kRotorChoices; ++r0) {
         for (int r1 = 0; r1 < kRotorChoices; ++r1) {
             for (int r2 = 0; r2 < kRotorChoices; ++r2) {
                 for (int reflector = 0; reflector < kReflectors; ++reflector) {
                     const std::array<int, 3> rotors{r0, r1, r2};
+                    const auto all =
+                        static_cast<unsigned>(((r0 * 5 + r1) * 5 + r2) * 3 + reflector);
                     if ((settings.rotors && *settings.rotors != rotors) ||
                         (settings.reflector && *settings.reflector != reflector))
                         continue;
                     if (shard.holds(index++))
-                        keys.push_back(RotorKey{rotors, reflector, no_plugs()});
+                        keys.emplace_back(RotorKey{rotors, reflector, no_plugs()}, all);
                 }
             }
         }
@@ -49,20 +63,202 @@ std::vector<RotorKey> rotor_choices(const RotorBreakSettings &settings, const Sh
     return keys;
 }
 
-// The better of two climbs from an empty plugboard: one led by the index of coincidence, one
-// by bigrams (on short texts the index alone can lead astray).
-PlugClimber::Outcome first_climb(const PlugClimber &climber, const std::uint8_t *tables,
-                                 std::mt19937_64 &random)
+void unplug(Plugboard &plugs, std::size_t letter)
 {
-    PlugClimber::Outcome outcome = climber.climb(tables, no_plugs(), 0, random);
-    PlugClimber::Outcome by_bigrams{no_plugs(), 0, outcome.trials};
-    climber.climb_stage(tables, by_bigrams.plugs, 0, PlugScore::Bigrams, random, by_bigrams.trials);
-    by_bigrams.score = climber.climb_stage(tables, by_bigrams.plugs, 0, PlugScore::Quadgrams,
-                                           random, by_bigrams.trials);
-    if (by_bigrams.score > outcome.score)
-        return by_bigrams;
-    outcome.trials = by_bigrams.trials;
-    return outcome;
+    const std::size_t partner = plugs[letter];
+    plugs[partner] = static_cast<std::uint8_t>(partner);
+    plugs[letter] = static_cast<std::uint8_t>(letter);
+}
+
+// Unplugs both letters' partners and plugs the two together.
+void connect(Plugboard &plugs, std::size_t a, std::size_t b)
+{
+    unplug(plugs, a);
+    unplug(plugs, b);
+    plugs[a] = static_cast<std::uint8_t>(b);
+    plugs[b] = static_cast<std::uint8_t>(a);
+}
+
+// The measures a climb can follow: the smoother ones lead from an empty plugboard to where
+// the quadgrams can take over.
+enum class Measure { Coincidence, Letters, Bigrams, Trigrams, Quadgrams };
+
+// One thread's scorer: deciphers into its own buffer and sums the chosen measure, counting
+// each decryption as a trial.
+class Scorer {
+public:
+    Scorer(const LanguageModel &model, const std::vector<std::uint8_t> &cipher)
+        : model_(model), cipher_(cipher), out_(cipher.size())
+    {
+    }
+    std::uint64_t trials = 0;
+
+    std::int64_t score(const std::uint8_t *tables, const Plugboard &plugs, Measure how)
+    {
+        ++trials;
+        const std::size_t n = cipher_.size();
+        std::uint8_t *out = out_.data();
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = plugs[tables[i * kLetterCount + plugs[cipher_[i]]]];
+        switch (how) {
+        case Measure::Coincidence:
+            return coincidence(out, n);
+        case Measure::Letters:
+            return sum_ngrams<1>(model_.letters.data(), out, n);
+        case Measure::Bigrams:
+            return sum_ngrams<2>(model_.bigrams.data(), out, n);
+        case Measure::Trigrams:
+            return sum_ngrams<3>(model_.trigrams.data(), out, n);
+        case Measure::Quadgrams:
+            break;
+        }
+        return sum_ngrams<4>(model_.quadgrams.data(), out, n);
+    }
+
+private:
+    static std::int64_t coincidence(const std::uint8_t *out, std::size_t n)
+    {
+        std::array<std::int32_t, kLetterCount> counts{};
+        for (std::size_t i = 0; i < n; ++i)
+            ++counts[out[i]];
+        std::int64_t sum = 0;
+        for (const std::int32_t count : counts)
+            sum += std::int64_t{count} * (count - 1);
+        return sum;
+    }
+    template <std::size_t Length>
+    static std::int64_t sum_ngrams(const std::int16_t *table, const std::uint8_t *out,
+                                   std::size_t n)
+    {
+        std::int64_t sum = 0;
+        for (std::size_t i = Length - 1; i < n; ++i) {
+            std::size_t index = 0;
+            for (std::size_t j = i + 1 - Length; j <= i; ++j)
+                index = index * kLetterCount + out[j];
+            sum += table[index];
+        }
+        return sum;
+    }
+
+    const LanguageModel &model_;
+    const std::vector<std::uint8_t> &cipher_;
+    std::vector<std::uint8_t> out_;
+};
+
+// First-improvement sweeps over every pair of letters (in a random order) until none helps:
+// a pair plugged together is unplugged, any other is plugged together (their partners
+// freed), and then the freed partners are tried together as well.
+std::int64_t climb(Scorer &scorer, const std::uint8_t *tables, Plugboard &plugs, Measure how,
+                   std::mt19937_64 &random)
+{
+    std::int64_t best = scorer.score(tables, plugs, how);
+    auto try_plugs = [&](const Plugboard &candidate) {
+        const std::int64_t s = scorer.score(tables, candidate, how);
+        if (s <= best)
+            return false;
+        best = s;
+        plugs = candidate;
+        return true;
+    };
+    std::array<std::size_t, kLetterCount> order{};
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    for (bool improved = true; improved;) {
+        improved = false;
+        std::shuffle(order.begin(), order.end(), random);
+        for (const std::size_t a : order) {
+            for (std::size_t b = a + 1; b < kLetterCount; ++b) {
+                Plugboard candidate = plugs;
+                if (plugs[a] == b) {
+                    unplug(candidate, a);
+                    improved |= try_plugs(candidate);
+                    continue;
+                }
+                const std::size_t pa = plugs[a];
+                const std::size_t pb = plugs[b];
+                connect(candidate, a, b);
+                if (try_plugs(candidate)) {
+                    improved = true;
+                } else if (pa != a && pb != b) {
+                    connect(candidate, pa, pb);
+                    improved |= try_plugs(candidate);
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// One rotor choice's search: its tables, its own generator (so that its climbs do not
+// depend on which thread runs them), its best plugboard and the one its walk is at.
+struct Choice {
+    RotorKey key;
+    std::vector<std::uint8_t> tables;
+    std::mt19937_64 random;
+    std::int64_t best = kNone;
+    Plugboard walk = no_plugs();
+    std::int64_t walk_score = kNone;
+    int failures = kPatience;  // changes to the walk that did not help
+    int fresh = 0;             // climbs from no plugs so far
+};
+
+// The measures of a climb from no plugs, in turn: the two ways find different keys on hard
+// texts.
+constexpr std::array<std::array<Measure, 4>, 2> kFreshClimbs{{
+    {Measure::Coincidence, Measure::Letters, Measure::Trigrams, Measure::Quadgrams},
+    {Measure::Coincidence, Measure::Letters, Measure::Bigrams, Measure::Quadgrams},
+}};
+
+// One more climb for a choice: afresh from no plugs, or from a few random changes to its
+// walk's plugboard, kept if it scores higher. Whether its best improved.
+bool step(Choice &choice, Scorer &scorer)
+{
+    const std::uint8_t *tables = choice.tables.data();
+    Plugboard plugs = no_plugs();
+    std::int64_t score = 0;
+    if (choice.failures >= kPatience) {
+        for (const Measure how : kFreshClimbs[static_cast<std::size_t>(choice.fresh++) % 2])
+            score = climb(scorer, tables, plugs, how, choice.random);
+        choice.failures = 0;
+        choice.walk_score = kNone;
+    } else {
+        plugs = choice.walk;
+        for (int change = 0; change < kChanges; ++change) {
+            const auto a = static_cast<std::size_t>(choice.random() % kLetterCount);
+            const auto b = static_cast<std::size_t>(choice.random() % kLetterCount);
+            if (a != b)
+                connect(plugs, a, b);
+        }
+        for (const Measure how : {Measure::Letters, Measure::Trigrams, Measure::Quadgrams})
+            score = climb(scorer, tables, plugs, how, choice.random);
+    }
+    if (score <= choice.walk_score) {
+        ++choice.failures;
+        return false;
+    }
+    choice.walk = plugs;
+    choice.walk_score = score;
+    if (score <= choice.best)
+        return false;
+    choice.best = score;
+    choice.key.plugs = plugs;
+    return true;
+}
+
+// Whether one choice's best beats every other's by the margin (with two choices or more).
+bool one_stands_out(const std::vector<Choice> &choices, std::size_t letters)
+{
+    std::int64_t first = kNone;
+    std::int64_t second = kNone;
+    for (const Choice &choice : choices) {
+        if (choice.best > first) {
+            second = first;
+            first = choice.best;
+        } else if (choice.best > second) {
+            second = choice.best;
+        }
+    }
+    const auto quadgrams = static_cast<std::int64_t>(letters > 3 ? letters - 3 : 1);
+    return second != kNone && first - second >= kStandOut * quadgrams;
 }
 
 }  // namespace
@@ -95,62 +291,37 @@ SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &ciph
                                            const RotorBreakSettings &settings,
                                            const LanguageModel &model, const SearchRun &run)
 {
-    const std::vector<RotorKey> keys = rotor_choices(settings, run.shard);
-    const std::size_t best_count = std::min(kBest, keys.size());
-    const auto restarts = static_cast<std::size_t>(std::max(settings.restarts, 0));
-    SearchBoard<RotorKey> board(run, keys.size() + best_count);
-    const PlugClimber climber(model, cipher);
+    std::vector<Choice> choices;
+    for (const auto &[key, index] : rotor_choices(settings, run.shard))
+        choices.push_back(Choice{key, {}, thread_random(run.seed, index)});
+    const auto rounds = static_cast<std::size_t>(std::max(settings.rounds, 1));
+    SearchBoard<RotorKey> board(run, choices.size() * rounds);
     const unsigned threads = std::max(1U, run.threads);
-    std::vector<std::int64_t> first_scores(keys.size());
-    std::vector<Plugboard> first_plugs(keys.size());
-
-    auto offer = [&](RotorKey key, const PlugClimber::Outcome &outcome, std::size_t order,
-                     const std::vector<std::uint8_t> &tables, std::vector<std::uint8_t> &out) {
-        key.plugs = outcome.plugs;
-        climber.decrypt(tables.data(), outcome.plugs, out.data());
-        board.add_trials(outcome.trials);
-        board.offer(key, outcome.score, order, letters_text(out));
-    };
-    // Every rotor choice climbed from an empty plugboard.
-    run_threads(threads, [&](unsigned thread) {
-        std::mt19937_64 random = thread_random(run.seed, thread);
-        std::vector<std::uint8_t> out(cipher.size());
-        for (std::size_t k = thread; k < keys.size() && !board.stopping(); k += threads) {
-            const auto tables = rotor_tables(keys[k].rotors, keys[k].reflector,
-                                             settings.count_before, cipher.size());
-            // A single climb ranks the choices poorly on 100 letters: improve each a little.
-            const PlugClimber::Outcome outcome =
-                climber.improve(tables.data(), first_climb(climber, tables.data(), random), 0,
-                                random, settings.first_rounds);
-            first_scores[k] = outcome.score;
-            first_plugs[k] = outcome.plugs;
-            offer(keys[k], outcome, k, tables, out);
-            board.unit_done();
-        }
-    });
-    // The best choices again, from perturbed plugboards, by quadgrams.
-    std::vector<std::size_t> ranked(keys.size());
-    std::iota(ranked.begin(), ranked.end(), std::size_t{0});
-    std::stable_sort(ranked.begin(), ranked.end(), [&](std::size_t a, std::size_t b) {
-        return first_scores[a] > first_scores[b];
-    });
-    if (!board.stopping()) {
-        run_threads(threads, [&](unsigned thread) {
-            std::mt19937_64 random = thread_random(run.seed, thread + threads);
+    bool decided = false;
+    for (std::size_t round = 0; round < rounds && !decided && !board.stopping(); ++round) {
+        // The threads take the choices in turn; each choice's climb is its own, so the
+        // round's outcome does not depend on the dealing.
+        std::atomic<std::size_t> next{0};
+        run_threads(threads, [&](unsigned) {
+            Scorer scorer(model, cipher);
             std::vector<std::uint8_t> out(cipher.size());
-            for (std::size_t r = 0; r < best_count && !board.stopping(); ++r) {
-                const std::size_t k = ranked[r];
-                const auto tables = rotor_tables(keys[k].rotors, keys[k].reflector,
+            for (std::size_t k = next++; k < choices.size() && !board.stopping(); k = next++) {
+                Choice &choice = choices[k];
+                if (choice.tables.empty())
+                    choice.tables = rotor_tables(choice.key.rotors, choice.key.reflector,
                                                  settings.count_before, cipher.size());
-                for (std::size_t j = thread; j < restarts && !board.stopping(); j += threads) {
-                    const PlugClimber::Outcome outcome = climber.improve(
-                        tables.data(), PlugClimber::Outcome{first_plugs[k], first_scores[k], 0}, 0,
-                        random, kRounds);
-                    offer(keys[k], outcome, keys.size() + r * restarts + j, tables, out);
+                const std::uint64_t before = scorer.trials;
+                if (step(choice, scorer)) {
+                    for (std::size_t i = 0; i < cipher.size(); ++i)
+                        out[i] = choice.key.plugs[choice.tables[i * kLetterCount +
+                                                                choice.key.plugs[cipher[i]]]];
+                    board.offer(choice.key, choice.best, k, letters_text(out));
                 }
-                board.unit_done(1.0 / threads);
+                board.add_trials(scorer.trials - before);
+                board.unit_done();
             }
         });
+        decided = one_stands_out(choices, cipher.size());
     }
     const auto best = board.best();
     return SearchResult<RotorKey>{best.key,        best.plaintext,   best.score, board.trials(),

@@ -2,10 +2,14 @@
 #pragma once
 // Breaking the program's rotor machine (ciphers/enigma.h) from its ciphertext alone. The
 // machine starts from a fresh window (or after a known count of letters), so its key is the
-// three rotors (any of I to V in each place), the reflector and the plugs: for each of the
-// 375 rotor and reflector choices the plugboard is hill-climbed, by the index of
-// coincidence and then quadgrams; the best choices are climbed again from perturbed
-// plugboards until the time runs out or every restart is spent.
+// three rotors (any of I to V in each place), the reflector and the plugs. The search runs in
+// rounds; in each, every one of the 375 rotor and reflector choices gets one more plugboard
+// climb (from an empty plugboard by the index of coincidence, letter frequencies, trigrams
+// or bigrams and quadgrams, or from a few random changes to where its last climbs led).
+// Each choice has its own generator, so a run's result depends on the seed alone, not on
+// the threads or their timing, when it runs to its end. A wrong choice's best
+// decryption is gibberish and a right one's reads as language, so the search ends once one
+// choice's best scores far above every other's, or after its last round.
 
 #include "analysis/language.h"
 #include "analysis/plugboard_climb.h"
@@ -29,8 +33,7 @@ struct RotorBreakSettings {
     std::uint64_t count_before = 0;  // letters the machine enciphered before this text
     std::optional<std::array<int, 3>> rotors;
     std::optional<int> reflector;
-    int first_rounds = 20;  // improvement rounds on every rotor choice
-    int restarts = 24;      // improvement runs on each of the best rotor choices
+    int rounds = 100;  // climbs of every rotor choice at most
 };
 
 template <typename Key> struct SearchResult {

@@ -10,7 +10,8 @@
 //     more), median and worst times.
 // BREAK_SAMPLES sets the number of challenges of each kind (default 10); BREAK_ONLY=rotor or
 // wartime runs one kind, and BREAK_ONLY=wartime-order the wartime challenges of 150 letters
-// with their wheel order given (a quick check).
+// with their wheel order given (a quick check); BREAK_LANG=de-wartime or en scores our
+// machine's German texts by another table than de.
 
 #include "analysis/plugboard_climb.h"
 #include "analysis/rotor_break.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -101,6 +103,10 @@ void rotor_challenges(const std::vector<std::uint8_t> &german, std::mt19937_64 &
 {
     std::vector<double> times;
     int broken = 0;
+    std::uint64_t trials = 0;
+    const char *name = std::getenv("BREAK_LANG");  // the table to score by, default de
+    const Language language = language_from_name(QString::fromLatin1(name != nullptr ? name : "de"))
+                                  .value_or(Language::German);
     for (int n = 0; n < samples(); ++n) {
         const std::size_t from = random() % (german.size() - 100);
         std::vector<std::uint8_t> plain(german.begin() + static_cast<std::ptrdiff_t>(from),
@@ -118,12 +124,30 @@ void rotor_challenges(const std::vector<std::uint8_t> &german, std::mt19937_64 &
         run.threads = 2;
         run.seed = static_cast<std::uint64_t>(n) + 1;
         run.seconds = 10;
-        const auto found = break_rotor_machine(cipher, RotorBreakSettings{},
-                                               language_model(Language::German), run);
+        const auto found =
+            break_rotor_machine(cipher, RotorBreakSettings{}, language_model(language), run);
         times.push_back(found.seconds);
-        broken += share_right(found.plaintext, plain) >= 0.95 ? 1 : 0;
+        trials += found.trials;
+        const bool right = share_right(found.plaintext, plain) >= 0.95;
+        broken += right ? 1 : 0;
+        if (!right) {
+            // Why it failed: the search missed a key that scores higher than the one found,
+            // or the language scores a wrong key above the right one.
+            const PlugClimber climber(language_model(language), cipher);
+            const std::int64_t truth = climber.score(tables.data(), plugs, PlugScore::Quadgrams);
+            const bool same = found.key.rotors == rotors && found.key.reflector == reflector;
+            std::printf(
+                "  missed #%d: %s, %s rotors; found %.1f, the key %.1f, %.0f%% right\n", n + 1,
+                found.score < truth ? "search missed the key" : "wrong key scores higher",
+                same ? "right" : "other", static_cast<double>(found.score) / 1000,
+                static_cast<double>(truth) / 1000, 100 * share_right(found.plaintext, plain));
+        }
     }
+    const double seconds = std::accumulate(times.begin(), times.end(), 0.0);
+    std::printf("scored by the %s table\n", qPrintable(language_name(language)));
     summary("our rotor machine, 100 letters, 10 plugs, 2 threads, 10 s at most", times, broken);
+    std::printf("  %.2f million trials a second on 2 threads\n",
+                seconds > 0 ? static_cast<double>(trials) / seconds / 1e6 : 0.0);
 }
 
 double env_number(const char *name, double fallback)

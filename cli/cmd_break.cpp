@@ -316,8 +316,10 @@ int break_rotor(Invocation &call, const QStringList &texts)
                           r.complete};
         status = report(call, found, options,
                         QStringLiteral("our rotor machine after %1 letters: every rotor choice "
-                                       "and reflector, each plugboard hill-climbed")
-                            .arg(settings.count_before));
+                                       "and reflector, one plugboard hill-climb each a round, "
+                                       "until one choice stands out or after %2 rounds")
+                            .arg(settings.count_before)
+                            .arg(settings.rounds));
         if (status != kSuccess)
             return status;
     }

@@ -99,11 +99,12 @@ TEST(RotorBreak, FindsTheKeyOfTwoHundredLetters)
     machine.set_plugboard_settings(QStringLiteral("AK BZ CX DQ EM FW GY HR JT LU").split(' '));
     const QString plain = letters_only(kEnglish).left(200);
     const QString cipher = machine.encrypt_text(plain);
-    RotorBreakSettings settings;  // a small search: no improvement rounds
-    settings.first_rounds = 0;
-    settings.restarts = 4;
-    const SearchResult<RotorKey> found = break_rotor_machine(
-        letters(cipher), settings, language_model(Language::English), small_run());
+    RotorBreakSettings settings;  // a small search: a few rounds at most
+    settings.rounds = 4;
+    SearchRun run = small_run();
+    run.seed = 1;  // its first round finds the key: the search ends there
+    const SearchResult<RotorKey> found =
+        break_rotor_machine(letters(cipher), settings, language_model(Language::English), run);
     ASSERT_TRUE(found.found);
     EXPECT_TRUE(found.complete);
     EXPECT_EQ(found.plaintext, plain);
@@ -120,7 +121,7 @@ TEST(RotorBreak, TheSameSeedAndThreadsGiveTheSameResult)
     const QString cipher = machine.encrypt_text(letters_only(kEnglish).left(60));
     RotorBreakSettings settings;
     settings.reflector = 0;
-    settings.first_rounds = 2;
+    settings.rounds = 2;
     const auto a = break_rotor_machine(letters(cipher), settings, language_model(Language::English),
                                        small_run());
     const auto b = break_rotor_machine(letters(cipher), settings, language_model(Language::English),
@@ -128,6 +129,11 @@ TEST(RotorBreak, TheSameSeedAndThreadsGiveTheSameResult)
     EXPECT_EQ(a.plaintext, b.plaintext);
     EXPECT_EQ(a.score, b.score);
     EXPECT_EQ(a.trials, b.trials);
+    // Each rotor choice climbs with its own generator: one thread does the same work.
+    const auto c = break_rotor_machine(letters(cipher), settings, language_model(Language::English),
+                                       small_run(1));
+    EXPECT_EQ(c.plaintext, a.plaintext);
+    EXPECT_EQ(c.trials, a.trials);
 }
 
 TEST(RotorBreak, ALongTextIsSearchedInPartAndDecipheredWhole)
@@ -142,8 +148,7 @@ TEST(RotorBreak, ALongTextIsSearchedInPartAndDecipheredWhole)
     analysis::RotorBreakSettings settings;
     settings.rotors = std::array<int, 3>{4, 2, 1};
     settings.reflector = 0;
-    settings.first_rounds = 0;
-    settings.restarts = 0;
+    settings.rounds = 1;
     const auto found =
         actions::break_rotor_text(cipher, settings, Language::GermanWartime, small_run(1));
     ASSERT_TRUE(found);
