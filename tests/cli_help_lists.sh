@@ -9,8 +9,10 @@ cli_methods() {
     on && /^  [a-z]/ { gsub(/\|/, " ", $2); print $1, $2 }'
 }
 
-# cli_options CLI METHOD [ACTION]: the options the help of METHOD (ACTION) lists.
+# cli_options CLI METHOD [ACTION]: the options the help of METHOD (ACTION) lists; only the
+# first usage counts, as "enigma --help" goes on with "enigma break".
 cli_options() {
   local cli="$1"; shift
-  "$cli" "$@" --help | awk '/^Options:$/ { on = 1; next } on && /^  -/ { sub(/\[=.*/, "", $1); print $1 }'
+  "$cli" "$@" --help | awk '/^Usage:/ && ++usages > 1 { exit }
+    /^Options:$/ { on = 1; next } on && /^  -/ { sub(/\[=.*/, "", $1); print $1 }'
 }
