@@ -258,7 +258,9 @@ void MenuGraph::paintEvent(QPaintEvent *)
         const qreal length = std::hypot(normal.x(), normal.y());
         if (length > 0)
             normal /= length;
-        const qreal bend = (nth % 2 == 0 ? 1 : -1) * ((nth + 1) / 2) * node * 0.9;
+        // Parallel edges bow out in turn, one side then the other, further each pair.
+        const int pair = (nth + 1) / 2;
+        const qreal bend = (nth % 2 == 0 ? 1 : -1) * static_cast<qreal>(pair) * node * 0.9;
         const QPointF control = mid + normal * bend;
         QPainterPath path(a);
         path.quadTo(control, b);
