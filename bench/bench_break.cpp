@@ -17,6 +17,7 @@
 #include "analysis/rotor_break.h"
 #include "analysis/statistics.h"
 #include "analysis/wartime_break.h"
+#include "break_challenges.h"
 #include "ciphers/enigma.h"
 #include "ciphers/wartime_enigma.h"
 
@@ -35,46 +36,10 @@
 
 using namespace cipherdesk;
 using namespace cipherdesk::analysis;
+using cipherdesk::bench::german_letters;
+using cipherdesk::bench::random_plugs;
 
 namespace {
-
-// The letters of every cookie in the German fortunes, run together.
-std::vector<std::uint8_t> german_letters()
-{
-    std::vector<std::uint8_t> out;
-    const QDir dir(QStringLiteral("/usr/share/games/fortunes/de"));
-    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
-        if (name.endsWith(QLatin1String(".dat")) || name.endsWith(QLatin1String(".u8")))
-            continue;
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            QString text = QString::fromUtf8(file.readAll()).toUpper();
-            text.replace(QStringLiteral("Ä"), QStringLiteral("AE"))
-                .replace(QStringLiteral("Ö"), QStringLiteral("OE"))
-                .replace(QStringLiteral("Ü"), QStringLiteral("UE"))
-                .replace(QStringLiteral("ß"), QStringLiteral("SS"));
-            const Letters l = letters_of(text);
-            out.insert(out.end(), l.begin(), l.end());
-        }
-    }
-    return out;
-}
-
-Plugboard random_plugs(std::mt19937_64 &random, int pairs)
-{
-    std::array<int, 26> letters{};
-    for (int i = 0; i < 26; ++i)
-        letters[static_cast<std::size_t>(i)] = i;
-    std::shuffle(letters.begin(), letters.end(), random);
-    Plugboard plugs = no_plugs();
-    for (int p = 0; p < pairs; ++p) {
-        const auto a = static_cast<std::size_t>(letters[static_cast<std::size_t>(2 * p)]);
-        const auto b = static_cast<std::size_t>(letters[static_cast<std::size_t>(2 * p + 1)]);
-        plugs[a] = static_cast<std::uint8_t>(b);
-        plugs[b] = static_cast<std::uint8_t>(a);
-    }
-    return plugs;
-}
 
 double share_right(const QString &found, const std::vector<std::uint8_t> &plain)
 {
@@ -170,15 +135,7 @@ Challenge wartime_challenge(const std::vector<std::uint8_t> &german, std::size_t
     const std::size_t from = random() % (german.size() - letters);
     c.plain.assign(german.begin() + static_cast<std::ptrdiff_t>(from),
                    german.begin() + static_cast<std::ptrdiff_t>(from + letters));
-    const auto orders = wheel_orders(wartime::Model::I);
-    const auto &order = orders[random() % orders.size()];
-    c.key.wheels = {wartime::Wheel::Beta, order[0], order[1], order[2]};
-    for (std::size_t i = 1; i < 4; ++i) {
-        c.key.rings[i] = static_cast<int>(random() % 26);
-        c.key.start[i] = static_cast<int>(random() % 26);
-    }
-    const Plugboard plugs = random_plugs(random, 10);
-    std::copy(plugs.begin(), plugs.end(), c.key.plugboard.begin());
+    c.key = cipherdesk::bench::random_wartime_key(random, 10);
     wartime::Machine machine(c.key);
     c.cipher.resize(letters);
     machine.encipher_letters(c.plain.data(), c.cipher.data(), letters);

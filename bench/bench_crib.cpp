@@ -11,6 +11,7 @@
 #include "analysis/crib.h"
 #include "analysis/statistics.h"
 #include "analysis/wartime_break.h"
+#include "break_challenges.h"
 #include "ciphers/wartime_enigma.h"
 
 #include <QDir>
@@ -25,55 +26,12 @@
 
 using namespace cipherdesk;
 using namespace cipherdesk::analysis;
+using cipherdesk::bench::german_letters;
 
 namespace {
 
 constexpr std::size_t kMessage = 150;
 constexpr std::size_t kCrib = 20;
-
-// The letters of every cookie in the German fortunes, run together.
-std::vector<std::uint8_t> german_letters()
-{
-    std::vector<std::uint8_t> out;
-    const QDir dir(QStringLiteral("/usr/share/games/fortunes/de"));
-    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
-        if (name.endsWith(QLatin1String(".dat")) || name.endsWith(QLatin1String(".u8")))
-            continue;
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            QString text = QString::fromUtf8(file.readAll()).toUpper();
-            text.replace(QStringLiteral("Ä"), QStringLiteral("AE"))
-                .replace(QStringLiteral("Ö"), QStringLiteral("OE"))
-                .replace(QStringLiteral("Ü"), QStringLiteral("UE"))
-                .replace(QStringLiteral("ß"), QStringLiteral("SS"));
-            const Letters l = letters_of(text);
-            out.insert(out.end(), l.begin(), l.end());
-        }
-    }
-    return out;
-}
-
-wartime::Settings random_key(std::mt19937_64 &random)
-{
-    const auto orders = wheel_orders(wartime::Model::I);
-    wartime::Settings key;
-    const auto &order = orders[random() % orders.size()];
-    key.wheels = {wartime::Wheel::Beta, order[0], order[1], order[2]};
-    for (std::size_t i = 1; i < 4; ++i) {
-        key.rings[i] = static_cast<int>(random() % 26);
-        key.start[i] = static_cast<int>(random() % 26);
-    }
-    std::array<std::uint8_t, 26> letters{};
-    for (std::uint8_t i = 0; i < 26; ++i)
-        letters[i] = i;
-    std::shuffle(letters.begin(), letters.end(), random);
-    key.plugboard = wartime::unplugged();
-    for (std::size_t p = 0; p < 10; ++p) {
-        key.plugboard[letters[2 * p]] = letters[2 * p + 1];
-        key.plugboard[letters[2 * p + 1]] = letters[2 * p];
-    }
-    return key;
-}
 
 struct Challenge {
     std::vector<std::uint8_t> plain;
@@ -89,7 +47,7 @@ Challenge make_challenge(const std::vector<std::uint8_t> &german, std::mt19937_6
     const std::size_t from = random() % (german.size() - kMessage);
     c.plain.assign(german.begin() + static_cast<std::ptrdiff_t>(from),
                    german.begin() + static_cast<std::ptrdiff_t>(from + kMessage));
-    const wartime::Settings key = random_key(random);
+    const wartime::Settings key = cipherdesk::bench::random_wartime_key(random, 10);
     c.cipher.resize(kMessage);
     wartime::Machine(key).encipher_letters(c.plain.data(), c.cipher.data(), kMessage);
     c.place = static_cast<int>(random() % (kMessage - kCrib + 1));
@@ -170,7 +128,7 @@ void BM_BombePositionTests(benchmark::State &state)
     std::vector<std::uint8_t> plain(kMessage);
     for (std::size_t i = 0; i < kMessage; ++i)
         plain[i] = german.size() > kMessage ? german[i + 500] : static_cast<std::uint8_t>(i % 26);
-    const wartime::Settings key = random_key(random);
+    const wartime::Settings key = cipherdesk::bench::random_wartime_key(random, 10);
     std::vector<std::uint8_t> cipher(kMessage);
     wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), kMessage);
     const std::vector<std::uint8_t> crib(plain.begin() + 40, plain.begin() + 60);

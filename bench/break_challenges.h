@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the breaking benchmarks make their challenges from: German text the language tables
+// were not made from (the fortunes-de cookies) and random keys.
+
+#include "analysis/plugboard_climb.h"
+#include "analysis/statistics.h"
+#include "analysis/wartime_break.h"
+#include "ciphers/wartime_enigma.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace cipherdesk::bench {
+
+// The letters of every cookie in the German fortunes, run together.
+inline std::vector<std::uint8_t> german_letters()
+{
+    std::vector<std::uint8_t> out;
+    const QDir dir(QStringLiteral("/usr/share/games/fortunes/de"));
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (name.endsWith(QLatin1String(".dat")) || name.endsWith(QLatin1String(".u8")))
+            continue;
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            QString text = QString::fromUtf8(file.readAll()).toUpper();
+            text.replace(QStringLiteral("Ä"), QStringLiteral("AE"))
+                .replace(QStringLiteral("Ö"), QStringLiteral("OE"))
+                .replace(QStringLiteral("Ü"), QStringLiteral("UE"))
+                .replace(QStringLiteral("ß"), QStringLiteral("SS"));
+            const analysis::Letters l = analysis::letters_of(text);
+            out.insert(out.end(), l.begin(), l.end());
+        }
+    }
+    return out;
+}
+
+inline analysis::Plugboard random_plugs(std::mt19937_64 &random, int pairs)
+{
+    std::array<int, 26> letters{};
+    for (int i = 0; i < 26; ++i)
+        letters[static_cast<std::size_t>(i)] = i;
+    std::shuffle(letters.begin(), letters.end(), random);
+    analysis::Plugboard plugs = analysis::no_plugs();
+    for (int p = 0; p < pairs; ++p) {
+        const auto a = static_cast<std::size_t>(letters[static_cast<std::size_t>(2 * p)]);
+        const auto b = static_cast<std::size_t>(letters[static_cast<std::size_t>(2 * p + 1)]);
+        plugs[a] = static_cast<std::uint8_t>(b);
+        plugs[b] = static_cast<std::uint8_t>(a);
+    }
+    return plugs;
+}
+
+// A random Enigma I key: wheel order, rings, start and `pairs` plug pairs.
+inline wartime::Settings random_wartime_key(std::mt19937_64 &random, int pairs)
+{
+    const auto orders = analysis::wheel_orders(wartime::Model::I);
+    wartime::Settings key;
+    const auto &order = orders[random() % orders.size()];
+    key.wheels = {wartime::Wheel::Beta, order[0], order[1], order[2]};
+    for (std::size_t i = 1; i < 4; ++i) {
+        key.rings[i] = static_cast<int>(random() % 26);
+        key.start[i] = static_cast<int>(random() % 26);
+    }
+    const analysis::Plugboard plugs = random_plugs(random, pairs);
+    std::copy(plugs.begin(), plugs.end(), key.plugboard.begin());
+    return key;
+}
+
+}  // namespace cipherdesk::bench
