@@ -21,14 +21,6 @@ std::vector<std::uint8_t> search_part(const std::vector<std::uint8_t> &letters)
                                                    std::min(letters.size(), kSearchLetters))};
 }
 
-QString capitals(const std::vector<std::uint8_t> &letters)
-{
-    QString text(static_cast<qsizetype>(letters.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < letters.size(); ++i)
-        text.data()[i] = QChar(static_cast<char16_t>(u'A' + letters[i]));
-    return text;
-}
-
 // The whole text deciphered by the program's rotor machine with the key found.
 QString rotor_plaintext(const analysis::RotorKey &key, std::uint64_t count_before,
                         const std::vector<std::uint8_t> &letters)
@@ -40,7 +32,7 @@ QString rotor_plaintext(const analysis::RotorKey &key, std::uint64_t count_befor
     const auto skip = static_cast<qsizetype>(count_before % (std::uint64_t{26} * 26 * 26));
     if (skip > 0)
         machine.encipher(QString(skip, QLatin1Char('A')));
-    return machine.encrypt_text(capitals(letters));
+    return machine.encrypt_text(analysis::capitals_of(letters));
 }
 
 }  // namespace
@@ -86,7 +78,7 @@ break_wartime_text(const QString &text, const analysis::WartimeBreakSettings &se
         std::vector<std::uint8_t> plain(letters.value().size());
         wartime::Machine machine(result.key);
         machine.encipher_letters(letters.value().data(), plain.data(), plain.size());
-        result.plaintext = capitals(plain);
+        result.plaintext = analysis::capitals_of(plain);
     }
     return result;
 }

@@ -14,14 +14,6 @@ namespace {
 // score and the completion's tables grow with the text, and a thousand letters is plenty.
 constexpr std::size_t kCribSearchLetters = 1000;
 
-QString capitals(const std::vector<std::uint8_t> &letters)
-{
-    QString text(static_cast<qsizetype>(letters.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < letters.size(); ++i)
-        text.data()[i] = QChar(static_cast<char16_t>(u'A' + letters[i]));
-    return text;
-}
-
 }  // namespace
 
 Result<std::vector<std::uint8_t>, Message> crib_letters(const QString &crib)
@@ -68,8 +60,16 @@ std::optional<Message> crib_refusal(const std::vector<std::uint8_t> &crib,
     return std::nullopt;
 }
 
-Result<CribPreview, Message> preview_crib(const QString &text, const QString &crib,
-                                          std::optional<int> place)
+namespace {
+
+struct CribInputs {
+    std::vector<std::uint8_t> cipher;
+    std::vector<std::uint8_t> crib;
+};
+
+// The text's and the crib's letters, or the message that refuses them.
+Result<CribInputs, Message> read_crib_inputs(const QString &text, const QString &crib,
+                                             std::optional<int> place)
 {
     const auto letters = break_letters(text);
     if (!letters)
@@ -79,7 +79,18 @@ Result<CribPreview, Message> preview_crib(const QString &text, const QString &cr
         return crib_read.error();
     if (const auto refusal = crib_refusal(crib_read.value(), letters.value(), place))
         return *refusal;
-    CribPreview out{letters.value(), crib_read.value(), {}, std::nullopt};
+    return CribInputs{letters.value(), crib_read.value()};
+}
+
+}  // namespace
+
+Result<CribPreview, Message> preview_crib(const QString &text, const QString &crib,
+                                          std::optional<int> place)
+{
+    const auto inputs = read_crib_inputs(text, crib, place);
+    if (!inputs)
+        return inputs.error();
+    CribPreview out{inputs.value().cipher, inputs.value().crib, {}, std::nullopt};
     out.excluded = analysis::excluded_positions(out.crib, out.cipher);
     if (place)
         out.menu = analysis::build_menu(out.crib, out.cipher, *place - 1);
@@ -92,16 +103,11 @@ Result<analysis::CribResult, Message> break_crib_text(const QString &text, const
                                                       analysis::Language language,
                                                       const analysis::SearchRun &run)
 {
-    const auto letters = break_letters(text);
-    if (!letters)
-        return letters.error();
-    const auto crib_read = crib_letters(crib);
-    if (!crib_read)
-        return crib_read.error();
-    const std::vector<std::uint8_t> &all = letters.value();
-    const std::vector<std::uint8_t> &crib_part = crib_read.value();
-    if (const auto refusal = crib_refusal(crib_part, all, place))
-        return *refusal;
+    const auto inputs = read_crib_inputs(text, crib, place);
+    if (!inputs)
+        return inputs.error();
+    const std::vector<std::uint8_t> &all = inputs.value().cipher;
+    const std::vector<std::uint8_t> &crib_part = inputs.value().crib;
     std::size_t searched = std::max(kCribSearchLetters, crib_part.size());
     if (place)
         searched = std::max(searched, static_cast<std::size_t>(*place - 1) + crib_part.size());
@@ -114,7 +120,7 @@ Result<analysis::CribResult, Message> break_crib_text(const QString &text, const
         std::vector<std::uint8_t> plain(all.size());
         wartime::Machine machine(result.best.key);
         machine.encipher_letters(all.data(), plain.data(), plain.size());
-        result.best.plaintext = capitals(plain);
+        result.best.plaintext = analysis::capitals_of(plain);
     }
     return result;
 }

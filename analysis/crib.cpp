@@ -32,14 +32,6 @@ int floor26(int value)
     return value >= 0 ? value / kAlphabet : -((-value + kAlphabet - 1) / kAlphabet);
 }
 
-QString letters_text(const std::uint8_t *letters, std::size_t count)
-{
-    QString text(static_cast<qsizetype>(count), Qt::Uninitialized);
-    for (std::size_t i = 0; i < count; ++i)
-        text.data()[i] = QChar(static_cast<char16_t>(u'A' + letters[i]));
-    return text;
-}
-
 // ---- The menu --------------------------------------------------------------------------
 
 struct Link {
@@ -734,7 +726,7 @@ CompletedKey completed_key(const std::vector<std::uint8_t> &cipher,
     machine.encipher_letters(cipher.data(), plain.data(), plain.size());
     CompletedKey out;
     out.key = key;
-    out.plaintext = letters_text(plain.data(), plain.size());
+    out.plaintext = capitals_of(plain.data(), plain.size());
     out.score = ngram_score(plain.data(), plain.size(), language);
     out.crib_holds =
         std::equal(crib.begin(), crib.end(), plain.begin() + static_cast<std::ptrdiff_t>(position));

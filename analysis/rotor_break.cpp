@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/rotor_break.h"
 
+#include "analysis/statistics.h"
 #include "ciphers/enigma.h"
 
 #include <QStringList>
@@ -28,14 +29,6 @@ constexpr int kChanges = 5;
 // gibberish that scores about 1.5 lower a quadgram.
 constexpr std::int64_t kStandOut = 700;
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
-
-QString letters_text(const std::vector<std::uint8_t> &letters)
-{
-    QString text(static_cast<qsizetype>(letters.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < letters.size(); ++i)
-        text.data()[i] = QChar(static_cast<char16_t>(u'A' + letters[i]));
-    return text;
-}
 
 // The rotor and reflector choices the settings allow, in a fixed order, within the shard,
 // each with its index among all 375 (which seeds its generator).
@@ -315,7 +308,7 @@ SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &ciph
                     for (std::size_t i = 0; i < cipher.size(); ++i)
                         out[i] = choice.key.plugs[choice.tables[i * kLetterCount +
                                                                 choice.key.plugs[cipher[i]]]];
-                    board.offer(choice.key, choice.best, k, letters_text(out));
+                    board.offer(choice.key, choice.best, k, capitals_of(out));
                 }
                 board.add_trials(scorer.trials - before);
                 board.unit_done();

@@ -20,6 +20,14 @@ Letters letters_of(QStringView text)
     return letters;
 }
 
+QString capitals_of(const std::uint8_t *letters, std::size_t count)
+{
+    QString text(static_cast<qsizetype>(count), Qt::Uninitialized);
+    for (std::size_t i = 0; i < count; ++i)
+        text.data()[i] = QChar(static_cast<char16_t>(u'A' + letters[i]));
+    return text;
+}
+
 LetterCounts count_letters(const Letters &letters)
 {
     LetterCounts counts{};

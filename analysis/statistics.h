@@ -21,6 +21,12 @@ using LetterCounts = std::array<std::uint64_t, 26>;
 
 // The letters A to Z and a to z of a text, in order, as 0 to 25.
 Letters letters_of(QStringView text);
+// The other way: letters 0 to 25 as the capitals A to Z.
+QString capitals_of(const std::uint8_t *letters, std::size_t count);
+inline QString capitals_of(const Letters &letters)
+{
+    return capitals_of(letters.data(), letters.size());
+}
 LetterCounts count_letters(const Letters &letters);
 std::uint64_t total(const LetterCounts &counts);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/wartime_break.h"
 
+#include "analysis/statistics.h"
+
 #include <queue>
 
 #include <algorithm>
@@ -352,14 +354,6 @@ void fill_tables(const Rotors &rotors, const wartime::Settings &s, std::vector<s
                   out.size() / kLetterCount, out.data());
 }
 
-QString letters_text(const std::uint8_t *letters, std::size_t count)
-{
-    QString text(static_cast<qsizetype>(count), Qt::Uninitialized);
-    for (std::size_t i = 0; i < count; ++i)
-        text.data()[i] = QChar(static_cast<char16_t>(u'A' + letters[i]));
-    return text;
-}
-
 using Orders = std::vector<std::array<Wheel, 3>>;
 
 // What the first step's threads share.
@@ -615,7 +609,7 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
                      std::vector<std::uint8_t> &out, const Rotors &r) {
         fill_tables(r, c.settings, tables);
         climber.decrypt(tables.data(), c.settings.plugboard, out.data());
-        board.offer(c.settings, c.score, order, letters_text(out.data(), out.size()));
+        board.offer(c.settings, c.score, order, capitals_of(out.data(), out.size()));
     };
     // Step 2: the plugboard of each survivor climbed on.
     run_threads(threads, [&](unsigned thread) {

@@ -38,18 +38,9 @@ using namespace cipherdesk;
 using namespace cipherdesk::analysis;
 using cipherdesk::bench::german_letters;
 using cipherdesk::bench::random_plugs;
+using cipherdesk::bench::share_right;
 
 namespace {
-
-double share_right(const QString &found, const std::vector<std::uint8_t> &plain)
-{
-    if (found.size() != static_cast<qsizetype>(plain.size()))
-        return 0;
-    int same = 0;
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        same += found.at(static_cast<qsizetype>(i)).unicode() - u'A' == plain[i] ? 1 : 0;
-    return static_cast<double>(same) / static_cast<double>(plain.size());
-}
 
 void summary(const char *what, std::vector<double> &times, int broken)
 {

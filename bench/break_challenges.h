@@ -74,4 +74,15 @@ inline wartime::Settings random_wartime_key(std::mt19937_64 &random, int pairs)
     return key;
 }
 
+// The share of a found plaintext's letters that are the challenge's own (0 to 1).
+inline double share_right(const QString &found, const std::vector<std::uint8_t> &plain)
+{
+    if (found.size() != static_cast<qsizetype>(plain.size()))
+        return 0;
+    int same = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        same += found.at(static_cast<qsizetype>(i)).unicode() - u'A' == plain[i] ? 1 : 0;
+    return static_cast<double>(same) / static_cast<double>(plain.size());
+}
+
 }  // namespace cipherdesk::bench
