@@ -103,9 +103,9 @@ private:
     Row reflect_{};
 };
 
-// Climbs a plugboard by the decryption's index of coincidence (as the sum of n(n-1) over the
-// letter counts) or by its letters' log-probabilities in the language (which also knows which
-// letters are common, where the index only sees that some are). A trial change of plugs
+// Climbs a plugboard by its decryption's letters' log-probabilities in the language (which,
+// unlike the index of coincidence, knows which letters are common; climbing by the index
+// first was measured no better and took twice as long). A trial change of plugs
 // rescores only what it touches: the positions whose ciphertext letter is one of the letters
 // changed, one by one, and those whose letter between the plugboard's two passes is, counted
 // together.
@@ -113,7 +113,7 @@ class LetterClimber {
 public:
     LetterClimber(const std::vector<std::uint8_t> &cipher, const LanguageModel &model)
         : cipher_(cipher), logs_(model.letters), plain_(cipher.size()),
-          cipher_positions_(cipher.size()), changes_(cipher.size() + 4)
+          cipher_positions_(cipher.size())
     {
         std::array<std::uint32_t, kLetterCount> next{};
         for (const std::uint8_t l : cipher_)
@@ -129,9 +129,8 @@ public:
     // First-improvement sweeps over every pair of letters in a fixed order until none helps,
     // changing no letter in `fixed`.
     std::int64_t climb(const std::uint8_t *tables, Plugboard &plugs, std::uint32_t fixed,
-                       std::uint64_t &trials, bool letters)
+                       std::uint64_t &trials)
     {
-        by_letters_ = letters;
         tables_ = tables;
         settle(plugs);
         auto free = [&](int letter) { return ((fixed >> letter) & 1U) == 0; };
@@ -193,24 +192,17 @@ private:
     }
 
     // The score with `candidate`, which differs from the settled plugboard only on
-    // `letters`; the counts are left as they were. A position whose ciphertext letter is
-    // not among them changes only if its middle letter is, and then to that letter's new
-    // partner: those move together, counted from the middle × ciphertext letter counts.
-    std::int64_t trial(const Plugboard &candidate, const std::array<int, 4> &letters)
+    // `letters`. A position whose ciphertext letter is not among them changes only if its
+    // middle letter is, and then to that letter's new partner: those move together, counted
+    // from the middle × ciphertext letter counts.
+    std::int64_t trial(const Plugboard &candidate, const std::array<int, 4> &letters) const
     {
         std::uint32_t mask = 0;
         for (const int l : letters)
             mask |= 1U << l;
         std::int64_t sum = sum_;
-        std::size_t changed = 0;
         auto move = [&](std::uint8_t from, std::uint8_t to, std::int32_t n) {
-            if (from == to || n == 0)
-                return;
-            sum += by_letters_ ? std::int64_t{n} * (logs_[to] - logs_[from])
-                               : 2 * std::int64_t{n} * (counts_[to] - counts_[from] + n);
-            counts_[from] -= n;
-            counts_[to] += n;
-            changes_[changed++] = {from, to, n};
+            sum += std::int64_t{n} * (logs_[to] - logs_[from]);
         };
         for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
             const int l = __builtin_ctz(rest);
@@ -224,63 +216,45 @@ private:
                     pairs_[static_cast<std::size_t>(l)][static_cast<std::size_t>(__builtin_ctz(c))];
             move(plugs_[static_cast<std::size_t>(l)], candidate[static_cast<std::size_t>(l)], n);
         }
-        while (changed > 0) {
-            const Change &c = changes_[--changed];
-            counts_[c.from] += c.count;
-            counts_[c.to] -= c.count;
-        }
         return sum;
     }
 
-    // The decryption, its letter counts and the middle × ciphertext letter counts, for the
+    // The decryption, its score and the middle × ciphertext letter counts, for the
     // plugboard now held.
     void settle(const Plugboard &plugs)
     {
         plugs_ = plugs;
-        counts_.fill(0);
         middle_counts_.fill(0);
         for (auto &row : pairs_)
             row.fill(0);
+        sum_ = 0;
         for (std::size_t i = 0; i < cipher_.size(); ++i) {
             const std::uint8_t m = tables_[i * kLetterCount + plugs[cipher_[i]]];
             plain_[i] = plugs[m];
-            ++counts_[plain_[i]];
+            sum_ += logs_[plain_[i]];
             ++middle_counts_[m];
             ++pairs_[m][cipher_[i]];
         }
-        sum_ = 0;
-        for (std::size_t l = 0; l < kLetterCount; ++l)
-            sum_ += by_letters_ ? std::int64_t{logs_[l]} * counts_[l]
-                                : std::int64_t{counts_[l]} * (counts_[l] - 1);
     }
-
-    struct Change {
-        std::uint8_t from = 0;
-        std::uint8_t to = 0;
-        std::int32_t count = 0;
-    };
 
     const std::vector<std::uint8_t> &cipher_;
     const std::array<std::int16_t, kLetterCount> logs_;
-    bool by_letters_ = false;
     const std::uint8_t *tables_ = nullptr;
     Plugboard plugs_{};
     std::vector<std::uint8_t> plain_;
-    std::array<std::int32_t, kLetterCount> counts_{};
     std::int64_t sum_ = 0;
     std::array<std::int32_t, kLetterCount> middle_counts_{};  // by the letter between the passes
     std::array<std::array<std::int32_t, kLetterCount>, kLetterCount> pairs_{};  // middle, cipher
     std::array<std::uint32_t, kLetterCount + 1> cipher_from_{};
     std::vector<std::uint32_t> cipher_positions_;
-    std::vector<Change> changes_;
 };
 
 // A place in the first step's search: a wheel order, the three wheels' offsets and the
-// right ring's phase.
+// right ring tried.
 struct Spot {
     std::uint32_t order = 0;  // into the search's wheel orders
     std::array<std::uint8_t, 3> offsets{};
-    std::uint8_t phase = 0;
+    std::uint8_t right_ring = 0;
 };
 
 // A first-step survivor: its letters' score and plugboard.
@@ -295,7 +269,7 @@ std::uint64_t rank_of(const Spot &s)
     return ((((std::uint64_t{s.order} * 26 + s.offsets[0]) * 26 + s.offsets[1]) * 26 +
              s.offsets[2]) *
             26) +
-           s.phase;
+           s.right_ring;
 }
 
 bool better(const Candidate &a, const Candidate &b)
@@ -309,22 +283,82 @@ struct Worse {
     bool operator()(const Candidate &a, const Candidate &b) const { return better(a, b); }
 };
 
-// The search's shape: whether rings or start are given, the phases tried.
+// The right rings of each pass when the rings are unknown: `first` spread evenly, then
+// passes of as many, each ring as far as can be from those tried before, so that every pass
+// halves the distance from any ring to the nearest tried.
+std::vector<std::vector<int>> ring_passes(int first)
+{
+    std::vector<int> order;
+    std::array<bool, kLetterCount> tried{};
+    for (int k = 0; k < first; ++k) {
+        order.push_back(k * kLetterCount / first);
+        tried[static_cast<std::size_t>(order.back())] = true;
+    }
+    auto distance = [&](int ring) {
+        int nearest = kLetterCount;
+        for (const int t : order)
+            nearest = std::min(nearest, std::min(wrap(ring - t), wrap(t - ring)));
+        return nearest;
+    };
+    while (order.size() < static_cast<std::size_t>(kLetterCount)) {
+        int farthest = -1;
+        for (int ring = 0; ring < kLetterCount; ++ring) {
+            if (!tried[static_cast<std::size_t>(ring)] &&
+                (farthest < 0 || distance(ring) > distance(farthest)))
+                farthest = ring;
+        }
+        tried[static_cast<std::size_t>(farthest)] = true;
+        order.push_back(farthest);
+    }
+    std::vector<std::vector<int>> passes;
+    for (std::size_t k = 0; k < order.size(); k += static_cast<std::size_t>(first)) {
+        const auto end = std::min(order.size(), k + static_cast<std::size_t>(first));
+        passes.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(k),
+                            order.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    return passes;
+}
+
+// The window letter from which a wheel turns the most times before reaching a notch: set
+// there, the middle wheel moves the left one as late as it can.
+int longest_run(Wheel wheel)
+{
+    std::uint32_t notches = 0;
+    for (const char *n = wartime::notches(wheel); *n != '\0'; ++n)
+        notches |= 1U << (*n - 'A');
+    int best = 0;
+    int best_run = -1;
+    for (int window = 0; window < kLetterCount; ++window) {
+        int run = 0;
+        while (run < kLetterCount && ((notches >> wrap(window + run)) & 1U) == 0)
+            ++run;
+        if (run > best_run) {
+            best = window;
+            best_run = run;
+        }
+    }
+    return best;
+}
+
+// The search's shape: whether rings or start are given, the right rings of each pass.
 struct Shape {
     const WartimeBreakSettings &search;
     int offsets_each = 26;  // offsets per wheel searched: 1 with both rings and start given
-    int phases = 1;
+    std::vector<std::vector<int>> passes{{0}};
 
     explicit Shape(const WartimeBreakSettings &s) : search(s)
     {
         if (s.rings && s.start)
             offsets_each = 1;
         if (!s.rings && !s.start)
-            phases = std::clamp(s.phases, 1, kLetterCount);
+            passes = ring_passes(std::clamp(s.phases, 1, kLetterCount));
     }
 
-    // The rings and start of a spot: the offsets with the rings given, the start given or
-    // rings A A and the right ring at the phase.
+    // The rings and start of a spot: the offsets with the rings given, the start given, or
+    // else the right ring tried, the left ring A and the middle ring that keeps the middle
+    // wheel longest from its notch. A wrong guess of when the middle wheel moves the left
+    // one garbles the rest of the text, so the guess is that it does not, which holds for
+    // most messages (the middle wheel turns once in 26 letters, the left once in 676).
     wartime::Settings settings(const std::array<Wheel, 3> &wheels, const Spot &spot) const
     {
         wartime::Settings out;
@@ -339,12 +373,20 @@ struct Shape {
                 ring = (*search.rings)[i];
             else if (search.start)
                 ring = wrap((*search.start)[i] - offset);
+            else if (i == 1)
+                ring = wrap(longest_run(wheels[1]) - offset);
             else if (i == 2)
-                ring = spot.phase * kLetterCount / phases;
+                ring = spot.right_ring;
             out.rings[i + 1] = ring;
             out.start[i + 1] = search.start ? (*search.start)[i] : wrap(offset + ring);
         }
         return out;
+    }
+
+    // The share of the search's spots in one pass.
+    std::size_t spots(std::size_t units, std::size_t pass) const
+    {
+        return units * static_cast<std::size_t>(offsets_each * offsets_each) * passes[pass].size();
     }
 };
 
@@ -368,6 +410,10 @@ struct FirstStep {
     SearchBoard<wartime::Settings> &board;
     double seconds;                // the first step's share of the time
     std::atomic<bool> cut{false};  // set when that share ran out before the step's end
+    std::vector<int> rings;        // the right rings of this pass
+    std::size_t keep = 1;          // spots kept from this pass
+    bool must_begin = true;        // each thread begins a unit even when time is up
+    std::size_t spots_each = 1;    // spots in a unit of this pass
 
     bool out_of_time()
     {
@@ -377,7 +423,8 @@ struct FirstStep {
     }
 };
 
-// One unit: a wheel order and left offset, every middle and right offset and phase.
+// One unit: a wheel order and left offset, every middle and right offset and right ring of
+// the pass.
 void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
                  std::vector<std::uint8_t> &tables,
                  std::priority_queue<Candidate, std::vector<Candidate>, Worse> &heap, bool first)
@@ -385,16 +432,16 @@ void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
     const int each = step.shape.offsets_each;
     const std::uint32_t order = unit / static_cast<std::uint32_t>(each);
     const auto left = static_cast<std::uint8_t>(unit % static_cast<std::uint32_t>(each));
-    const std::size_t keep = std::max<std::size_t>(1, step.shape.search.keep);
+    const std::size_t keep = step.keep;
     std::uint64_t trials = 0;
     for (int middle = 0; middle < each && (first || !step.out_of_time()); ++middle) {
         first = false;
         for (int right = 0; right < each; ++right) {
-            for (int phase = 0; phase < step.shape.phases; ++phase) {
+            for (const int ring : step.rings) {
                 Spot spot{
                     order,
                     {left, static_cast<std::uint8_t>(middle), static_cast<std::uint8_t>(right)},
-                    static_cast<std::uint8_t>(phase)};
+                    static_cast<std::uint8_t>(ring)};
                 if (each == 1) {
                     for (std::size_t i = 0; i < 3; ++i)
                         spot.offsets[i] = static_cast<std::uint8_t>(
@@ -403,8 +450,7 @@ void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
                 const wartime::Settings s = step.shape.settings(step.orders[order], spot);
                 fill_tables(step.rotors[order], s, tables);
                 Candidate c{0, s.plugboard, spot};
-                climber.climb(tables.data(), c.plugs, step.fixed, trials, false);
-                c.score = climber.climb(tables.data(), c.plugs, step.fixed, trials, true);
+                c.score = climber.climb(tables.data(), c.plugs, step.fixed, trials);
                 if (heap.size() < keep) {
                     heap.push(c);
                 } else if (better(c, heap.top())) {
@@ -417,9 +463,8 @@ void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
     step.board.add_trials(trials);
 }
 
-// Step 1: at every spot the plugboard climbed by the index of coincidence, then on by the
-// letters' log-probabilities (without plugs neither tells anything on a short message); the
-// best `keep`, best first.
+// Step 1 of a pass: at every spot the plugboard climbed by the letters' log-probabilities
+// (without plugs they tell nothing on a short message); the best `keep`, best first.
 std::vector<Candidate> first_step(FirstStep &step, unsigned threads)
 {
     std::vector<std::vector<Candidate>> kept(threads);
@@ -428,14 +473,15 @@ std::vector<Candidate> first_step(FirstStep &step, unsigned threads)
         LetterClimber climber(step.cipher, step.model);
         std::vector<std::uint8_t> tables(step.cipher.size() * kLetterCount);
         std::priority_queue<Candidate, std::vector<Candidate>, Worse> heap;
-        // Each thread's first unit is begun even when time is up, so a result always exists.
-        bool first = true;
+        // Each thread's first unit of the first pass is begun even when time is up, so a
+        // result always exists.
+        bool first = step.must_begin;
         for (std::size_t u = next++; u < step.units.size(); u = next++) {
             if (!first && step.out_of_time())
                 break;
             search_unit(step, step.units[u], climber, tables, heap, first);
             first = false;
-            step.board.unit_done();
+            step.board.unit_done(static_cast<double>(step.spots_each));
         }
         for (; !heap.empty(); heap.pop())
             kept[thread].push_back(heap.top());
@@ -444,8 +490,8 @@ std::vector<Candidate> first_step(FirstStep &step, unsigned threads)
     for (const auto &k : kept)
         all.insert(all.end(), k.begin(), k.end());
     std::sort(all.begin(), all.end(), better);
-    if (all.size() > step.shape.search.keep)
-        all.resize(std::max<std::size_t>(1, step.shape.search.keep));
+    if (all.size() > step.keep)
+        all.resize(step.keep);
     return all;
 }
 
@@ -481,29 +527,43 @@ struct Climbed {
 };
 
 // The middle and right rings turned with their start positions (unless either is given), so
-// that their offsets stay and only the turnovers move, scored with the plugs found; the
-// plugboard climbed again on the best and improved.
+// that their offsets stay and only the turnovers move, scored with the plugs held; the best.
+Climbed best_rings(const Climbed &from, const Rotors &rotors, const PlugClimber &climber,
+                   std::vector<std::uint8_t> &tables, bool turn, std::uint64_t &trials)
+{
+    Climbed best = from;
+    const int turns = turn ? kLetterCount : 1;
+    // A key found after the left wheel moved in the text reads only from there: its left and
+    // middle offsets are one more than the key's own. So the offsets one less are tried too,
+    // the middle ring deciding where the left wheel moves.
+    for (int back = 0; back < (turn ? 2 : 1); ++back) {
+        for (int middle = 0; middle < turns; ++middle) {
+            for (int right = 0; right < turns; ++right) {
+                wartime::Settings s = from.settings;
+                s.start[1] = wrap(from.settings.start[1] - back);
+                s.rings[2] = wrap(from.settings.rings[2] + middle);
+                s.rings[3] = wrap(from.settings.rings[3] + right);
+                s.start[2] = wrap(from.settings.start[2] + middle - back);
+                s.start[3] = wrap(from.settings.start[3] + right);
+                fill_tables(rotors, s, tables);
+                const std::int64_t score =
+                    climber.score(tables.data(), s.plugboard, PlugScore::Quadgrams);
+                if (score > best.score)
+                    best = Climbed{s, score};
+            }
+        }
+        trials += static_cast<std::uint64_t>(turns * turns);
+    }
+    return best;
+}
+
+// The rings searched (unless given) with the plugs found, the plugboard climbed again on the
+// best and improved; then, the plugboard being nearer the key's, the rings once more.
 Climbed refine_rings(const Climbed &from, const Rotors &rotors, const PlugClimber &climber,
                      std::vector<std::uint8_t> &tables, std::uint32_t fixed, bool turn,
                      int restarts, std::mt19937_64 &random, std::uint64_t &trials)
 {
-    Climbed best = from;
-    const int turns = turn ? kLetterCount : 1;
-    for (int middle = 0; middle < turns; ++middle) {
-        for (int right = 0; right < turns; ++right) {
-            wartime::Settings s = from.settings;
-            s.rings[2] = wrap(from.settings.rings[2] + middle);
-            s.rings[3] = wrap(from.settings.rings[3] + right);
-            s.start[2] = wrap(from.settings.start[2] + middle);
-            s.start[3] = wrap(from.settings.start[3] + right);
-            fill_tables(rotors, s, tables);
-            const std::int64_t score =
-                climber.score(tables.data(), s.plugboard, PlugScore::Quadgrams);
-            if (score > best.score)
-                best = Climbed{s, score};
-        }
-    }
-    trials += static_cast<std::uint64_t>(turns * turns);
+    Climbed best = best_rings(from, rotors, climber, tables, turn, trials);
     fill_tables(rotors, best.settings, tables);
     PlugClimber::Outcome outcome{best.settings.plugboard, best.score, 0};
     outcome.score = climber.climb_stage(tables.data(), outcome.plugs, fixed, PlugScore::Quadgrams,
@@ -524,6 +584,17 @@ Climbed refine_rings(const Climbed &from, const Rotors &rotors, const PlugClimbe
     trials += outcome.trials;
     best.settings.plugboard = outcome.plugs;
     best.score = outcome.score;
+    if (turn) {
+        const Climbed again = best_rings(best, rotors, climber, tables, turn, trials);
+        if (again.score > best.score) {
+            best = again;
+            fill_tables(rotors, best.settings, tables);
+            Plugboard plugs = best.settings.plugboard;
+            best.score = climber.climb_stage(tables.data(), plugs, fixed, PlugScore::Quadgrams,
+                                             random, trials);
+            best.settings.plugboard = plugs;
+        }
+    }
     return best;
 }
 
@@ -582,6 +653,91 @@ std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std:
     return tables;
 }
 
+namespace {
+
+// A quadgram score a letter (thousandths of a base-10 log) that German text reaches and the
+// best plugboard of a wrong key does not (measured on 150 and 250 letters: German -6,400 at
+// worst, -5,000 typically; wrong keys climbed -6,700 at best): later passes are not needed.
+constexpr std::int64_t kReadable = -6000;
+
+// The progress counts spots of the first step; a survivor's climb costs about as much as 8
+// of them, a refinement as 400.
+constexpr double kClimbWork = 8;
+constexpr double kRefineWork = 400;
+
+// Steps 2 and 3 on one pass's survivors, offering what they find to the board.
+struct LaterSteps {
+    const std::vector<std::uint8_t> &cipher;
+    const WartimeBreakSettings &settings;
+    const Orders &orders;
+    const std::vector<Rotors> &rotors;
+    const Shape &shape;
+    const PlugClimber &climber;
+    std::uint32_t fixed;
+    SearchBoard<wartime::Settings> &board;
+    unsigned threads;
+    std::uint64_t seed;
+
+    void offer(const Climbed &c, std::size_t order, std::vector<std::uint8_t> &tables,
+               std::vector<std::uint8_t> &out, const Rotors &r)
+    {
+        fill_tables(r, c.settings, tables);
+        climber.decrypt(tables.data(), c.settings.plugboard, out.data());
+        board.offer(c.settings, c.score, order, capitals_of(out.data(), out.size()));
+    }
+
+    // `order`: where this pass's offers begin in the board's order of ties.
+    void run(const std::vector<Candidate> &kept, std::size_t pass, std::size_t order)
+    {
+        std::vector<std::optional<Climbed>> climbed(kept.size());
+        // Step 2: the plugboard of each survivor climbed on.
+        run_threads(threads, [&](unsigned thread) {
+            std::mt19937_64 random = thread_random(seed, thread + 2 * threads * pass);
+            std::vector<std::uint8_t> out(cipher.size());
+            std::vector<std::uint8_t> tables(cipher.size() * kLetterCount);
+            // The first survivor is climbed even when time is up, so a result always exists.
+            for (std::size_t k = thread; k < kept.size() && (k == 0 || !board.stopping());
+                 k += threads) {
+                const Rotors &r = rotors[kept[k].spot.order];
+                std::uint64_t trials = 0;
+                climbed[k] = climb_survivor(
+                    kept[k], shape.settings(orders[kept[k].spot.order], kept[k].spot), r, climber,
+                    tables, fixed, random, trials);
+                board.add_trials(trials);
+                offer(*climbed[k], order + k, tables, out, r);
+                board.unit_done(kClimbWork);
+            }
+        });
+        // Step 3: the rings of the best climbed.
+        std::vector<std::size_t> ranked;
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (climbed[k])
+                ranked.push_back(k);
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [&](std::size_t a, std::size_t b) {
+            return climbed[a]->score > climbed[b]->score;
+        });
+        const std::size_t refined = std::min(settings.refine, ranked.size());
+        run_threads(threads, [&](unsigned thread) {
+            std::mt19937_64 random = thread_random(seed, thread + threads * (2 * pass + 1));
+            std::vector<std::uint8_t> out(cipher.size());
+            std::vector<std::uint8_t> tables(cipher.size() * kLetterCount);
+            for (std::size_t r = thread; r < refined && !board.stopping(); r += threads) {
+                std::uint64_t trials = 0;
+                const Rotors &wheels = rotors[kept[ranked[r]].spot.order];
+                const Climbed better_rings = refine_rings(
+                    *climbed[ranked[r]], wheels, climber, tables, fixed,
+                    !settings.rings && !settings.start, settings.restarts, random, trials);
+                board.add_trials(trials);
+                offer(better_rings, order + kept.size() + r, tables, out, wheels);
+                board.unit_done(kRefineWork);
+            }
+        });
+    }
+};
+
+}  // namespace
+
 SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &cipher,
                                               const WartimeBreakSettings &settings,
                                               const LanguageModel &model, const SearchRun &run)
@@ -595,67 +751,55 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     const Shape shape(settings);
     const unsigned threads = std::max(1U, run.threads);
     const std::vector<std::uint32_t> units = shard_units(orders.size(), shape, run.shard);
-    const std::size_t refine = settings.refine;
-    SearchBoard<wartime::Settings> board(run, units.size() + settings.keep + refine);
+    // As many survivors as suit the pass's size: a small search keeps fewer.
+    auto keep_of = [&](std::size_t pass) {
+        return std::max<std::size_t>(
+            1, std::min(settings.keep,
+                        std::max(settings.refine, shape.spots(units.size(), pass) / 150)));
+    };
+    double work = 0;
+    for (std::size_t pass = 0; pass < shape.passes.size(); ++pass)
+        work += static_cast<double>(shape.spots(units.size(), pass)) +
+                kClimbWork * static_cast<double>(keep_of(pass)) +
+                kRefineWork * static_cast<double>(settings.refine);
+    SearchBoard<wartime::Settings> board(run, static_cast<std::size_t>(work));
     const PlugClimber climber(model, cipher);
     const std::uint32_t fixed = fixed_letters(settings);
-    // The later steps take a minute or so on a few thousand survivors: a tenth of the time
-    // is kept for them.
-    FirstStep step{cipher, model, orders, rotors, shape, fixed, units, board, 0.9 * run.seconds};
-    const std::vector<Candidate> kept =
-        units.empty() ? std::vector<Candidate>{} : first_step(step, threads);
-    std::vector<Climbed> climbed(kept.size());
-    auto offer = [&](const Climbed &c, std::size_t order, std::vector<std::uint8_t> &tables,
-                     std::vector<std::uint8_t> &out, const Rotors &r) {
-        fill_tables(r, c.settings, tables);
-        climber.decrypt(tables.data(), c.settings.plugboard, out.data());
-        board.offer(c.settings, c.score, order, capitals_of(out.data(), out.size()));
+    // The later steps take half a minute or so on 20,000 survivors: a tenth of the time is
+    // kept for them.
+    FirstStep step{
+        cipher, model,           orders, rotors, shape, fixed, units, board, 0.9 * run.seconds,
+        false,  shape.passes[0], 1,      true,   1};
+    LaterSteps later{cipher,  settings, orders, rotors,  shape,
+                     climber, fixed,    board,  threads, run.seed};
+    const auto readable = [&] {
+        const auto best = board.best();
+        return best.found && cipher.size() > 3 &&
+               best.score >= kReadable * static_cast<std::int64_t>(cipher.size() - 3);
     };
-    // Step 2: the plugboard of each survivor climbed on.
-    run_threads(threads, [&](unsigned thread) {
-        std::mt19937_64 random = thread_random(run.seed, thread);
-        std::vector<std::uint8_t> out(cipher.size());
-        std::vector<std::uint8_t> tables(cipher.size() * kLetterCount);
-        // The first survivor is climbed even when time is up, so a result always exists.
-        for (std::size_t k = thread; k < kept.size() && (k == 0 || !board.stopping());
-             k += threads) {
-            const Rotors &r = rotors[kept[k].spot.order];
-            std::uint64_t trials = 0;
-            climbed[k] =
-                climb_survivor(kept[k], shape.settings(orders[kept[k].spot.order], kept[k].spot), r,
-                               climber, tables, fixed, random, trials);
-            board.add_trials(trials);
-            offer(climbed[k], k, tables, out, r);
-            board.unit_done();
+    // Pass after pass of right rings, until one reads as the language or the time is up.
+    bool passes_done = true;
+    std::size_t order = 0;
+    for (std::size_t pass = 0; pass < shape.passes.size(); ++pass) {
+        if (pass > 0 && (readable() || step.out_of_time())) {
+            passes_done = readable();
+            break;
         }
-    });
-    // Step 3: the rings of the best.
-    std::vector<std::size_t> ranked;
-    for (std::size_t k = 0; k < kept.size(); ++k)
-        ranked.push_back(k);
-    std::stable_sort(ranked.begin(), ranked.end(), [&](std::size_t a, std::size_t b) {
-        return climbed[a].score > climbed[b].score;
-    });
-    const std::size_t refined = std::min(refine, ranked.size());
-    run_threads(threads, [&](unsigned thread) {
-        std::mt19937_64 random = thread_random(run.seed, thread + threads);
-        std::vector<std::uint8_t> out(cipher.size());
-        std::vector<std::uint8_t> tables(cipher.size() * kLetterCount);
-        for (std::size_t r = thread; r < refined && !board.stopping(); r += threads) {
-            std::uint64_t trials = 0;
-            const Rotors &wheels = rotors[kept[ranked[r]].spot.order];
-            const Climbed better_rings =
-                refine_rings(climbed[ranked[r]], wheels, climber, tables, fixed,
-                             !settings.rings && !settings.start, settings.restarts, random, trials);
-            board.add_trials(trials);
-            offer(better_rings, kept.size() + r, tables, out, wheels);
-            board.unit_done();
-        }
-    });
+        step.rings = shape.passes[pass];
+        step.keep = keep_of(pass);
+        step.must_begin = pass == 0;
+        step.spots_each = shape.spots(1, pass);
+        const std::vector<Candidate> kept =
+            units.empty() ? std::vector<Candidate>{} : first_step(step, threads);
+        later.run(kept, pass, order);
+        order += kept.size() + settings.refine;
+        if (step.cut.load())
+            passes_done = false;
+    }
     const auto best = board.best();
     return SearchResult<wartime::Settings>{best.key,        best.plaintext,
                                            best.score,      board.trials(),
-                                           board.seconds(), !board.stopped() && !step.cut.load(),
+                                           board.seconds(), !board.stopped() && passes_done,
                                            best.found};
 }
 

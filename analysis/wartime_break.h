@@ -3,17 +3,21 @@
 // Breaking the wartime Enigma I or M3 (ciphers/wartime_enigma.h) from its ciphertext alone.
 // Only the wheels' offsets (window letter minus ring) decide the wiring a letter meets; the
 // rings decide when the next wheel steps, which matters about once in 26 letters for the
-// middle wheel and rarely for the left one. So the search runs:
-//   1. for each wheel order, every offset of the three wheels with the right ring at a few
-//      phases (a phase k letters off garbles only k letters in 26), the plugboard
-//      hill-climbed by the decryption's index of coincidence and then by its letters'
-//      log-probabilities, both scored incrementally on the machine's permutations at each of
-//      the text's positions (composed from the wirings); the best few thousand kept;
+// middle wheel and rarely for the left one. So the search runs in passes, each trying a few
+// right rings (a right ring k off moves the middle wheel k letters early or late, and so
+// garbles k letters in 26):
+//   1. for each wheel order, every offset of the three wheels with the pass's right rings
+//      and the middle ring that keeps the left wheel still, the plugboard hill-climbed by
+//      its letters' log-probabilities, scored incrementally on the machine's permutations
+//      at each of the text's positions (composed from the wirings); the best kept;
 //   2. the plugboard of each climbed on by quadgrams, and climbed afresh by bigrams then
 //      quadgrams, the better kept;
 //   3. on the best of those, the middle and right rings searched exactly (their offsets
-//      kept), and the plugboard improved by random changes climbed again, and from fresh
-//      starts.
+//      kept, or the left and middle ones less one for a key whose left wheel moved early in
+//      the text), and the plugboard improved by random changes climbed again, and from
+//      fresh starts.
+// Each pass halves the greatest distance from any right ring to one tried; the passes go on
+// until a plaintext reads as the language or the time is up.
 // A setting given fixes its part of the search: the wheel order, the reflector, the plugs'
 // letters; with a start or rings given, the offsets searched fix the rest exactly.
 
@@ -37,8 +41,8 @@ struct WartimeBreakSettings {
     std::optional<std::array<int, 3>> rings;
     std::optional<std::array<int, 3>> start;
     std::optional<Plugboard> plugs;  // these pairs stay; the other letters are searched
-    int phases = 3;                  // right ring phases tried in step 1 (rings unknown)
-    std::size_t keep = 2000;         // positions kept from the first step
+    int phases = 3;                  // right rings tried in each pass (rings unknown)
+    std::size_t keep = 20000;        // spots kept from each pass's first step, at most
     std::size_t refine = 100;        // candidates whose rings are refined
     int restarts = 2;                // fresh plugboard climbs on each refined candidate
 };

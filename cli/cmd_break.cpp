@@ -387,16 +387,18 @@ int break_wartime(Invocation &call, const QStringList &texts)
     int status = kSuccess;
     const QString space =
         QStringLiteral("the Enigma %1: %2, every offset of the three wheels (%3), at each the "
-                       "plugboard hill-climbed by the index of coincidence and then the "
-                       "letters' log-probabilities, the best %4 climbed on by quadgrams and "
-                       "afresh by bigrams, then the middle and right rings of the best %5 "
-                       "searched with their offsets kept and the plugboard improved")
+                       "plugboard hill-climbed by the letters' log-probabilities, the best %4 of "
+                       "each pass climbed on by quadgrams and afresh by bigrams, then the "
+                       "middle and right rings of the best %5 searched with their offsets kept "
+                       "and the plugboard improved")
             .arg(wartime::model_name(settings.model),
                  settings.wheels ? QStringLiteral("the wheel order given")
                                  : QStringLiteral("every wheel order"),
                  settings.rings || settings.start
                      ? QStringLiteral("the rings or start given")
-                     : QStringLiteral("rings A A and the right ring at %1 phases")
+                     : QStringLiteral("in passes of %1 right rings until the plaintext reads "
+                                      "as the language, the middle ring keeping the left "
+                                      "wheel still")
                            .arg(settings.phases))
             .arg(settings.keep)
             .arg(settings.refine);

@@ -259,6 +259,36 @@ TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
               QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"));
 }
 
+TEST(WartimeBreak, AKeyWhoseLeftWheelMovesNearTheStart)
+{
+    // Start Z I W: the right wheel's notch turns the middle one to its own notch (J) at the
+    // fourth letter, and at the fifth the middle wheel turns itself and the left one (Z to
+    // A). The first step reads the text after that move, from the left wheel at A, which
+    // the refinement must step back from to read the first letters too. The search covers a
+    // 26th of the offsets: those with the left wheel at A.
+    const wartime::Settings key =
+        wartime::read_settings(wartime::Model::I, QStringLiteral("II IV V"), QStringLiteral("B"),
+                               QStringLiteral("01 01 01"), QStringLiteral("ZIW"),
+                               QStringLiteral("AQ BW CE DR FT GZ HU IJ KO LP"))
+            .value();
+    wartime::Machine machine(key);
+    const QString plain = letters_only(kGerman);
+    const QString cipher = machine.encipher(plain);
+    WartimeBreakSettings settings;
+    settings.wheels = std::array<wartime::Wheel, 3>{key.wheels[1], key.wheels[2], key.wheels[3]};
+    settings.keep = 20;
+    settings.refine = 5;
+    SearchRun run = small_run();
+    run.shard = Shard{1, 26};
+    const auto found =
+        break_wartime(letters(cipher), settings, language_model(Language::GermanWartime), run);
+    ASSERT_TRUE(found.found);
+    EXPECT_TRUE(found.complete);
+    EXPECT_EQ(found.plaintext, plain);
+    wartime::Machine check(found.key);
+    EXPECT_EQ(check.encipher(plain), cipher);
+}
+
 QStringList break_args(std::initializer_list<const char *> extra)
 {
     QStringList args{QStringLiteral("enigma"), QStringLiteral("break")};
