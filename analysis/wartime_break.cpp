@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 
 namespace cipherdesk::analysis {
 
@@ -112,8 +113,7 @@ private:
 class LetterClimber {
 public:
     LetterClimber(const std::vector<std::uint8_t> &cipher, const LanguageModel &model)
-        : cipher_(cipher), logs_(model.letters), plain_(cipher.size()),
-          cipher_positions_(cipher.size())
+        : cipher_(cipher), logs_(model.letters), cipher_positions_(cipher.size())
     {
         std::array<std::uint32_t, kLetterCount> next{};
         for (const std::uint8_t l : cipher_)
@@ -122,8 +122,9 @@ public:
             cipher_from_[l + 1] += cipher_from_[l];
             next[l] = cipher_from_[l];
         }
+        // Each position's row in the tables, grouped by its ciphertext letter.
         for (std::uint32_t i = 0; i < cipher_.size(); ++i)
-            cipher_positions_[next[cipher_[i]]++] = i;
+            cipher_positions_[next[cipher_[i]]++] = i * kLetterCount;
     }
 
     // First-improvement sweeps over every pair of letters in a fixed order until none helps,
@@ -184,11 +185,56 @@ private:
 
     bool accept(Plugboard &plugs, const Plugboard &candidate, const std::array<int, 4> &letters)
     {
-        if (trial(candidate, letters) <= sum_)
+        const std::int64_t score = trial(candidate, letters);
+        if (score <= sum_)
             return false;
+        apply(candidate, letters, score);
         plugs = candidate;
-        settle(plugs);
+        assert(sum_ == whole_score());  // the shortcuts score as the whole decryption does
         return true;
+    }
+
+    // Holds `candidate` as the settled plugboard, updating only what its change touches: the
+    // positions enciphered from a changed letter, and the sums of those whose middle letter
+    // changed partner.
+    void apply(const Plugboard &candidate, const std::array<int, 4> &letters, std::int64_t score)
+    {
+        std::uint32_t mask = 0;
+        for (const int l : letters)
+            mask |= 1U << l;
+        for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
+            const auto m = static_cast<std::size_t>(__builtin_ctz(rest));
+            const int change = logs_[candidate[m]] - logs_[plugs_[m]];
+            for (std::size_t c = 0; change != 0 && c < kLetterCount; ++c) {
+                if (((mask >> c) & 1U) == 0)
+                    by_cipher_[c] += std::int64_t{change} * pairs_[m][c];
+            }
+        }
+        for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
+            const auto c = static_cast<std::size_t>(__builtin_ctz(rest));
+            by_cipher_[c] = 0;
+            for (std::uint32_t k = cipher_from_[c]; k < cipher_from_[c + 1]; ++k) {
+                const std::uint8_t *row = tables_ + cipher_positions_[k];
+                const std::uint8_t before = row[plugs_[c]];
+                const std::uint8_t after = row[candidate[c]];
+                --pairs_[before][c];
+                --middle_counts_[before];
+                ++pairs_[after][c];
+                ++middle_counts_[after];
+                by_cipher_[c] += logs_[candidate[after]];
+            }
+        }
+        plugs_ = candidate;
+        sum_ = score;
+    }
+
+    // The settled plugboard's score from the whole decryption.
+    std::int64_t whole_score() const
+    {
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < cipher_.size(); ++i)
+            sum += logs_[plugs_[tables_[i * kLetterCount + plugs_[cipher_[i]]]]];
+        return sum;
     }
 
     // The score with `candidate`, which differs from the settled plugboard only on
@@ -206,10 +252,12 @@ private:
         };
         for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
             const int l = __builtin_ctz(rest);
-            for (std::uint32_t k = cipher_from_[l]; k < cipher_from_[l + 1]; ++k) {
-                const std::uint32_t i = cipher_positions_[k];
-                move(plain_[i], candidate[tables_[i * kLetterCount + candidate[cipher_[i]]]], 1);
-            }
+            // The positions enciphered from l: their new letters summed, less their old.
+            const std::uint8_t in = candidate[static_cast<std::size_t>(l)];
+            std::int64_t now = 0;
+            for (std::uint32_t k = cipher_from_[l]; k < cipher_from_[l + 1]; ++k)
+                now += logs_[candidate[tables_[cipher_positions_[k] + in]]];
+            sum += now - by_cipher_[static_cast<std::size_t>(l)];
             std::int32_t n = middle_counts_[static_cast<std::size_t>(l)];
             for (std::uint32_t c = mask; c != 0; c &= c - 1)
                 n -=
@@ -228,10 +276,12 @@ private:
         for (auto &row : pairs_)
             row.fill(0);
         sum_ = 0;
+        by_cipher_.fill(0);
         for (std::size_t i = 0; i < cipher_.size(); ++i) {
             const std::uint8_t m = tables_[i * kLetterCount + plugs[cipher_[i]]];
-            plain_[i] = plugs[m];
-            sum_ += logs_[plain_[i]];
+            const std::int16_t log = logs_[plugs[m]];
+            sum_ += log;
+            by_cipher_[cipher_[i]] += log;
             ++middle_counts_[m];
             ++pairs_[m][cipher_[i]];
         }
@@ -241,8 +291,8 @@ private:
     const std::array<std::int16_t, kLetterCount> logs_;
     const std::uint8_t *tables_ = nullptr;
     Plugboard plugs_{};
-    std::vector<std::uint8_t> plain_;
     std::int64_t sum_ = 0;
+    std::array<std::int64_t, kLetterCount> by_cipher_{};      // the score by ciphertext letter
     std::array<std::int32_t, kLetterCount> middle_counts_{};  // by the letter between the passes
     std::array<std::array<std::int32_t, kLetterCount>, kLetterCount> pairs_{};  // middle, cipher
     std::array<std::uint32_t, kLetterCount + 1> cipher_from_{};
@@ -659,6 +709,7 @@ namespace {
 // best plugboard of a wrong key does not (measured on 150 and 250 letters: German -6,400 at
 // worst, -5,000 typically; wrong keys climbed -6,700 at best): later passes are not needed.
 constexpr std::int64_t kReadable = -6000;
+constexpr std::size_t kFirstStepLetters = 200;
 
 // The progress counts spots of the first step; a survivor's climb costs about as much as 8
 // of them, a refinement as 400.
@@ -767,9 +818,14 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     const std::uint32_t fixed = fixed_letters(settings);
     // The later steps take half a minute or so on 20,000 survivors: a tenth of the time is
     // kept for them.
+    // The first step reads at most 200 letters: enough to rank the spots, and its time grows
+    // with the letters; the later steps read them all.
+    const std::vector<std::uint8_t> head(
+        cipher.begin(),
+        cipher.begin() + static_cast<std::ptrdiff_t>(std::min(cipher.size(), kFirstStepLetters)));
     FirstStep step{
-        cipher, model,           orders, rotors, shape, fixed, units, board, 0.9 * run.seconds,
-        false,  shape.passes[0], 1,      true,   1};
+        head,  model,           orders, rotors, shape, fixed, units, board, 0.9 * run.seconds,
+        false, shape.passes[0], 1,      true,   1};
     LaterSteps later{cipher,  settings, orders, rotors,  shape,
                      climber, fixed,    board,  threads, run.seed};
     const auto readable = [&] {

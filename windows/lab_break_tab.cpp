@@ -290,13 +290,13 @@ QWidget *BreakTab::make_outcome()
     plaintext_box->setReadOnly(true);
     plaintext_box->setTabChangesFocus(true);
     plaintext_box->setAccessibleName(QStringLiteral("Best plaintext"));
-    // The wartime search's first step ranks positions by the letters' coincidence alone, so
+    // The wartime search's first step ranks positions by their letters' frequencies alone, so
     // for a while there is no scored key to show.
     key_box->setPlaceholderText(QStringLiteral("none yet"));
     plaintext_box->setPlaceholderText(
         QStringLiteral("The best plaintext so far shows here as the score climbs. The wartime "
-                       "search first ranks every start position by how its letters coincide, "
-                       "which takes a while; its best keys are then scored and climbed."));
+                       "search first ranks every start position by how common its letters "
+                       "are, which takes a while; its best keys are then scored and climbed."));
     chart = new ScoreChart;
     auto *left = new QVBoxLayout;
     left->addWidget(buddy_label(QStringLiteral("Plainte&xt:"), plaintext_box));
