@@ -9,8 +9,9 @@
 //     each within BREAK_SECONDS (default 600) on 2 threads: success (95% of letters or
 //     more), median and worst times.
 // BREAK_SAMPLES sets the number of challenges of each kind (default 10); BREAK_ONLY=rotor or
-// wartime runs one kind, and BREAK_ONLY=wartime-order the wartime challenges of 150 letters
-// with their wheel order given (a quick check); BREAK_LANG=de-wartime or en scores our
+// wartime runs one kind (BREAK_LETTERS=150 or 250 one length of the wartime challenges), and
+// BREAK_ONLY=wartime-order the wartime challenges of 150 letters with their wheel order given
+// (a quick check); BREAK_LANG=de-wartime or en scores our
 // machine's German texts by another table than de.
 
 #include "analysis/plugboard_climb.h"
@@ -136,13 +137,15 @@ Challenge wartime_challenge(const std::vector<std::uint8_t> &german, std::size_t
 // Enigma I challenges of `letters` letters, broken on 2 threads within BREAK_SECONDS each
 // (default 600), from the ciphertext alone or with the wheel order given.
 void wartime_challenges(const std::vector<std::uint8_t> &german, std::size_t letters,
-                        bool order_given, std::mt19937_64 &random)
+                        bool order_given, std::mt19937_64 &random, bool run_them = true)
 {
     std::vector<double> times;
     int broken = 0;
     const double seconds = env_number("BREAK_SECONDS", 600);
     for (int n = 0; n < samples(); ++n) {
         const Challenge c = wartime_challenge(german, letters, random);
+        if (!run_them)
+            continue;
         WartimeBreakSettings settings;
         if (order_given)
             settings.wheels =
@@ -160,6 +163,8 @@ void wartime_challenges(const std::vector<std::uint8_t> &german, std::size_t let
                     right ? "broken" : "not broken", found.seconds);
         std::fflush(stdout);
     }
+    if (!run_them)
+        return;
     char what[160];
     std::snprintf(what, sizeof what,
                   "Enigma I, %s, %zu letters, 10 plugs, 2 threads, %.0f s at most",
@@ -231,8 +236,12 @@ int main(int argc, char **argv)
         if (only.empty() || only == "rotor")
             rotor_challenges(german, random);
         if (only.empty() || only == "wartime") {
+            // BREAK_LETTERS=150 or 250 runs one length (the random challenges of the other
+            // length are still drawn, so that each length's challenges stay the same).
+            const double length = env_number("BREAK_LETTERS", 0);
             for (const std::size_t letters : {std::size_t{150}, std::size_t{250}})
-                wartime_challenges(german, letters, false, random);
+                wartime_challenges(german, letters, false, random,
+                                   length == 0 || length == static_cast<double>(letters));
         }
         if (only == "wartime-order")
             wartime_challenges(german, 150, true, random);

@@ -259,6 +259,30 @@ TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
               QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"));
 }
 
+TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderGiven)
+{
+    // Rings, start and plugs unknown; the right ring (L) is three letters from the first
+    // pass's A, I and R, so the passes go on until one finds it. A thirteenth of the
+    // offsets (the shard holding the left wheel's), the best 10 of each pass climbed on.
+    WartimeBreakSettings settings;
+    settings.wheels =
+        std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::V};
+    settings.keep = 10;
+    settings.refine = 10;
+    SearchRun run = small_run();
+    run.shard = Shard{1, 13};
+    const auto found =
+        break_wartime(letters(k1941Cipher), settings, language_model(Language::GermanWartime), run);
+    ASSERT_TRUE(found.found);
+    EXPECT_TRUE(found.complete);
+    EXPECT_EQ(found.plaintext, letters_only(k1941Plain));
+    EXPECT_EQ(actions::plugs_text(found.key.plugboard),
+              QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"));
+    // The offsets are the key sheet's (rings 02 21 12, start BLA): the right ring is found.
+    EXPECT_EQ(wartime::Machine(found.key).encipher(k1941Plain.split(' ').join(QString())),
+              letters_only(k1941Cipher));
+}
+
 TEST(WartimeBreak, AKeyWhoseLeftWheelMovesNearTheStart)
 {
     // Start Z I W: the right wheel's notch turns the middle one to its own notch (J) at the
