@@ -193,7 +193,7 @@ BENCHMARK(BM_TrialDecryption);
 // The first step's rate: offsets searched a second on one thread, each with its tables
 // composed and its plugboard climbed by the letter statistics (150 letters; the 676 offsets
 // of a 26th of the wheel order's, the rings given, the best one kept and nothing refined).
-// Ciphertext only, an Enigma I search has 60 x 26^3 x 3 of them.
+// Ciphertext only, each pass of an Enigma I search has 60 x 26^3 x 3 of them.
 void BM_FirstStepOffsets(benchmark::State &state)
 {
     std::mt19937_64 random(3);

@@ -7,7 +7,9 @@
 # followed by output lines must print exactly those lines (trailing spaces aside, since
 # editors strip them). Only commands that run cipherdesk-cli are examples. The examples
 # of one README share a scratch folder as their working directory, so a later example
-# can use a file that an earlier one wrote.
+# can use a file that an earlier one wrote. An example whose search is given more than the
+# two minutes an example may take here (`--seconds` above 120, such as a message broken
+# from its ciphertext alone) is listed as not run, unless README_LONG_EXAMPLES=1.
 #   script_readme_examples.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source_dir="$1"
@@ -29,9 +31,19 @@ finish_example() {
   [ -n "$command" ] || return 0
   if [[ "$command" == *cipherdesk-cli* ]]; then
     examples=$((examples + 1))
+    if [[ "$command" =~ --seconds\ ([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -gt 120 ] &&
+      [ "${README_LONG_EXAMPLES:-0}" != 1 ]; then
+      echo "not run (a search of ${BASH_REMATCH[1]} s; README_LONG_EXAMPLES=1 runs it): ${command%%$'\n'*}"
+      command=""
+      expected=()
+      collecting=0
+      return 0
+    fi
     local actual status
     # A stuck example fails after two minutes (exit 124) instead of holding up the suite.
-    actual="$(cd "$tmp" && timeout 120 bash -o pipefail -c "$command" 2>"$tmp/.stderr")"
+    local limit=120
+    [ "${README_LONG_EXAMPLES:-0}" = 1 ] && limit=3600
+    actual="$(cd "$tmp" && timeout "$limit" bash -o pipefail -c "$command" 2>"$tmp/.stderr")"
     status=$?
     if [ $status -ne 0 ]; then
       echo "FAIL (exit $status): $command" >&2

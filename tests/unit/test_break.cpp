@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace cipherdesk;
 using namespace cipherdesk::analysis;
 using cipherdesk::testing::CliResult;
@@ -236,21 +238,27 @@ TEST(WartimeBreak, TheMessageOf1941FromItsRotorSettings)
     EXPECT_TRUE(r.err.contains("--plugs \"AV BS CG DL FU HZ IN KM OW RX\"")) << r.err.toStdString();
 }
 
-TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
+// The 1941 message searched with its wheel order given, over a thirteenth of the offsets
+// (the shard holding the left wheel's, 0 as start B less ring 02), the best 10 of each pass
+// climbed on and refined.
+SearchResult<wartime::Settings> break_1941(std::optional<std::array<int, 3>> rings)
 {
-    // Start and plugs unknown. A thirteenth of the offsets (the shard holding the left
-    // wheel's, 0 here as start B less ring 02) keeps it small: 1,352 offsets, the best 10
-    // refined.
     WartimeBreakSettings settings;
     settings.wheels =
         std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::V};
-    settings.rings = std::array<int, 3>{1, 20, 11};
+    settings.rings = rings;
     settings.keep = 10;
     settings.refine = 10;
     SearchRun run = small_run();
     run.shard = Shard{1, 13};
-    const auto found =
-        break_wartime(letters(k1941Cipher), settings, language_model(Language::GermanWartime), run);
+    return break_wartime(letters(k1941Cipher), settings, language_model(Language::GermanWartime),
+                         run);
+}
+
+TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
+{
+    // Start and plugs unknown: 1,352 offsets.
+    const auto found = break_1941(std::array<int, 3>{1, 20, 11});
     ASSERT_TRUE(found.found);
     EXPECT_TRUE(found.complete);
     EXPECT_EQ(found.plaintext, letters_only(k1941Plain));
@@ -261,25 +269,17 @@ TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
 
 TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderGiven)
 {
-    // Rings, start and plugs unknown; the right ring (L) is three letters from the first
-    // pass's A, I and R, so the passes go on until one finds it. A thirteenth of the
-    // offsets (the shard holding the left wheel's), the best 10 of each pass climbed on.
-    WartimeBreakSettings settings;
-    settings.wheels =
-        std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::V};
-    settings.keep = 10;
-    settings.refine = 10;
-    SearchRun run = small_run();
-    run.shard = Shard{1, 13};
-    const auto found =
-        break_wartime(letters(k1941Cipher), settings, language_model(Language::GermanWartime), run);
+    // Rings, start and plugs unknown. The right ring (L) is three letters from the first
+    // pass's A, I and R, so the passes go on until one finds it.
+    const auto found = break_1941(std::nullopt);
     ASSERT_TRUE(found.found);
     EXPECT_TRUE(found.complete);
     EXPECT_EQ(found.plaintext, letters_only(k1941Plain));
     EXPECT_EQ(actions::plugs_text(found.key.plugboard),
               QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"));
-    // The offsets are the key sheet's (rings 02 21 12, start BLA): the right ring is found.
-    EXPECT_EQ(wartime::Machine(found.key).encipher(k1941Plain.split(' ').join(QString())),
+    // The key enciphers the message back: the offsets are the key sheet's (rings 02 21 12,
+    // start BLA), the right ring among them.
+    EXPECT_EQ(wartime::Machine(found.key).encipher(letters_only(k1941Plain)),
               letters_only(k1941Cipher));
 }
 
