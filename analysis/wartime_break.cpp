@@ -743,7 +743,8 @@ struct LaterSteps {
         std::vector<std::optional<Climbed>> climbed(kept.size());
         // Step 2: the plugboard of each survivor climbed on.
         run_threads(threads, [&](unsigned thread) {
-            std::mt19937_64 random = thread_random(seed, thread + 2 * threads * pass);
+            std::mt19937_64 random =
+                thread_random(seed, thread + threads * static_cast<unsigned>(2 * pass));
             std::vector<std::uint8_t> out(cipher.size());
             std::vector<std::uint8_t> tables(cipher.size() * kLetterCount);
             // The first survivor is climbed even when time is up, so a result always exists.
@@ -770,7 +771,8 @@ struct LaterSteps {
         });
         const std::size_t refined = std::min(settings.refine, ranked.size());
         run_threads(threads, [&](unsigned thread) {
-            std::mt19937_64 random = thread_random(seed, thread + threads * (2 * pass + 1));
+            std::mt19937_64 random =
+                thread_random(seed, thread + threads * static_cast<unsigned>(2 * pass + 1));
             std::vector<std::uint8_t> out(cipher.size());
             std::vector<std::uint8_t> tables(cipher.size() * kLetterCount);
             for (std::size_t r = thread; r < refined && !board.stopping(); r += threads) {
