@@ -106,7 +106,8 @@ private:
 
 // Climbs a plugboard by its decryption's letters' log-probabilities in the language (which,
 // unlike the index of coincidence, knows which letters are common; climbing by the index
-// first was measured no better and took twice as long). A trial change of plugs
+// first ranked the true key a little better but took twice as long, time better spent on
+// more right rings). A trial change of plugs
 // rescores only what it touches: the positions whose ciphertext letter is one of the letters
 // changed, one by one, and those whose letter between the plugboard's two passes is, counted
 // together.
