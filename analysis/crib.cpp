@@ -602,14 +602,6 @@ struct Notches {
     std::uint32_t right = 0;
 };
 
-std::uint32_t notch_mask(Wheel wheel)
-{
-    std::uint32_t mask = 0;
-    for (const char *n = wartime::notches(wheel); *n != '\0'; ++n)
-        mask |= 1U << (*n - 'A');
-    return mask;
-}
-
 // The windows (left, middle, right) after one key press's step, double step included.
 std::array<int, 3> stepped(std::array<int, 3> w, const Notches &notches)
 {

@@ -45,8 +45,7 @@ public:
                              [static_cast<std::size_t>(out)] = static_cast<std::uint8_t>(x);
                 }
             }
-            for (const char *n = wartime::notches(wheels[slot]); *n != '\0'; ++n)
-                notches_[slot] |= 1U << (*n - 'A');
+            notches_[slot] = notch_mask(wheels[slot]);
         }
     }
 
@@ -374,9 +373,7 @@ std::vector<std::vector<int>> ring_passes(int first)
 // there, the middle wheel moves the left one as late as it can.
 int longest_run(Wheel wheel)
 {
-    std::uint32_t notches = 0;
-    for (const char *n = wartime::notches(wheel); *n != '\0'; ++n)
-        notches |= 1U << (*n - 'A');
+    const std::uint32_t notches = notch_mask(wheel);
     int best = 0;
     int best_run = -1;
     for (int window = 0; window < kLetterCount; ++window) {
@@ -695,6 +692,14 @@ std::vector<std::array<Wheel, 3>> wheel_orders(wartime::Model model)
     return orders;
 }
 
+std::uint32_t notch_mask(Wheel wheel)
+{
+    std::uint32_t mask = 0;
+    for (const char *n = wartime::notches(wheel); *n != '\0'; ++n)
+        mask |= 1U << (*n - 'A');
+    return mask;
+}
+
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length)
 {
     const Rotors rotors({settings.wheels[1], settings.wheels[2], settings.wheels[3]},
@@ -819,13 +824,13 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     SearchBoard<wartime::Settings> board(run, static_cast<std::size_t>(work));
     const PlugClimber climber(model, cipher);
     const std::uint32_t fixed = fixed_letters(settings);
-    // The later steps take half a minute or so on 20,000 survivors: a tenth of the time is
-    // kept for them.
     // The first step reads at most 200 letters: enough to rank the spots, and its time grows
     // with the letters; the later steps read them all.
     const std::vector<std::uint8_t> head(
         cipher.begin(),
         cipher.begin() + static_cast<std::ptrdiff_t>(std::min(cipher.size(), kFirstStepLetters)));
+    // The later steps take half a minute or so on 20,000 survivors: a tenth of the time is
+    // kept for them.
     FirstStep step{
         head,  model,           orders, rotors, shape, fixed, units, board, 0.9 * run.seconds,
         false, shape.passes[0], 1,      true,   1};

@@ -50,6 +50,9 @@ struct WartimeBreakSettings {
 // The wheel orders of a model (60 on the I, 336 on the M3), in a fixed order.
 std::vector<std::array<wartime::Wheel, 3>> wheel_orders(wartime::Model model);
 
+// A wheel's notches as bits (bit n: it turns its left neighbour on leaving window letter n).
+std::uint32_t notch_mask(wartime::Wheel wheel);
+
 // The machine's permutations without plugs at each of `length` positions, 26 bytes each
 // (Enigma I and M3).
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length);
