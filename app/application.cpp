@@ -3,7 +3,7 @@
 
 #include "app/info_options.h"
 #include "app/menu_window.h"
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 #include "windows/qt_compat.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "app/info_options.h"
 
 #include "cipherdesk/version.h"
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ciphers/result.h"
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 
 #include "actions/analysis_actions.h"
 #include "bench_support.h"
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 #include "windows/text_cipher_windows.h"
 
 #include <QKeyEvent>

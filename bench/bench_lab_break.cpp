@@ -10,7 +10,7 @@
 // thread no core).
 
 #include "ciphers/enigma.h"
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

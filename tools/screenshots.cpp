@@ -13,7 +13,7 @@
 #include "ciphers/wartime_enigma.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 #include "windows/steps_view_common.h"
 #include "windows/steps_window.h"
 

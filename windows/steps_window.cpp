@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/steps_window.h"
 
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 #include "windows/window_common.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "ciphers/wartime_enigma.h"
 #include "gui_test_support.h"
 #include "windows/enigma_window.h"
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -15,8 +15,8 @@
 #include "gui_test_support.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
-#include "windows/lab_cipher_windows.h"
-#include "windows/lab_window.h"
+#include "windows/lab/cipher_windows.h"
+#include "windows/lab/lab_window.h"
 #include "windows/rsa_windows.h"
 #include "windows/text_cipher_windows.h"
 

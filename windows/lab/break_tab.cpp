@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_break_tab.h"
+#include "windows/lab/break_tab.h"
 
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

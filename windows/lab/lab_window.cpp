@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 
 #include "actions/break_actions.h"
 #include "windows/enigma_window.h"
-#include "windows/lab_cipher_windows.h"
+#include "windows/lab/cipher_windows.h"
 
 #include <QApplication>
 #include <QLabel>

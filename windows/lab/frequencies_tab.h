@@ -6,7 +6,7 @@
 // the text as it is typed.
 
 #include "analysis/language.h"
-#include "windows/lab_charts.h"
+#include "windows/lab/charts.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // Between the Lab and the cipher windows: which tab and text a cipher window opens the
 // Lab with, and the cipher windows the Lab opens with a text (and a key) in them.
 
-#include "windows/lab_window.h"
+#include "windows/lab/lab_window.h"
 
 #include <QString>
 #include <QWidget>

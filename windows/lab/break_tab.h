@@ -6,8 +6,8 @@
 // of the best score over time.
 
 #include "actions/lab_break_actions.h"
-#include "windows/lab_drawings.h"
-#include "windows/lab_search_worker.h"
+#include "windows/lab/drawings.h"
+#include "windows/lab/search_worker.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

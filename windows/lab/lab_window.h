@@ -5,12 +5,12 @@
 // per process: asking for it again brings it to the front.
 
 #include "actions/lab_break_actions.h"
-#include "windows/lab_break_tab.h"
-#include "windows/lab_caesar_tab.h"
-#include "windows/lab_crib_tab.h"
-#include "windows/lab_frequencies_tab.h"
-#include "windows/lab_identify_tab.h"
-#include "windows/lab_machine_tab.h"
+#include "windows/lab/break_tab.h"
+#include "windows/lab/caesar_tab.h"
+#include "windows/lab/crib_tab.h"
+#include "windows/lab/frequencies_tab.h"
+#include "windows/lab/identify_tab.h"
+#include "windows/lab/machine_tab.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

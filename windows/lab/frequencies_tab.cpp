@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_frequencies_tab.h"
+#include "windows/lab/frequencies_tab.h"
 
 #include "actions/analysis_actions.h"
 

@@ -6,8 +6,8 @@
 // worker thread, its checked stops listed, each opened in the Machine tab.
 
 #include "actions/lab_break_actions.h"
-#include "windows/lab_drawings.h"
-#include "windows/lab_search_worker.h"
+#include "windows/lab/drawings.h"
+#include "windows/lab/search_worker.h"
 
 #include <QCheckBox>
 #include <QComboBox>

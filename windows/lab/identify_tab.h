@@ -6,7 +6,7 @@
 // reads that kind of text, with the text in it.
 
 #include "analysis/identify.h"
-#include "windows/lab_charts.h"
+#include "windows/lab/charts.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_search_worker.h"
+#include "windows/lab/search_worker.h"
 
 #include <QMetaObject>
 

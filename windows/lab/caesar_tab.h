@@ -6,7 +6,7 @@
 
 #include "analysis/caesar_break.h"
 #include "analysis/language.h"
-#include "windows/lab_charts.h"
+#include "windows/lab/charts.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_charts.h"
+#include "windows/lab/charts.h"
 
 #include "windows/qt_compat.h"
 

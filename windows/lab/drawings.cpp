@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_drawings.h"
+#include "windows/lab/drawings.h"
 
 #include "windows/qt_compat.h"
 #include "windows/steps_view_common.h"

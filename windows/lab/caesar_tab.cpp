@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_caesar_tab.h"
+#include "windows/lab/caesar_tab.h"
 
 #include "actions/analysis_actions.h"
 #include "actions/text_actions.h"
-#include "windows/lab_cipher_windows.h"
+#include "windows/lab/cipher_windows.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>

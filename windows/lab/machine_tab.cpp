@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_machine_tab.h"
+#include "windows/lab/machine_tab.h"
 
 #include "actions/lab_actions.h"
 #include "actions/wartime_actions.h"

@@ -5,7 +5,7 @@
 // with this program's rotor machine.
 
 #include "ciphers/wartime_enigma.h"
-#include "windows/lab_drawings.h"
+#include "windows/lab/drawings.h"
 
 #include <QComboBox>
 #include <QLabel>

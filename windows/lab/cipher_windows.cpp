@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_cipher_windows.h"
+#include "windows/lab/cipher_windows.h"
 
 #include "analysis/identify.h"
 #include "windows/aes_windows.h"

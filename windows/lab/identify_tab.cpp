@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windows/lab_identify_tab.h"
+#include "windows/lab/identify_tab.h"
 
 #include "actions/analysis_actions.h"
-#include "windows/lab_cipher_windows.h"
+#include "windows/lab/cipher_windows.h"
 
 #include <QFormLayout>
 #include <QSignalBlocker>

@@ -5,7 +5,7 @@
 // keys, and a scale with marks on it), and the way a tab follows the text under study.
 // The tab that owns a chart gives it its numbers and the words that read them out.
 
-#include "windows/lab_drawings.h"
+#include "windows/lab/drawings.h"
 
 #include <QPlainTextEdit>
 #include <QString>

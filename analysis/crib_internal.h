@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the crib attack's three parts share: the menu's links, the bombe's stage for the
+// completion to follow, and the wheels' movement that a stop reports.
+
+#include "analysis/crib.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace cipherdesk::analysis::crib_detail {
+
+constexpr int kAlphabet = 26;
+
+inline int wrap(int value)
+{
+    return ((value % kAlphabet) + kAlphabet) % kAlphabet;
+}
+
+// One end of a menu edge, seen from the other letter.
+struct Link {
+    int edge = 0;
+    std::uint8_t other = 0;
+};
+
+// Each letter's edges, both ways.
+std::array<std::vector<Link>, kAlphabet> links_of(const std::vector<MenuEdge> &edges);
+
+// The wheel orders searched: the one given or every one, this shard's.
+std::vector<std::array<wartime::Wheel, 3>> searched_orders(const CribSettings &settings,
+                                                           const Shard &shard);
+
+// The left and middle wheels' offsets `o` letters after the crib's first letter, as the stop
+// has them.
+std::pair<int, int> wheels_at(const BombeStop &stop, int length, int o);
+
+// Steps 1 to 3 on `board`: the places and menus into `result`, the kept stops best first.
+void bombe_stage(const std::vector<std::uint8_t> &cipher, const std::vector<std::uint8_t> &crib,
+                 const CribSettings &settings, const LanguageModel &language, const SearchRun &run,
+                 SearchBoard<wartime::Settings> &board, CribResult &result);
+
+}  // namespace cipherdesk::analysis::crib_detail
