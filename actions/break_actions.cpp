@@ -51,15 +51,26 @@ Result<std::vector<std::uint8_t>, Message> break_letters(const QString &text)
     return std::vector<std::uint8_t>(letters.begin(), letters.end());
 }
 
+Result<analysis::LanguageChoice, Message> read_language_choice(QStringView name)
+{
+    if (name == u"auto")
+        return analysis::LanguageChoice{};
+    if (const std::optional<analysis::Language> language = analysis::language_from_name(name))
+        return analysis::LanguageChoice{*language};
+    return Message{
+        QStringLiteral("unknown language \"%1\": use auto, en, de or de-wartime").arg(name)};
+}
+
 Result<analysis::SearchResult<analysis::RotorKey>, Message>
 break_rotor_text(const QString &text, const analysis::RotorBreakSettings &settings,
-                 analysis::Language language, const analysis::SearchRun &run)
+                 analysis::LanguageChoice language, const analysis::SearchRun &run)
 {
     const auto letters = break_letters(text);
     if (!letters)
         return letters.error();
     auto result = analysis::break_rotor_machine(search_part(letters.value()), settings,
-                                                analysis::language_model(language), run);
+                                                analysis::search_model(language), run);
+    settle_language(result, language);
     if (result.found && letters.value().size() > kSearchLetters)
         result.plaintext = rotor_plaintext(result.key, settings.count_before, letters.value());
     return result;
@@ -67,13 +78,14 @@ break_rotor_text(const QString &text, const analysis::RotorBreakSettings &settin
 
 Result<analysis::SearchResult<wartime::Settings>, Message>
 break_wartime_text(const QString &text, const analysis::WartimeBreakSettings &settings,
-                   analysis::Language language, const analysis::SearchRun &run)
+                   analysis::LanguageChoice language, const analysis::SearchRun &run)
 {
     const auto letters = break_letters(text);
     if (!letters)
         return letters.error();
     auto result = analysis::break_wartime(search_part(letters.value()), settings,
-                                          analysis::language_model(language), run);
+                                          analysis::search_model(language), run);
+    settle_language(result, language);
     if (result.found && letters.value().size() > kSearchLetters) {
         std::vector<std::uint8_t> plain(letters.value().size());
         wartime::Machine machine(result.key);

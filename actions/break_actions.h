@@ -5,11 +5,14 @@
 // result, or the message for a text it cannot work on.
 
 #include "actions/messages.h"
+#include "analysis/language.h"
 #include "analysis/rotor_break.h"
 #include "analysis/search.h"
+#include "analysis/statistics.h"
 #include "analysis/wartime_break.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <vector>
@@ -23,13 +26,35 @@ constexpr std::size_t kBreakLetters = 25;
 // without letters or one with fewer than kBreakLetters.
 Result<std::vector<std::uint8_t>, Message> break_letters(const QString &text);
 
+// A language named "en", "de" or "de-wartime", or "auto" (nothing) to choose it from the
+// text; or the message naming the choices.
+Result<analysis::LanguageChoice, Message> read_language_choice(QStringView name);
+
+// The searches score by the language given, or with none, by every language's tables at
+// once (analysis::mixed_language_model) and then name the language the plaintext reads as.
 Result<analysis::SearchResult<analysis::RotorKey>, Message>
 break_rotor_text(const QString &text, const analysis::RotorBreakSettings &settings,
-                 analysis::Language language, const analysis::SearchRun &run);
+                 analysis::LanguageChoice language, const analysis::SearchRun &run);
 
 Result<analysis::SearchResult<wartime::Settings>, Message>
 break_wartime_text(const QString &text, const analysis::WartimeBreakSettings &settings,
-                   analysis::Language language, const analysis::SearchRun &run);
+                   analysis::LanguageChoice language, const analysis::SearchRun &run);
+
+// Sets a search's result's language: the one given, or with the choice left to the text,
+// the one its plaintext reads as, the score then taken by that language's tables. Before the
+// plaintext is lengthened to the whole text, so that the score is of the letters searched.
+template <typename Key>
+void settle_language(analysis::SearchResult<Key> &result, const analysis::LanguageChoice &choice)
+{
+    if (choice) {
+        result.language = *choice;
+        return;
+    }
+    const analysis::Letters plain = analysis::letters_of(result.plaintext);
+    result.language = analysis::closest_language(plain);
+    if (result.found)
+        result.score = analysis::ngram_score(plain, analysis::language_model(result.language));
+}
 
 // The plaintext's letters laid out as the ciphertext: its other characters in place.
 QString laid_out(const QString &cipher, const QString &letters);

@@ -100,7 +100,7 @@ Result<CribPreview, Message> preview_crib(const QString &text, const QString &cr
 Result<analysis::CribResult, Message> break_crib_text(const QString &text, const QString &crib,
                                                       std::optional<int> place,
                                                       analysis::CribSettings settings,
-                                                      analysis::Language language,
+                                                      analysis::LanguageChoice language,
                                                       const analysis::SearchRun &run)
 {
     const auto inputs = read_crib_inputs(text, crib, place);
@@ -115,7 +115,15 @@ Result<analysis::CribResult, Message> break_crib_text(const QString &text, const
         all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(searched, all.size())));
     settings.position = place ? std::optional<int>(*place - 1) : std::nullopt;
     auto result =
-        analysis::break_crib(part, crib_part, settings, analysis::language_model(language), run);
+        analysis::break_crib(part, crib_part, settings, analysis::search_model(language), run);
+    settle_language(result.best, language);
+    // The completed stops' scores by the same tables as the best key's.
+    for (analysis::BombeStop &stop : result.stops) {
+        if (!language && stop.completed)
+            stop.completed->score =
+                analysis::ngram_score(analysis::letters_of(stop.completed->plaintext),
+                                      analysis::language_model(result.best.language));
+    }
     if (result.best.found && part.size() < all.size()) {
         std::vector<std::uint8_t> plain(all.size());
         wartime::Machine machine(result.best.key);

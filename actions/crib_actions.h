@@ -44,7 +44,7 @@ Result<CribPreview, Message> preview_crib(const QString &text, const QString &cr
 Result<analysis::CribResult, Message> break_crib_text(const QString &text, const QString &crib,
                                                       std::optional<int> place,
                                                       analysis::CribSettings settings,
-                                                      analysis::Language language,
+                                                      analysis::LanguageChoice language,
                                                       const analysis::SearchRun &run);
 
 }  // namespace cipherdesk::actions

@@ -106,6 +106,7 @@ BreakFound found_of(const QString &text, const analysis::SearchResult<Key> &r)
     found.trials = r.trials;
     found.seconds = r.seconds;
     found.complete = r.complete;
+    found.language = r.language;
     return found;
 }
 
@@ -117,7 +118,8 @@ Result<BreakSettings, Message> read_break_fields(const BreakFields &fields)
 }
 
 Result<BreakFound, Message> run_break(const QString &text, const BreakSettings &settings,
-                                      analysis::Language language, const analysis::SearchRun &run)
+                                      analysis::LanguageChoice language,
+                                      const analysis::SearchRun &run)
 {
     if (const auto *ours = std::get_if<analysis::RotorBreakSettings>(&settings)) {
         const auto result = break_rotor_text(text, *ours, language, run);
@@ -141,6 +143,28 @@ Result<BreakFound, Message> run_break(const QString &text, const BreakSettings &
     found.wartime_key = result.value().key;
     found.key_options = wartime_key_options(result.value().key);
     return found;
+}
+
+const std::vector<LanguageEntry> &language_entries()
+{
+    static const std::vector<LanguageEntry> entries{
+        {QStringLiteral("Automatic"), std::nullopt},
+        {QStringLiteral("German as sent in wartime (de-wartime)"),
+         analysis::Language::GermanWartime},
+        {QStringLiteral("German (de)"), analysis::Language::German},
+        {QStringLiteral("English (en)"), analysis::Language::English}};
+    return entries;
+}
+
+QString language_sentence(analysis::Language language, const analysis::LanguageChoice &choice)
+{
+    QString text;
+    for (const LanguageEntry &entry : language_entries()) {
+        if (entry.language == language)
+            text = entry.text;
+    }
+    return QStringLiteral(" Language: %1%2.")
+        .arg(text, choice ? QString() : QStringLiteral(", chosen from the text"));
 }
 
 QString progress_key_options(const analysis::SearchProgress &progress)

@@ -55,12 +55,26 @@ struct BreakFound {
     std::uint64_t trials = 0;
     double seconds = 0;
     bool complete = false;  // false when stopped by the time or the flag
+    analysis::Language language = analysis::Language::English;  // given, or chosen
 };
 
 // Runs the search on the calling thread (and `run.threads - 1` more); a message for a text
 // it cannot work on, or when it was stopped before any key was tried.
 Result<BreakFound, Message> run_break(const QString &text, const BreakSettings &settings,
-                                      analysis::Language language, const analysis::SearchRun &run);
+                                      analysis::LanguageChoice language,
+                                      const analysis::SearchRun &run);
+
+// The Break Enigma and Crib tabs' languages as their lists show them, the automatic choice
+// first.
+struct LanguageEntry {
+    QString text;
+    analysis::LanguageChoice language;
+};
+const std::vector<LanguageEntry> &language_entries();
+
+// " Language: English (en), chosen from the text." for a search's end: the language scored
+// against, and whether the text chose it.
+QString language_sentence(analysis::Language language, const analysis::LanguageChoice &choice);
 
 // The best key so far of a progress report in run_break's words; empty before one.
 QString progress_key_options(const analysis::SearchProgress &progress);

@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -53,14 +54,52 @@ LanguageModel load(Language language)
     model.quadgrams = read_values(bytes, at, kQuadgrams);
     for (std::size_t i = 0; i < 26; ++i)
         model.letter_share[i] = std::pow(10.0, model.letters[i] / 1000.0);
+    double weight = 0;
+    for (const std::int16_t value : model.quadgrams) {
+        const double p = std::pow(10.0, value / 1000.0);
+        weight += p;
+        model.typical_quadgram += p * value;
+    }
+    model.typical_quadgram /= weight;
     return model;
+}
+
+// Each entry the highest of the languages'.
+void keep_highest(std::vector<std::int16_t> &into, const std::vector<std::int16_t> &from)
+{
+    for (std::size_t i = 0; i < into.size(); ++i)
+        into[i] = std::max(into[i], from[i]);
+}
+
+LanguageModel mixed()
+{
+    LanguageModel out = language_model(kLanguages[0]);
+    for (std::size_t l = 1; l < kLanguages.size(); ++l) {
+        const LanguageModel &other = language_model(kLanguages[l]);
+        out.letters_counted += other.letters_counted;
+        for (std::size_t i = 0; i < kLetters; ++i)
+            out.letters[i] = std::max(out.letters[i], other.letters[i]);
+        keep_highest(out.bigrams, other.bigrams);
+        keep_highest(out.trigrams, other.trigrams);
+        keep_highest(out.quadgrams, other.quadgrams);
+    }
+    // The shares and yardstick of no one language: the mixed tables are for searching only.
+    double total = 0;
+    for (std::size_t i = 0; i < kLetters; ++i) {
+        out.letter_share[i] = std::pow(10.0, out.letters[i] / 1000.0);
+        total += out.letter_share[i];
+    }
+    for (double &share : out.letter_share)
+        share /= total;
+    out.typical_quadgram = 0;
+    return out;
 }
 
 }  // namespace
 
 std::optional<Language> language_from_name(QStringView name)
 {
-    for (const Language language : {Language::English, Language::German, Language::GermanWartime})
+    for (const Language language : kLanguages)
         if (name == language_name(language))
             return language;
     return std::nullopt;
@@ -96,6 +135,17 @@ const LanguageModel &language_model(Language language)
     }
     static const LanguageModel english = load(Language::English);
     return english;
+}
+
+const LanguageModel &mixed_language_model()
+{
+    static const LanguageModel all = mixed();
+    return all;
+}
+
+const LanguageModel &search_model(const LanguageChoice &choice)
+{
+    return choice ? language_model(*choice) : mixed_language_model();
 }
 
 }  // namespace cipherdesk::analysis

@@ -44,6 +44,9 @@ template <typename Key> struct SearchResult {
     double seconds = 0;
     bool complete = false;  // false when stopped by the time or the flag
     bool found = false;     // false when the shard held no keys or nothing was tried
+    // The language the plaintext was scored against: the one given, or with the choice left
+    // to the text, the one it reads as (set by the caller that chose the tables).
+    Language language = Language::English;
 };
 
 // The machine's permutations without plugs at each of `length` positions from a fresh

@@ -179,4 +179,22 @@ std::optional<double> mean_ngram_score(const Letters &letters, const LanguageMod
     return static_cast<double>(ngram_score(letters, model)) / 1000.0 / static_cast<double>(scored);
 }
 
+Language closest_language(const std::uint8_t *letters, std::size_t count)
+{
+    Language best = kLanguages[0];
+    double best_lead = 0;
+    for (const Language language : kLanguages) {
+        const LanguageModel &model = language_model(language);
+        // Each language's score is weighed against its own text's, so that a language whose
+        // tables are flatter does not win by them.
+        const double lead = static_cast<double>(ngram_score(letters, count, model)) -
+                            model.typical_quadgram * static_cast<double>(count);
+        if (language == kLanguages[0] || lead > best_lead) {
+            best = language;
+            best_lead = lead;
+        }
+    }
+    return best;
+}
+
 }  // namespace cipherdesk::analysis

@@ -60,4 +60,12 @@ inline std::int64_t ngram_score(const Letters &letters, const LanguageModel &mod
 // the English tables, about -8.5 for random letters); nothing with no letters.
 std::optional<double> mean_ngram_score(const Letters &letters, const LanguageModel &model);
 
+// The language the text reads as: the one under whose tables it scores highest a quadgram
+// above what that language's own text typically scores (English for no letters).
+Language closest_language(const std::uint8_t *letters, std::size_t count);
+inline Language closest_language(const Letters &letters)
+{
+    return closest_language(letters.data(), letters.size());
+}
+
 }  // namespace cipherdesk::analysis

@@ -13,7 +13,14 @@
 // BREAK_ONLY=wartime-order the wartime challenges of 150 letters with their wheel order given
 // (a quick check); BREAK_LANG=de-wartime or en scores our
 // machine's German texts by another table than de.
+//   - our machine's challenges of 100 letters (10 plug pairs), English from the fortunes
+//     package and German, each broken with the right language given and with the language
+//     left to the text (as without --lang): success, the language named, and the CPU time
+//     (every thread's) and clock time, median and worst (BREAK_ONLY=language runs these
+//     alone).
 
+#include "actions/break_actions.h"
+#include "analysis/language.h"
 #include "analysis/plugboard_climb.h"
 #include "analysis/rotor_break.h"
 #include "analysis/statistics.h"
@@ -111,6 +118,76 @@ double env_number(const char *name, double fallback)
 {
     const char *env = std::getenv(name);
     return env != nullptr ? std::atof(env) : fallback;
+}
+
+// Our machine's challenges of one language (100 letters, 10 plug pairs, random rotors and
+// reflector, 2 threads, 10 s at most), each broken twice with the same seed: scored by the
+// language's own tables, and with the language left to the text (as without --lang). The
+// cost is the process's CPU time, which the machine's other load changes less than the
+// clock's.
+void language_comparison(const char *what, const std::vector<std::uint8_t> &source,
+                         Language right_language, std::mt19937_64 &random)
+{
+    struct Tally {
+        std::vector<double> cpu;
+        std::vector<double> wall;
+        int broken = 0;
+        int named = 0;  // the right language named
+    };
+    std::array<Tally, 2> tallies;  // given, left to the text
+    for (int n = 0; n < samples(); ++n) {
+        const std::size_t from = random() % (source.size() - 100);
+        const std::vector<std::uint8_t> plain(
+            source.begin() + static_cast<std::ptrdiff_t>(from),
+            source.begin() + static_cast<std::ptrdiff_t>(from + 100));
+        EnigmaEncryptMenu machine;
+        static const char *const numerals[] = {"I", "II", "III", "IV", "V"};
+        QStringList rotors;
+        for (int r = 0; r < 3; ++r)
+            rotors << QLatin1String(numerals[random() % 5]);
+        machine.set_enigma_settings(rotors, QString(QChar(static_cast<char16_t>(u'A' + random() % 3))),
+                                    {}, {}, {});
+        machine.set_plugboard_settings(
+            actions::plugs_text(random_plugs(random, 10)).split(QLatin1Char(' ')));
+        const QString cipher = machine.encrypt_text(capitals_of(plain));
+        std::array<QString, 2> said;
+        for (std::size_t way = 0; way < 2; ++way) {
+            SearchRun run;
+            run.threads = 2;
+            run.seed = static_cast<std::uint64_t>(n) + 1;
+            run.seconds = 10;
+            const LanguageChoice choice =
+                way == 0 ? LanguageChoice{right_language} : LanguageChoice{};
+            const double cpu = cipherdesk::bench::process_cpu_seconds();
+            const auto found = actions::break_rotor_text(cipher, RotorBreakSettings{}, choice, run);
+            Tally &t = tallies[way];
+            t.cpu.push_back(cipherdesk::bench::process_cpu_seconds() - cpu);
+            t.wall.push_back(found.value().seconds);
+            const bool ok = share_right(found.value().plaintext, plain) >= 0.95;
+            t.broken += ok ? 1 : 0;
+            t.named += found.value().language == right_language ? 1 : 0;
+            said[way] = QStringLiteral("%1 %2, %3 s CPU")
+                            .arg(language_name(found.value().language),
+                                 ok ? QStringLiteral("broken") : QStringLiteral("NOT broken"))
+                            .arg(t.cpu.back(), 0, 'f', 2);
+        }
+        std::printf("  %s #%d: given %s; auto %s\n", what, n + 1, qPrintable(said[0]),
+                    qPrintable(said[1]));
+        std::fflush(stdout);
+    }
+    for (std::size_t way = 0; way < 2; ++way) {
+        Tally &t = tallies[way];
+        std::sort(t.cpu.begin(), t.cpu.end());
+        std::sort(t.wall.begin(), t.wall.end());
+        std::printf("our rotor machine, %s, 100 letters, 10 plugs, 2 threads, 10 s at most, %s: "
+                    "%d of %zu broken, the language named %d times; CPU median %.2f s, worst "
+                    "%.2f s; clock median %.2f s, worst %.2f s\n",
+                    what,
+                    way == 0 ? qPrintable(QStringLiteral("--lang ") + language_name(right_language))
+                             : "--lang auto",
+                    t.broken, t.cpu.size(), t.named, t.cpu[t.cpu.size() / 2], t.cpu.back(),
+                    t.wall[t.wall.size() / 2], t.wall.back());
+    }
 }
 
 // A random Enigma I key with 10 plug pairs and `letters` letters of German enciphered by it.
@@ -245,6 +322,16 @@ int main(int argc, char **argv)
         }
         if (only == "wartime-order")
             wartime_challenges(german, 150, true, random);
+        if (only.empty() || only == "language") {
+            // A generator of their own, so that the other challenges stay as they were.
+            std::mt19937_64 language_random(29);
+            const std::vector<std::uint8_t> english = cipherdesk::bench::english_letters();
+            if (english.size() < 1000)
+                std::printf("the English fortunes are missing: no English challenges\n");
+            else
+                language_comparison("English", english, Language::English, language_random);
+            language_comparison("German", german, Language::German, language_random);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

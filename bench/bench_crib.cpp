@@ -6,9 +6,15 @@
 //   - Enigma I messages of 150 letters, random wheel order, rings and start, 10 plug pairs,
 //     a 20-letter crib at a known random place, broken on 2 threads within 60 s: success
 //     (95% of the letters or more), median and worst times, and the bombe's rate.
-// CRIB_SAMPLES sets the number of challenges (default 10; 0 for the rate alone).
+//   - with CRIB_LANGUAGES=1 (or =only, alone), such challenges of German (fortunes-de) and
+//     English (fortunes) text, each broken with the right language given and with the
+//     language left to the text (as without --lang): success, the language named, and the
+//     CPU time (every thread's).
+// CRIB_SAMPLES sets the number of challenges of each kind (default 10; 0 for the rate alone).
 
+#include "actions/crib_actions.h"
 #include "analysis/crib.h"
+#include "analysis/language.h"
 #include "analysis/statistics.h"
 #include "analysis/wartime_break.h"
 #include "break_challenges.h"
@@ -20,8 +26,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 using namespace cipherdesk;
@@ -69,6 +77,19 @@ int samples()
     return env != nullptr ? std::max(0, std::atoi(env)) : 10;
 }
 
+// CRIB_LANGUAGES=only runs the comparison of languages alone, CRIB_LANGUAGES=1 after the
+// other challenges.
+bool languages_only()
+{
+    const char *env = std::getenv("CRIB_LANGUAGES");
+    return env != nullptr && std::strcmp(env, "only") == 0;
+}
+bool languages_too()
+{
+    const char *env = std::getenv("CRIB_LANGUAGES");
+    return env != nullptr && std::strcmp(env, "1") == 0;
+}
+
 void crib_challenges(const std::vector<std::uint8_t> &german)
 {
     std::mt19937_64 random(1941);
@@ -111,6 +132,59 @@ void crib_challenges(const std::vector<std::uint8_t> &german)
                 total > 0 ? static_cast<double>(tests) / total : 0.0);
 }
 
+// Challenges of one language, each broken twice with the same seed: scored by the language's
+// own tables, and with the language left to the text (as without --lang). The cost is the
+// process's CPU time (every thread's), which the machine's other load changes less than the
+// clock's.
+void language_comparison(const char *what, const std::vector<std::uint8_t> &source,
+                         Language right_language, std::mt19937_64 &random)
+{
+    struct Tally {
+        std::vector<double> cpu;
+        int broken = 0;
+        int named = 0;  // the right language named
+    };
+    std::array<Tally, 2> tallies;  // given, left to the text
+    for (int n = 0; n < samples(); ++n) {
+        const Challenge c = make_challenge(source, random);
+        std::array<QString, 2> said;
+        for (std::size_t way = 0; way < 2; ++way) {
+            SearchRun run;
+            run.threads = 2;
+            run.seed = static_cast<std::uint64_t>(n) + 1;
+            run.seconds = 60;
+            const LanguageChoice choice =
+                way == 0 ? LanguageChoice{right_language} : LanguageChoice{};
+            const double cpu = cipherdesk::bench::process_cpu_seconds();
+            const auto r = actions::break_crib_text(capitals_of(c.cipher), capitals_of(c.crib),
+                                                    c.place + 1, CribSettings{}, choice, run);
+            Tally &t = tallies[way];
+            t.cpu.push_back(cipherdesk::bench::process_cpu_seconds() - cpu);
+            const bool ok = share_right(r.value().best.plaintext, c.plain) >= 0.95;
+            t.broken += ok ? 1 : 0;
+            t.named += r.value().best.language == right_language ? 1 : 0;
+            said[way] = QStringLiteral("%1 %2, %3 s CPU")
+                            .arg(language_name(r.value().best.language),
+                                 ok ? QStringLiteral("broken") : QStringLiteral("NOT broken"))
+                            .arg(t.cpu.back(), 0, 'f', 2);
+        }
+        std::printf("  %s #%d: given %s; auto %s\n", what, n + 1, qPrintable(said[0]),
+                    qPrintable(said[1]));
+        std::fflush(stdout);
+    }
+    for (std::size_t way = 0; way < 2; ++way) {
+        Tally &t = tallies[way];
+        std::sort(t.cpu.begin(), t.cpu.end());
+        std::printf("Enigma I, %s, 150 letters, 10 plugs, 20-letter crib at a known place, 2 "
+                    "threads, 60 s at most, %s: %d of %zu broken, the language named %d times; "
+                    "CPU median %.2f s, worst %.2f s\n",
+                    what,
+                    way == 0 ? qPrintable(QStringLiteral("--lang ") + language_name(right_language))
+                             : "--lang auto",
+                    t.broken, t.cpu.size(), t.named, t.cpu[t.cpu.size() / 2], t.cpu.back());
+    }
+}
+
 // The bombe alone on one wheel order and one place, one thread.
 void BM_BombePositionTests(benchmark::State &state)
 {
@@ -146,8 +220,15 @@ int main(int argc, char **argv)
     const std::vector<std::uint8_t> german = german_letters();
     if (german.size() < 1000)
         std::printf("the fortunes-de cookies are missing: no challenges\n");
-    else if (samples() > 0)
+    else if (samples() > 0 && !languages_only())
         crib_challenges(german);
+    if (german.size() >= 1000 && samples() > 0 && (languages_only() || languages_too())) {
+        std::mt19937_64 random(29);
+        const std::vector<std::uint8_t> english = cipherdesk::bench::english_letters();
+        if (english.size() >= 1000)
+            language_comparison("English", english, Language::English, random);
+        language_comparison("German", german, Language::German, random);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

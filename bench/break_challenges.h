@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the breaking benchmarks make their challenges from: German text the language tables
-// were not made from (the fortunes-de cookies) and random keys.
+// What the breaking benchmarks make their challenges from: German and English text the
+// language tables were not made from (the fortunes-de and fortunes cookies) and random keys.
 
 #include "analysis/plugboard_climb.h"
 #include "analysis/statistics.h"
@@ -15,18 +15,21 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
 namespace cipherdesk::bench {
 
-// The letters of every cookie in the German fortunes, run together.
-inline std::vector<std::uint8_t> german_letters()
+// The letters of every cookie in a folder of fortunes, run together.
+inline std::vector<std::uint8_t> fortune_letters(const QString &folder)
 {
     std::vector<std::uint8_t> out;
-    const QDir dir(QStringLiteral("/usr/share/games/fortunes/de"));
+    const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
-        if (name.endsWith(QLatin1String(".dat")) || name.endsWith(QLatin1String(".u8")))
+        // The drawings are not prose.
+        if (name.endsWith(QLatin1String(".dat")) || name.endsWith(QLatin1String(".u8")) ||
+            name == QLatin1String("art") || name == QLatin1String("ascii-art"))
             continue;
         QFile file(dir.filePath(name));
         if (file.open(QIODevice::ReadOnly)) {
@@ -40,6 +43,27 @@ inline std::vector<std::uint8_t> german_letters()
         }
     }
     return out;
+}
+
+// The German fortunes (fortunes-de).
+inline std::vector<std::uint8_t> german_letters()
+{
+    return fortune_letters(QStringLiteral("/usr/share/games/fortunes/de"));
+}
+
+// The English fortunes (fortunes).
+inline std::vector<std::uint8_t> english_letters()
+{
+    return fortune_letters(QStringLiteral("/usr/share/games/fortunes"));
+}
+
+// The CPU time the process has used, every thread's, in seconds: a search's cost that the
+// machine's other load does not change much.
+inline double process_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 inline analysis::Plugboard random_plugs(std::mt19937_64 &random, int pairs)

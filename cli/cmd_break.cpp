@@ -110,7 +110,7 @@ private:
 // The common search options, or a usage error's status.
 struct CommonOptions {
     analysis::SearchRun run;
-    analysis::Language language = analysis::Language::GermanWartime;
+    analysis::LanguageChoice language;  // nothing: chosen from the text
 };
 
 std::optional<int> read_number(Invocation &call, const QString &option, double low, double high,
@@ -153,10 +153,12 @@ std::optional<int> read_common(Invocation &call, double default_seconds, CommonO
                     .arg(call.value(QStringLiteral("--shard"))));
         run.shard = *shard;
     }
-    const std::optional<analysis::Language> language = read_language_option(call, options.language);
-    if (!language)
-        return kUsage;
-    options.language = *language;
+    if (call.has(QStringLiteral("--lang"))) {
+        const auto language = actions::read_language_choice(call.value(QStringLiteral("--lang")));
+        if (!language)
+            return call.usage_error(language.error().text);
+        options.language = language.value();
+    }
     run.stop = &interrupted;
     return std::nullopt;
 }
@@ -171,6 +173,7 @@ struct Found {
     std::uint64_t trials = 0;
     double seconds = 0;
     bool complete = false;
+    analysis::Language language = analysis::Language::English;  // given, or chosen
 };
 
 QJsonObject found_json(const Found &found, const CommonOptions &options)
@@ -179,7 +182,8 @@ QJsonObject found_json(const Found &found, const CommonOptions &options)
     return {{QStringLiteral("method"), QStringLiteral("enigma")},
             {QStringLiteral("action"), QStringLiteral("break")},
             {QStringLiteral("ok"), true},
-            {QStringLiteral("language"), analysis::language_name(options.language)},
+            {QStringLiteral("language"), analysis::language_name(found.language)},
+            {QStringLiteral("language_chosen"), !options.language},
             {QStringLiteral("result"), found.plaintext},
             {QStringLiteral("key"), found.key},
             {QStringLiteral("score"), static_cast<double>(found.score) / 1000.0},
@@ -193,8 +197,11 @@ QString found_explanation(const Found &found, const CommonOptions &options, cons
 {
     const double rate = found.seconds > 0 ? static_cast<double>(found.trials) / found.seconds : 0.0;
     QString out = QStringLiteral("Searched: %1.\n").arg(space);
-    out += QStringLiteral("Scored against %1 (%2); shard %3/%4, %5 threads, seed %6.\n")
-               .arg(language_title(options.language), analysis::language_name(options.language))
+    out += QStringLiteral("Scored against %1 (%2%3); shard %4/%5, %6 threads, seed %7.\n")
+               .arg(language_title(found.language), analysis::language_name(found.language),
+                    options.language ? QString()
+                                     : QStringLiteral(", chosen from the text: the search "
+                                                      "scored by every language's tables"))
                .arg(options.run.shard.index)
                .arg(options.run.shard.count)
                .arg(options.run.threads)
@@ -313,7 +320,8 @@ int break_rotor(Invocation &call, const QStringList &texts)
                           r.score,
                           r.trials,
                           r.seconds,
-                          r.complete};
+                          r.complete,
+                          r.language};
         status = report(call, found, options,
                         QStringLiteral("our rotor machine after %1 letters: every rotor choice "
                                        "and reflector, one plugboard hill-climb each a round, "
@@ -418,7 +426,8 @@ int break_wartime(Invocation &call, const QStringList &texts)
                           r.score,
                           r.trials,
                           r.seconds,
-                          r.complete};
+                          r.complete,
+                          r.language};
         status = report(call, found, options, space);
         if (status != kSuccess)
             return status;
@@ -518,7 +527,8 @@ int break_with_crib(Invocation &call, const QStringList &texts)
                           r.best.score,
                           r.best.trials,
                           r.best.seconds,
-                          r.best.complete};
+                          r.best.complete,
+                          r.best.language};
         status = report_crib(call, found, options, r, crib, settings.complete);
         if (status != kSuccess)
             return status;
@@ -572,8 +582,8 @@ Command enigma_break_command()
         {QStringLiteral("--count-before"), QStringLiteral("N"),
          QStringLiteral("without --model: letters the machine enciphered before this text "
                         "(default 0)")},
-        {QStringLiteral("--lang"), QStringLiteral("en|de|de-wartime"),
-         QStringLiteral("the language to score against (default: de-wartime)")},
+        {QStringLiteral("--lang"), QStringLiteral("auto|en|de|de-wartime"),
+         QStringLiteral("the language to score against (default: auto, chosen from the text)")},
         {QStringLiteral("--seconds"), QStringLiteral("N"),
          QStringLiteral("stop with the best found so far after N seconds (default: 60 for our "
                         "machine, 600 with --model)")},

@@ -193,8 +193,8 @@ QWidget *BreakTab::make_settings()
         {QStringLiteral("Our rotor machine"), QStringLiteral("Enigma I"), QStringLiteral("M3")});
     machine_box->setAccessibleName(QStringLiteral("Machine to break"));
     language_box = new QComboBox;
-    language_box->addItems({QStringLiteral("German as sent in wartime (de-wartime)"),
-                            QStringLiteral("German (de)"), QStringLiteral("English (en)")});
+    for (const actions::LanguageEntry &entry : actions::language_entries())
+        language_box->addItem(entry.text);
     language_box->setAccessibleName(QStringLiteral("Language of the plaintext"));
     form->addRow(buddy_label(QStringLiteral("M&achine:"), machine_box), machine_box);
     form->addRow(buddy_label(QStringLiteral("Lang&uage:"), language_box), language_box);
@@ -355,9 +355,9 @@ void BreakTab::start_break()
         status->setText(settings.error().text);
         return;
     }
-    static constexpr analysis::Language kLanguages[] = {
-        analysis::Language::GermanWartime, analysis::Language::German, analysis::Language::English};
-    const analysis::Language language = kLanguages[language_box->currentIndex()];
+    const analysis::LanguageChoice language =
+        actions::language_entries()[static_cast<std::size_t>(language_box->currentIndex())]
+            .language;
     analysis::SearchRun run;
     run.threads = static_cast<unsigned>(threads_box->value());
     run.seconds = seconds_box->value();
@@ -377,7 +377,9 @@ void BreakTab::start_break()
                    [this, text, settings = settings.value(),
                     language](const analysis::SearchRun &r) -> std::function<void()> {
                        auto outcome = actions::run_break(text, settings, language, r);
-                       return [this, outcome = std::move(outcome)] { show_found(outcome); };
+                       return [this, outcome = std::move(outcome), language] {
+                           show_found(outcome, language);
+                       };
                    });
     break_button->setEnabled(false);
     stop_button->setEnabled(true);
@@ -414,7 +416,8 @@ void BreakTab::show_progress(const analysis::SearchProgress &progress)
         plaintext_box->setPlainText(plain);
 }
 
-void BreakTab::show_found(const Result<actions::BreakFound, Message> &outcome)
+void BreakTab::show_found(const Result<actions::BreakFound, Message> &outcome,
+                          const analysis::LanguageChoice &language)
 {
     if (!outcome) {
         status->setText(outcome.error().text);
@@ -423,13 +426,14 @@ void BreakTab::show_found(const Result<actions::BreakFound, Message> &outcome)
     const actions::BreakFound &found = outcome.value();
     found_ = found;
     const double rate = found.seconds > 0 ? static_cast<double>(found.trials) / found.seconds : 0;
-    status->setText(QStringLiteral("%1: %2 trials in %3 s (%4 a second); best score %5.")
+    status->setText(QStringLiteral("%1: %2 trials in %3 s (%4 a second); best score %5.%6")
                         .arg(found.complete ? QStringLiteral("The search ran to its end")
                                             : QStringLiteral("Stopped: the best found so far"),
                              QString::number(found.trials))
                         .arg(found.seconds, 0, 'f', 1)
                         .arg(short_number(rate))
-                        .arg(actions::shown_score(found.score), 0, 'f', 1));
+                        .arg(actions::shown_score(found.score), 0, 'f', 1)
+                        .arg(actions::language_sentence(found.language, language)));
     if (found.complete)
         progress_bar->setValue(progress_bar->maximum());
     chart->add(found.seconds, actions::shown_score(found.score));

@@ -91,7 +91,8 @@ private:
     QWidget *make_outcome();
     void machine_chosen();
     void show_progress(const analysis::SearchProgress &progress);
-    void show_found(const Result<actions::BreakFound, Message> &outcome);
+    void show_found(const Result<actions::BreakFound, Message> &outcome,
+                    const analysis::LanguageChoice &language);
     void search_ended();
     void open_key();
 

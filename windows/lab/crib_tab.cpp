@@ -349,8 +349,8 @@ QWidget *CribTab::make_settings()
     reflector_box->setAccessibleName(QStringLiteral("Reflector"));
     reflector_box->setPlaceholderText(QStringLiteral("B"));
     language_box = new QComboBox;
-    language_box->addItems({QStringLiteral("German as sent in wartime (de-wartime)"),
-                            QStringLiteral("German (de)"), QStringLiteral("English (en)")});
+    for (const actions::LanguageEntry &entry : actions::language_entries())
+        language_box->addItem(entry.text);
     language_box->setAccessibleName(QStringLiteral("Language of the plaintext"));
     row->addWidget(buddy_label(QStringLiteral("M&odel:"), model_box));
     row->addWidget(model_box);
@@ -498,9 +498,9 @@ void CribTab::run_bombe()
         status->setText(settings.error().text);
         return;
     }
-    static constexpr analysis::Language kLanguages[] = {
-        analysis::Language::GermanWartime, analysis::Language::German, analysis::Language::English};
-    const analysis::Language language = kLanguages[language_box->currentIndex()];
+    const analysis::LanguageChoice language =
+        actions::language_entries()[static_cast<std::size_t>(language_box->currentIndex())]
+            .language;
     analysis::SearchRun run;
     run.threads = static_cast<unsigned>(threads_box->value());
     run.seconds = seconds_box->value();
@@ -518,7 +518,9 @@ void CribTab::run_bombe()
                     language](const analysis::SearchRun &r) -> std::function<void()> {
                        auto outcome =
                            actions::break_crib_text(text, crib, place, settings, language, r);
-                       return [this, outcome = std::move(outcome)] { show_result(outcome); };
+                       return [this, outcome = std::move(outcome), language] {
+                           show_result(outcome, language);
+                       };
                    });
     run_button->setEnabled(false);
     stop_button->setEnabled(true);
@@ -544,7 +546,8 @@ void CribTab::show_progress(const analysis::SearchProgress &progress)
                                        .arg(actions::progress_key_options(progress))));
 }
 
-void CribTab::show_result(const Result<analysis::CribResult, Message> &outcome)
+void CribTab::show_result(const Result<analysis::CribResult, Message> &outcome,
+                          const analysis::LanguageChoice &language)
 {
     if (!outcome) {
         status->setText(outcome.error().text);
@@ -567,7 +570,9 @@ void CribTab::show_result(const Result<analysis::CribResult, Message> &outcome)
                         .arg(result.best.seconds, 0, 'f', 1)
                         .arg(stops_.empty() ? QStringLiteral(" No stop: the crib does not stand "
                                                              "there with these wheels.")
-                                            : QString()));
+                            : result.best.found
+                                ? actions::language_sentence(result.best.language, language)
+                                : QString()));
     if (!stops_.empty())
         stops_list->setCurrentRow(0);
 }

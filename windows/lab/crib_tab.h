@@ -123,7 +123,8 @@ private:
     void text_changed();
     void refresh();
     void show_progress(const analysis::SearchProgress &progress);
-    void show_result(const Result<analysis::CribResult, Message> &outcome);
+    void show_result(const Result<analysis::CribResult, Message> &outcome,
+                     const analysis::LanguageChoice &language);
 
     QPlainTextEdit *text_ = nullptr;
     SearchWorker *worker_ = nullptr;
