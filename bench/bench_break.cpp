@@ -137,16 +137,16 @@ void language_comparison(const char *what, const std::vector<std::uint8_t> &sour
     std::array<Tally, 2> tallies;  // given, left to the text
     for (int n = 0; n < samples(); ++n) {
         const std::size_t from = random() % (source.size() - 100);
-        const std::vector<std::uint8_t> plain(
-            source.begin() + static_cast<std::ptrdiff_t>(from),
-            source.begin() + static_cast<std::ptrdiff_t>(from + 100));
+        const std::vector<std::uint8_t> plain(source.begin() + static_cast<std::ptrdiff_t>(from),
+                                              source.begin() +
+                                                  static_cast<std::ptrdiff_t>(from + 100));
         EnigmaEncryptMenu machine;
         static const char *const numerals[] = {"I", "II", "III", "IV", "V"};
         QStringList rotors;
         for (int r = 0; r < 3; ++r)
             rotors << QLatin1String(numerals[random() % 5]);
-        machine.set_enigma_settings(rotors, QString(QChar(static_cast<char16_t>(u'A' + random() % 3))),
-                                    {}, {}, {});
+        machine.set_enigma_settings(
+            rotors, QString(QChar(static_cast<char16_t>(u'A' + random() % 3))), {}, {}, {});
         machine.set_plugboard_settings(
             actions::plugs_text(random_plugs(random, 10)).split(QLatin1Char(' ')));
         const QString cipher = machine.encrypt_text(capitals_of(plain));

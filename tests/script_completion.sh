@@ -55,6 +55,7 @@ expect "--explain --groups --help --model --offsets --plugs --reflector --rings 
 expect "A B C" enigma --reflector ""
 expect "--explain --help --lang --text --top -n" caesar break -
 expect "de de-wartime" stats --lang d
+expect "auto de de-wartime en" enigma break --lang ""
 expect "--explain --help --text -n" identify -
 expect "I M3 M4" enigma --model ""
 expect "" enigma --model M4 --rings ""

@@ -80,7 +80,10 @@ _cipherdesk_cli()
             return 0
             ;;
         --lang)
-            mapfile -t COMPREPLY < <(compgen -W "en de de-wartime" -- "$cur")
+            # enigma break also chooses the language from the text.
+            local languages="en de de-wartime"
+            [[ " ${COMP_WORDS[*]} " == *" enigma "* ]] && languages="auto $languages"
+            mapfile -t COMPREPLY < <(compgen -W "$languages" -- "$cur")
             return 0
             ;;
         --model)

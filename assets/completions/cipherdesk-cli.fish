@@ -76,7 +76,7 @@ complete -c cipherdesk-cli -n '__cipherdesk_cli_at rsa decrypt' -l private-key -
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l crib -x -d 'words of the plaintext: the crib attack (with --model)'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l crib-at -x -d 'the place of the crib, from 1 (with --crib)'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l count-before -x -d 'letters enciphered before (without --model)'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l lang -x -a 'en de de-wartime' -d 'the language to score against'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l lang -x -a 'auto en de de-wartime' -d 'the language to score against (default: auto)'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l seconds -x -d 'stop with the best so far after N seconds'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l threads -x -d 'threads to search with'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma break' -l seed -x -d 'the random seed'

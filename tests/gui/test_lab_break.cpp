@@ -76,7 +76,7 @@ ui::BreakTab *start_long_search()
     machine.set_plugboard_settings(QStringLiteral("AK BZ CX DQ").split(' '));
     const QString plain = letters_only(kEnglish).repeated(3);
     ui::BreakTab *tab = fresh_break_tab(machine.encrypt_text(plain));
-    tab->language_box->setCurrentIndex(2);
+    tab->language_box->setCurrentText(QStringLiteral("English (en)"));
     tab->seconds_box->setValue(3600);
     tab->start_break();
     return tab;
@@ -124,8 +124,13 @@ private slots:
     void breaksOurMachineAndOpensTheKey_data()
     {
         QTest::addColumn<int>("before");
-        QTest::newRow("from a fresh window") << 0;
-        QTest::newRow("after 30 letters") << 30;
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("from a fresh window, English given") << 0 << "English (en)"
+                                                            << " Language: English (en).";
+        QTest::newRow("after 30 letters, the language left to the text")
+            << 30 << "Automatic"
+            << " Language: English (en), chosen from the text.";
     }
 
     // Our machine from 200 letters with its rotors known (and the letters it enciphered
@@ -134,6 +139,8 @@ private slots:
     void breaksOurMachineAndOpensTheKey()
     {
         QFETCH(int, before);
+        QFETCH(QString, language);
+        QFETCH(QString, said);
         EnigmaEncryptMenu machine;
         machine.set_enigma_settings(
             {QStringLiteral("IV"), QStringLiteral("II"), QStringLiteral("V")}, QStringLiteral("C"),
@@ -143,7 +150,8 @@ private slots:
         const QString plain = letters_only(kEnglish).left(200);
         const QString cipher = machine.encrypt_text(plain);
         ui::BreakTab *tab = fresh_break_tab(cipher.toLower());
-        tab->language_box->setCurrentIndex(2);  // English
+        tab->language_box->setCurrentText(language);
+        QCOMPARE(tab->language_box->currentText(), language);
         tab->rotors_box->setText(QStringLiteral("IV II V"));
         tab->count_box->setText(QString::number(before));
         QVERIFY(tab->open_enigma_button->isVisibleTo(tab));
@@ -165,6 +173,8 @@ private slots:
                                 "\"AK BZ CX DQ EM FW GY HR JT LU\""));
         QCOMPARE(tab->progress_bar->value(), tab->progress_bar->maximum());
         QVERIFY(tab->status->text().startsWith(QStringLiteral("The search ran to its end")));
+        QVERIFY2(tab->status->text().endsWith(said), qPrintable(tab->status->text()));
+        QCOMPARE(found.language, analysis::Language::English);
         // The chart ends at the final score, and says so.
         QVERIFY(!tab->chart->points().empty());
         const double score = actions::shown_score(found.score);
@@ -222,6 +232,12 @@ private slots:
         QCOMPARE(tab->found()->wartime_key->plugboard, key.plugboard);
         wartime::Machine check(*tab->found()->wartime_key);
         QCOMPARE(check.encipher(cipher), plain);
+        // The language box as it opened: its first entry, the choice left to the text.
+        QCOMPARE(tab->language_box->currentText(), QStringLiteral("Automatic"));
+        QVERIFY2(tab->status->text().endsWith(
+                     QStringLiteral(" Language: German as sent in wartime (de-wartime), chosen "
+                                    "from the text.")),
+                 qPrintable(tab->status->text()));
 
         CIPHERDESK_PRESS(tab, QStringLiteral("Ope&n in Machine tab"));
         ui::LabWindow *lab = ui::lab_window();
@@ -229,6 +245,23 @@ private slots:
         QCOMPARE(lab->machine_tab->plugs_box->text(), QStringLiteral("AZ BY CX DW EV FU"));
         CIPHERDESK_PRESS(lab->machine_tab, QStringLiteral("E&ncipher"));
         QCOMPARE(lab->machine_tab->encipher_result->toPlainText(), plain);
+    }
+
+    // Both tabs' language lists begin with the choice left to the text, and open on it.
+    void languageListsBeginWithAutomatic()
+    {
+        close_lab();
+        ui::LabWindow *lab = ui::open_lab(ui::LabTab::BreakEnigma);
+        for (QComboBox *box : {lab->break_tab->language_box, lab->crib_tab->language_box}) {
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            QCOMPARE(items,
+                     (QStringList{QStringLiteral("Automatic"),
+                                  QStringLiteral("German as sent in wartime (de-wartime)"),
+                                  QStringLiteral("German (de)"), QStringLiteral("English (en)")}));
+            QCOMPARE(box->currentIndex(), 0);
+        }
     }
 
     void refusals_data()
@@ -392,6 +425,10 @@ private slots:
         QCOMPARE(first.position, 111);
         QVERIFY(tab->stops_list->item(0)->text().startsWith(QStringLiteral("\u2713 crib holds")));
         QCOMPARE(wartime::Machine(first.completed->key).encipher(cipher), plain);
+        QVERIFY2(tab->status->text().endsWith(
+                     QStringLiteral(" Language: German as sent in wartime (de-wartime), chosen "
+                                    "from the text.")),
+                 qPrintable(tab->status->text()));
 
         QVERIFY(activate_lab());
         tab->stops_list->setFocus();

@@ -157,6 +157,70 @@ TEST(RotorBreak, ALongTextIsSearchedInPartAndDecipheredWhole)
     EXPECT_EQ(found.value().plaintext, plain);
 }
 
+// A modern German passage (CH, no X for a full stop), written for these tests.
+const QString kModernGerman = QStringLiteral(
+    "AM MORGEN SCHIEN DIE SONNE UEBER DEN DAECHERN DER KLEINEN STADT UND DIE KINDER LIEFEN "
+    "LACHEND ZUR SCHULE WAEHREND IHRE ELTERN NOCH IN DER KUECHE SASSEN UND DIE ZEITUNG LASEN");
+
+TEST(Language, ReadsAutoAndTheNamesAndRefusesOthers)
+{
+    EXPECT_EQ(actions::read_language_choice(u"auto").value(), LanguageChoice{});
+    EXPECT_EQ(actions::read_language_choice(u"en").value(), LanguageChoice{Language::English});
+    EXPECT_EQ(actions::read_language_choice(u"de-wartime").value(),
+              LanguageChoice{Language::GermanWartime});
+    for (const char16_t *bad : {u"", u"Auto", u"fr", u"en "}) {
+        const auto read = actions::read_language_choice(bad);
+        ASSERT_FALSE(read) << QString::fromUtf16(bad).toStdString();
+        EXPECT_TRUE(read.error().text.contains(QStringLiteral("auto, en, de or de-wartime")));
+    }
+}
+
+TEST(Language, ATextNamesTheLanguageItIsWrittenIn)
+{
+    const struct {
+        const QString &text;
+        Language language;
+    } cases[] = {{kEnglish, Language::English},
+                 {kModernGerman, Language::German},
+                 {kGerman, Language::GermanWartime},
+                 {k1941Plain, Language::GermanWartime}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(closest_language(letters_of(c.text)), c.language) << c.text.toStdString();
+        // The first hundred letters are enough.
+        EXPECT_EQ(closest_language(letters_of(letters_only(c.text).left(100))), c.language);
+    }
+}
+
+// Our machine's 100 letters of each language, the rotors given and the reflector and plugs
+// searched with the language left to the text: each broken, its language named, its score
+// that language's.
+TEST(RotorBreak, LeftToTheTextEachLanguageIsBrokenAndNamed)
+{
+    const struct {
+        const QString &text;
+        Language language;
+    } cases[] = {{kEnglish, Language::English},
+                 {kModernGerman, Language::German},
+                 {kGerman, Language::GermanWartime}};
+    for (const auto &c : cases) {
+        EnigmaEncryptMenu machine;
+        machine.set_enigma_settings(
+            {QStringLiteral("III"), QStringLiteral("I"), QStringLiteral("IV")}, QStringLiteral("B"),
+            {}, {}, {});
+        machine.set_plugboard_settings(QStringLiteral("AR BK CX DS EV FM GT HL IQ JN").split(' '));
+        const QString plain = letters_only(c.text).left(100);
+        RotorBreakSettings settings;
+        settings.rotors = std::array<int, 3>{2, 0, 3};
+        settings.rounds = 6;
+        const auto found = actions::break_rotor_text(machine.encrypt_text(plain), settings,
+                                                     LanguageChoice{}, small_run());
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found.value().plaintext, plain) << c.text.toStdString();
+        EXPECT_EQ(found.value().language, c.language) << c.text.toStdString();
+        EXPECT_EQ(found.value().score, ngram_score(letters_of(plain), language_model(c.language)));
+    }
+}
+
 wartime::Settings german_key()
 {
     return wartime::read_settings(wartime::Model::I, QStringLiteral("III I V"), QStringLiteral("B"),
@@ -329,9 +393,9 @@ TEST(BreakCli, OurMachineKeyAndJson)
     machine.set_plugboard_settings(QStringLiteral("AQ BW CE DR FT GZ HU IJ KO LP").split(' '));
     const QString plain = letters_only(kGerman);
     const QString cipher = machine.encrypt_text(plain);
-    const CliResult r = run_cli(
-        break_args({"--rotors", "II V I", "--seed", "3", "--threads", "2", "--explain=json"}),
-        cipher.toUtf8());
+    const CliResult r = run_cli(break_args({"--rotors", "II V I", "--seed", "3", "--threads", "2",
+                                            "--lang", "auto", "--explain=json"}),
+                                cipher.toUtf8());
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
     EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
@@ -343,6 +407,9 @@ TEST(BreakCli, OurMachineKeyAndJson)
     EXPECT_EQ(key.value(QStringLiteral("plugs")).toString(),
               QStringLiteral("AQ BW CE DR FT GZ HU IJ KO LP"));
     EXPECT_GT(json.value(QStringLiteral("trials")).toDouble(), 0);
+    // The language the text chose: German as wartime messages wrote it.
+    EXPECT_EQ(json.value(QStringLiteral("language")).toString(), QStringLiteral("de-wartime"));
+    EXPECT_TRUE(json.value(QStringLiteral("language_chosen")).toBool());
 }
 
 TEST(BreakCli, SecondsStopTheSearchWithItsBestSoFar)
@@ -377,6 +444,7 @@ TEST(BreakCli, Refusals)
         {break_args({"--rotors", "I II"}), "ABCDE", 2, "three numerals"},
         {break_args({"--start", "AAA"}), "ABCDE", 2, "--model"},
         {break_args({"--threads", "0"}), "ABCDE", 2, "--threads"},
+        {break_args({"--lang", "fr"}), "ABCDE", 2, "use auto, en, de or de-wartime"},
     };
     for (const Case &c : cases) {
         const CliResult r = run_cli(c.args, c.input);

@@ -272,6 +272,13 @@ TEST(CribCli, BreaksTheMessageAndExplainsItAsJson)
     EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
     EXPECT_TRUE(json.value(QStringLiteral("complete")).toBool());
     EXPECT_EQ(json.value(QStringLiteral("result")).toString(), QString::fromLatin1(kPlain));
+    // Without --lang the text chose its language, and the score is that language's.
+    EXPECT_EQ(json.value(QStringLiteral("language")).toString(), QStringLiteral("de-wartime"));
+    EXPECT_TRUE(json.value(QStringLiteral("language_chosen")).toBool());
+    EXPECT_DOUBLE_EQ(json.value(QStringLiteral("score")).toDouble(),
+                     static_cast<double>(ngram_score(letters_of(QString::fromLatin1(kPlain)),
+                                                     language_model(Language::GermanWartime))) /
+                         1000.0);
     // Every place listed as excluded has a crib letter over the same ciphertext letter.
     const auto crib = letters("WETTERVORHERSAGEFUER");
     const QJsonArray excluded = json.value(QStringLiteral("excluded")).toArray();

@@ -570,9 +570,9 @@ void CribTab::show_result(const Result<analysis::CribResult, Message> &outcome,
                         .arg(result.best.seconds, 0, 'f', 1)
                         .arg(stops_.empty() ? QStringLiteral(" No stop: the crib does not stand "
                                                              "there with these wheels.")
-                            : result.best.found
-                                ? actions::language_sentence(result.best.language, language)
-                                : QString()));
+                             : result.best.found
+                                 ? actions::language_sentence(result.best.language, language)
+                                 : QString()));
     if (!stops_.empty())
         stops_list->setCurrentRow(0);
 }
