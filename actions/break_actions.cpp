@@ -68,8 +68,8 @@ break_rotor_text(const QString &text, const analysis::RotorBreakSettings &settin
     const auto letters = break_letters(text);
     if (!letters)
         return letters.error();
-    auto result = analysis::break_rotor_machine(search_part(letters.value()), settings,
-                                                analysis::search_model(language), run);
+    auto result =
+        analysis::break_rotor_machine(search_part(letters.value()), settings, language, run);
     settle_language(result, language);
     if (result.found && letters.value().size() > kSearchLetters)
         result.plaintext = rotor_plaintext(result.key, settings.count_before, letters.value());

@@ -29,6 +29,10 @@ constexpr int kChanges = 5;
 // gibberish that scores about 1.5 lower a quadgram.
 constexpr std::int64_t kStandOut = 700;
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+// A decryption reads as a language when its quadgrams fall short of the language's typical
+// score by at most this much each (English prose about 800, the best plugboard of a wrong
+// choice about 2,500).
+constexpr double kReadsAs = 1800;
 
 // The rotor and reflector choices the settings allow, in a fixed order, within the shard,
 // each with its index among all 375 (which seeds its generator).
@@ -81,10 +85,15 @@ enum class Measure { Coincidence, Letters, Bigrams, Trigrams, Quadgrams };
 class Scorer {
 public:
     Scorer(const LanguageModel &model, const std::vector<std::uint8_t> &cipher)
-        : model_(model), cipher_(cipher), out_(cipher.size())
+        : model_(&model), cipher_(cipher), out_(cipher.size())
     {
     }
     std::uint64_t trials = 0;
+
+    // The tables to score by from now on.
+    void use(const LanguageModel &model) { model_ = &model; }
+    // The last decryption scored.
+    const std::vector<std::uint8_t> &out() const { return out_; }
 
     std::int64_t score(const std::uint8_t *tables, const Plugboard &plugs, Measure how)
     {
@@ -97,15 +106,15 @@ public:
         case Measure::Coincidence:
             return coincidence(out, n);
         case Measure::Letters:
-            return sum_ngrams<1>(model_.letters.data(), out, n);
+            return sum_ngrams<1>(model_->letters.data(), out, n);
         case Measure::Bigrams:
-            return sum_ngrams<2>(model_.bigrams.data(), out, n);
+            return sum_ngrams<2>(model_->bigrams.data(), out, n);
         case Measure::Trigrams:
-            return sum_ngrams<3>(model_.trigrams.data(), out, n);
+            return sum_ngrams<3>(model_->trigrams.data(), out, n);
         case Measure::Quadgrams:
             break;
         }
-        return sum_ngrams<4>(model_.quadgrams.data(), out, n);
+        return sum_ngrams<4>(model_->quadgrams.data(), out, n);
     }
 
 private:
@@ -133,7 +142,7 @@ private:
         return sum;
     }
 
-    const LanguageModel &model_;
+    const LanguageModel *model_;
     const std::vector<std::uint8_t> &cipher_;
     std::vector<std::uint8_t> out_;
 };
@@ -187,7 +196,9 @@ struct Choice {
     RotorKey key;
     std::vector<std::uint8_t> tables;
     std::mt19937_64 random;
-    std::int64_t best = kNone;
+    const LanguageModel *model = nullptr;  // the tables its climbs score by
+    std::int64_t best = kNone;             // by those tables
+    std::int64_t common_best = kNone;      // by the tables every choice is compared by
     Plugboard walk = no_plugs();
     std::int64_t walk_score = kNone;
     int failures = kPatience;  // changes to the walk that did not help
@@ -237,21 +248,69 @@ bool step(Choice &choice, Scorer &scorer)
     return true;
 }
 
-// Whether one choice's best beats every other's by the margin (with two choices or more).
+// Whether one choice's best beats every other's by the margin (with two choices or more),
+// compared by the common tables.
 bool one_stands_out(const std::vector<Choice> &choices, std::size_t letters)
 {
     std::int64_t first = kNone;
     std::int64_t second = kNone;
     for (const Choice &choice : choices) {
-        if (choice.best > first) {
+        if (choice.common_best > first) {
             second = first;
-            first = choice.best;
-        } else if (choice.best > second) {
-            second = choice.best;
+            first = choice.common_best;
+        } else if (choice.common_best > second) {
+            second = choice.common_best;
         }
     }
     const auto quadgrams = static_cast<std::int64_t>(letters > 3 ? letters - 3 : 1);
     return second != kNone && first - second >= kStandOut * quadgrams;
+}
+
+// The tables of a search: those every choice's best is compared by (and the board's), and
+// whether each choice climbs by the language its best decryption reads as (with the
+// language left to the text) or by the common tables.
+struct Tables {
+    const LanguageModel &common;
+    bool follow = false;
+};
+
+// With the language followed: once a choice's best decryption reads as a language, the
+// choice goes on by that language's tables (gibberish, which the common tables keep, reads
+// as no language in particular), its best and walk scored again when they change.
+void follow_language(Choice &choice, Scorer &scorer, const LanguageModel &common)
+{
+    const std::uint8_t *tables = choice.tables.data();
+    scorer.score(tables, choice.key.plugs, Measure::Quadgrams);
+    const LanguageReading reading = read_language(scorer.out().data(), scorer.out().size());
+    const LanguageModel &model =
+        reading.shortfall <= kReadsAs ? language_model(reading.language) : common;
+    if (&model == choice.model)
+        return;
+    choice.model = &model;
+    scorer.use(model);
+    choice.best = scorer.score(tables, choice.key.plugs, Measure::Quadgrams);
+    if (choice.walk_score != kNone)
+        choice.walk_score = scorer.score(tables, choice.walk, Measure::Quadgrams);
+}
+
+// One more step for a choice, by its tables; whether its best changed, its best then scored
+// by the common tables too.
+bool step_choice(Choice &choice, Scorer &scorer, const Tables &tables)
+{
+    scorer.use(*choice.model);
+    const bool improved = step(choice, scorer);
+    if (!tables.follow) {
+        choice.common_best = choice.best;
+        return improved;
+    }
+    if (improved) {
+        scorer.use(tables.common);
+        choice.common_best =
+            scorer.score(choice.tables.data(), choice.key.plugs, Measure::Quadgrams);
+        scorer.use(*choice.model);
+    }
+    follow_language(choice, scorer, tables.common);
+    return improved;
 }
 
 }  // namespace
@@ -280,13 +339,15 @@ std::vector<std::uint8_t> rotor_tables(const std::array<int, 3> &rotors, int ref
     return tables;
 }
 
-SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &cipher,
-                                           const RotorBreakSettings &settings,
-                                           const LanguageModel &model, const SearchRun &run)
+namespace {
+
+SearchResult<RotorKey> search(const std::vector<std::uint8_t> &cipher,
+                              const RotorBreakSettings &settings, const Tables &by,
+                              const SearchRun &run)
 {
     std::vector<Choice> choices;
     for (const auto &[key, index] : rotor_choices(settings, run.shard))
-        choices.push_back(Choice{key, {}, thread_random(run.seed, index)});
+        choices.push_back(Choice{key, {}, thread_random(run.seed, index), &by.common});
     const auto rounds = static_cast<std::size_t>(std::max(settings.rounds, 1));
     SearchBoard<RotorKey> board(run, choices.size() * rounds);
     const unsigned threads = std::max(1U, run.threads);
@@ -296,7 +357,7 @@ SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &ciph
         // round's outcome does not depend on the dealing.
         std::atomic<std::size_t> next{0};
         run_threads(threads, [&](unsigned) {
-            Scorer scorer(model, cipher);
+            Scorer scorer(by.common, cipher);
             std::vector<std::uint8_t> out(cipher.size());
             for (std::size_t k = next++; k < choices.size() && !board.stopping(); k = next++) {
                 Choice &choice = choices[k];
@@ -304,11 +365,11 @@ SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &ciph
                     choice.tables = rotor_tables(choice.key.rotors, choice.key.reflector,
                                                  settings.count_before, cipher.size());
                 const std::uint64_t before = scorer.trials;
-                if (step(choice, scorer)) {
+                if (step_choice(choice, scorer, by)) {
                     for (std::size_t i = 0; i < cipher.size(); ++i)
                         out[i] = choice.key.plugs[choice.tables[i * kLetterCount +
                                                                 choice.key.plugs[cipher[i]]]];
-                    board.offer(choice.key, choice.best, k, capitals_of(out));
+                    board.offer(choice.key, choice.common_best, k, capitals_of(out));
                 }
                 board.add_trials(scorer.trials - before);
                 board.unit_done();
@@ -319,6 +380,23 @@ SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &ciph
     const auto best = board.best();
     return SearchResult<RotorKey>{best.key,        best.plaintext,   best.score, board.trials(),
                                   board.seconds(), !board.stopped(), best.found};
+}
+
+}  // namespace
+
+SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &cipher,
+                                           const RotorBreakSettings &settings,
+                                           const LanguageModel &model, const SearchRun &run)
+{
+    return search(cipher, settings, Tables{model, false}, run);
+}
+
+SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &cipher,
+                                           const RotorBreakSettings &settings,
+                                           const LanguageChoice &language, const SearchRun &run)
+{
+    return language ? break_rotor_machine(cipher, settings, language_model(*language), run)
+                    : search(cipher, settings, Tables{mixed_language_model(), true}, run);
 }
 
 }  // namespace cipherdesk::analysis

@@ -179,20 +179,19 @@ std::optional<double> mean_ngram_score(const Letters &letters, const LanguageMod
     return static_cast<double>(ngram_score(letters, model)) / 1000.0 / static_cast<double>(scored);
 }
 
-Language closest_language(const std::uint8_t *letters, std::size_t count)
+LanguageReading read_language(const std::uint8_t *letters, std::size_t count)
 {
-    Language best = kLanguages[0];
-    double best_lead = 0;
+    LanguageReading best;
+    const double quadgrams = count > 3 ? static_cast<double>(count - 3) : 1.0;
     for (const Language language : kLanguages) {
         const LanguageModel &model = language_model(language);
         // Each language's score is weighed against its own text's, so that a language whose
         // tables are flatter does not win by them.
-        const double lead = static_cast<double>(ngram_score(letters, count, model)) -
-                            model.typical_quadgram * static_cast<double>(count);
-        if (language == kLanguages[0] || lead > best_lead) {
-            best = language;
-            best_lead = lead;
-        }
+        const double shortfall =
+            model.typical_quadgram -
+            static_cast<double>(ngram_score(letters, count, model)) / quadgrams;
+        if (language == kLanguages[0] || shortfall < best.shortfall)
+            best = LanguageReading{language, shortfall};
     }
     return best;
 }

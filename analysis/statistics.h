@@ -61,8 +61,18 @@ inline std::int64_t ngram_score(const Letters &letters, const LanguageModel &mod
 std::optional<double> mean_ngram_score(const Letters &letters, const LanguageModel &model);
 
 // The language the text reads as: the one under whose tables it scores highest a quadgram
-// above what that language's own text typically scores (English for no letters).
-Language closest_language(const std::uint8_t *letters, std::size_t count);
+// above what that language's own text typically scores (English for no letters), and by
+// how much it falls short of that typical score, a quadgram (thousandths of a base-10
+// logarithm: about 800 for English prose, 4,400 for random letters).
+struct LanguageReading {
+    Language language = Language::English;
+    double shortfall = 0;
+};
+LanguageReading read_language(const std::uint8_t *letters, std::size_t count);
+inline Language closest_language(const std::uint8_t *letters, std::size_t count)
+{
+    return read_language(letters, count).language;
+}
 inline Language closest_language(const Letters &letters)
 {
     return closest_language(letters.data(), letters.size());
