@@ -30,8 +30,8 @@ constexpr int kChanges = 5;
 constexpr std::int64_t kStandOut = 700;
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
 // A decryption reads as a language when its quadgrams fall short of the language's typical
-// score by at most this much each (English prose about 800, the best plugboard of a wrong
-// choice about 2,500).
+// score by at most this much each (English fortune cookies about 800, random letters about
+// 4,400).
 constexpr double kReadsAs = 1800;
 
 // The rotor and reflector choices the settings allow, in a fixed order, within the shard,

@@ -75,6 +75,26 @@ TEST(Threads, OurMachineOnTwoThreadsFindsTheKeyAsOneDoes)
     EXPECT_EQ(two.trials, one.trials);
 }
 
+// With the language left to the text each rotor choice switches its tables as its
+// decryption comes to read as a language: on two threads as on one.
+TEST(Threads, OurMachineWithTheLanguageLeftToTheTextOnTwoThreads)
+{
+    EnigmaEncryptMenu machine;
+    machine.set_enigma_settings({QStringLiteral("IV"), QStringLiteral("I"), QStringLiteral("II")},
+                                QStringLiteral("B"), {}, {}, {});
+    machine.set_plugboard_settings(QStringLiteral("AK BZ CX DQ EM").split(' '));
+    const QString cipher = machine.encrypt_text(kGerman);
+    RotorBreakSettings settings;
+    settings.reflector = 1;
+    settings.rounds = 1;
+    const auto two = break_rotor_machine(letters(cipher), settings, LanguageChoice{}, run_of(2));
+    const auto one = break_rotor_machine(letters(cipher), settings, LanguageChoice{}, run_of(1));
+    ASSERT_TRUE(two.found);
+    EXPECT_EQ(two.plaintext, kGerman);
+    EXPECT_EQ(two.plaintext, one.plaintext);
+    EXPECT_EQ(two.trials, one.trials);
+}
+
 TEST(Threads, TheWartimeSearchOnTwoThreadsOverAShard)
 {
     // Wheels and rings given, the start searched over a 26th of the offsets (those with the
