@@ -92,7 +92,7 @@ std::optional<LabRun> lab_run()
     ui::LabWindow *lab = ui::open_lab(ui::LabTab::BreakEnigma);
     lab->text_under_study->setPlainText(challenge());
     ui::BreakTab *tab = lab->break_tab;
-    tab->language_box->setCurrentIndex(2);  // English
+    tab->language_box->setCurrentText(QStringLiteral("English (en)"));
     tab->threads_box->setValue(2);
     tab->seed_box->setValue(1);
     tab->seconds_box->setValue(limit_seconds());

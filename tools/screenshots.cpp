@@ -225,7 +225,7 @@ QWidget *lab_break()
     lab->resize(1200, 1000);
     lab->text_under_study->setPlainText(machine.encrypt_text(plain));
     ui::BreakTab *tab = lab->break_tab;
-    tab->language_box->setCurrentIndex(2);
+    tab->language_box->setCurrentText(QStringLiteral("English (en)"));
     tab->reflector_box->setText(QStringLiteral("C"));
     tab->threads_box->setValue(2);
     press(tab, QStringLiteral("Brea&k"));

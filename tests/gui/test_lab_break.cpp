@@ -234,9 +234,9 @@ private slots:
         QCOMPARE(check.encipher(cipher), plain);
         // The language box as it opened: its first entry, the choice left to the text.
         QCOMPARE(tab->language_box->currentText(), QStringLiteral("Automatic"));
+        // The passage keeps CH, which wartime messages wrote as Q: it reads as German.
         QVERIFY2(tab->status->text().endsWith(
-                     QStringLiteral(" Language: German as sent in wartime (de-wartime), chosen "
-                                    "from the text.")),
+                     QStringLiteral(" Language: German (de), chosen from the text.")),
                  qPrintable(tab->status->text()));
 
         CIPHERDESK_PRESS(tab, QStringLiteral("Ope&n in Machine tab"));
@@ -425,9 +425,9 @@ private slots:
         QCOMPARE(first.position, 111);
         QVERIFY(tab->stops_list->item(0)->text().startsWith(QStringLiteral("\u2713 crib holds")));
         QCOMPARE(wartime::Machine(first.completed->key).encipher(cipher), plain);
+        // The passage keeps CH, which wartime messages wrote as Q: it reads as German.
         QVERIFY2(tab->status->text().endsWith(
-                     QStringLiteral(" Language: German as sent in wartime (de-wartime), chosen "
-                                    "from the text.")),
+                     QStringLiteral(" Language: German (de), chosen from the text.")),
                  qPrintable(tab->status->text()));
 
         QVERIFY(activate_lab());
