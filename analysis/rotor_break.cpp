@@ -203,6 +203,7 @@ struct Choice {
     std::int64_t walk_score = kNone;
     int failures = kPatience;  // changes to the walk that did not help
     int fresh = 0;             // climbs from no plugs so far
+    std::size_t turns = 0;     // steps taken by each language in turn (the language followed)
 };
 
 // The measures of a climb from no plugs, in turn: the two ways find different keys on hard
@@ -268,22 +269,26 @@ bool one_stands_out(const std::vector<Choice> &choices, std::size_t letters)
 
 // The tables of a search: those every choice's best is compared by (and the board's), and
 // whether each choice climbs by the language its best decryption reads as (with the
-// language left to the text) or by the common tables.
+// language left to the text; each language in turn until it reads as one) or by the
+// common tables.
 struct Tables {
     const LanguageModel &common;
     bool follow = false;
 };
 
 // With the language followed: once a choice's best decryption reads as a language, the
-// choice goes on by that language's tables (gibberish, which the common tables keep, reads
-// as no language in particular), its best and walk scored again when they change.
-void follow_language(Choice &choice, Scorer &scorer, const LanguageModel &common)
+// choice goes on by that language's tables; until then its climbs take each language's in
+// turn (by the mixed tables alone, English texts were broken more slowly). Its best and
+// walk are scored again when the tables change.
+void follow_language(Choice &choice, Scorer &scorer)
 {
     const std::uint8_t *tables = choice.tables.data();
     scorer.score(tables, choice.key.plugs, Measure::Quadgrams);
     const LanguageReading reading = read_language(scorer.out().data(), scorer.out().size());
-    const LanguageModel &model =
-        reading.shortfall <= kReadsAs ? language_model(reading.language) : common;
+    const Language next = reading.shortfall <= kReadsAs
+                              ? reading.language
+                              : kLanguages[choice.turns++ % kLanguages.size()];
+    const LanguageModel &model = language_model(next);
     if (&model == choice.model)
         return;
     choice.model = &model;
@@ -309,7 +314,7 @@ bool step_choice(Choice &choice, Scorer &scorer, const Tables &tables)
             scorer.score(choice.tables.data(), choice.key.plugs, Measure::Quadgrams);
         scorer.use(*choice.model);
     }
-    follow_language(choice, scorer, tables.common);
+    follow_language(choice, scorer);
     return improved;
 }
 
@@ -347,7 +352,10 @@ SearchResult<RotorKey> search(const std::vector<std::uint8_t> &cipher,
 {
     std::vector<Choice> choices;
     for (const auto &[key, index] : rotor_choices(settings, run.shard))
-        choices.push_back(Choice{key, {}, thread_random(run.seed, index), &by.common});
+        choices.push_back(Choice{key,
+                                 {},
+                                 thread_random(run.seed, index),
+                                 by.follow ? &language_model(kLanguages[0]) : &by.common});
     const auto rounds = static_cast<std::size_t>(std::max(settings.rounds, 1));
     SearchBoard<RotorKey> board(run, choices.size() * rounds);
     const unsigned threads = std::max(1U, run.threads);

@@ -58,10 +58,10 @@ std::vector<std::uint8_t> rotor_tables(const std::array<int, 3> &rotors, int ref
 SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &cipher,
                                            const RotorBreakSettings &settings,
                                            const LanguageModel &model, const SearchRun &run);
-// By the language given, or with the choice left to the text: every choice begins by every
-// language's tables at once (mixed_language_model) and goes on, after each climb, by the
-// language its best decryption reads as (closest_language); the choices and the result are
-// compared by the mixed tables.
+// By the language given, or with the choice left to the text: each choice's climbs take
+// each language's tables in turn (English first) until its best decryption reads as a
+// language, and then that language's; the choices and the result are compared by every
+// language's tables at once (mixed_language_model).
 SearchResult<RotorKey> break_rotor_machine(const std::vector<std::uint8_t> &cipher,
                                            const RotorBreakSettings &settings,
                                            const LanguageChoice &language, const SearchRun &run);
