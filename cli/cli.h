@@ -86,6 +86,9 @@ public:
     struct PieceWork {
         std::function<std::optional<QString>(std::string_view, QByteArray &)> feed;
         std::function<std::optional<QString>(QByteArray &)> finish;
+        // Whether a newline follows the result unless -n was given (a JSON document's
+        // result ends its line itself).
+        bool newline = true;
     };
     // Reads standard input in pieces cut between code points, the first one at least
     // kInputPiece bytes, and writes each piece's result as it comes, then a newline

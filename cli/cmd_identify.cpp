@@ -4,6 +4,8 @@
 #include "cli/commands.h"
 #include "cli/explain.h"
 
+#include "ciphers/utf8.h"
+
 #include <QJsonArray>
 
 namespace cipherdesk::cli {
@@ -57,22 +59,51 @@ QJsonObject guesses_json(const std::vector<analysis::Guess> &guesses)
             {QStringLiteral("candidates"), candidates}};
 }
 
-int run_identify(Invocation &call)
+int write_guesses(Invocation &call, const QString &text)
 {
     const std::optional<ExplainFormat> explain = explain_format(call);
+    const auto guesses = actions::identify_text(text);
+    if (!guesses)
+        return analysis_failure(call, explain == ExplainFormat::Json,
+                                {{QStringLiteral("method"), QStringLiteral("identify")}},
+                                guesses.error().text);
+    if (explain == ExplainFormat::Json)
+        write_json_line(call, guesses_json(guesses.value()));
+    else
+        call.write_result(guesses_text(guesses.value(), explain.has_value()));
+    return kSuccess;
+}
+
+// Standard input: the guesses come from its sample; the rest is only checked as UTF-8,
+// before anything is written.
+int identify_standard_input(Invocation &call)
+{
+    const std::optional<Invocation::Sample> sample = call.read_sample(kSampleLetters, kSampleBytes);
+    if (!sample)
+        return kFailure;
+    if (!sample->whole) {
+        const Invocation::PieceWork nothing{
+            [](std::string_view, QByteArray &) { return std::optional<QString>(); },
+            [](QByteArray &) { return std::optional<QString>(); }};
+        if (const int status = call.stream_sampled(*sample, nothing, Invocation::Pass::Check);
+            status != kSuccess)
+            return status;
+    }
+    return write_guesses(call, decode_valid_utf8(std::string_view(
+                                   sample->text.constData(),
+                                   static_cast<std::size_t>(sample->text.size()))));
+}
+
+int run_identify(Invocation &call)
+{
+    if (call.reads_standard_input())
+        return identify_standard_input(call);
     const auto texts = call.input_texts();
     if (!texts)
         return kFailure;
     for (const QString &text : *texts) {
-        const auto guesses = actions::identify_text(text);
-        if (!guesses)
-            return analysis_failure(call, explain == ExplainFormat::Json,
-                                    {{QStringLiteral("method"), QStringLiteral("identify")}},
-                                    guesses.error().text);
-        if (explain == ExplainFormat::Json)
-            write_json_line(call, guesses_json(guesses.value()));
-        else
-            call.write_result(guesses_text(guesses.value(), explain.has_value()));
+        if (const int status = write_guesses(call, text); status != kSuccess)
+            return status;
     }
     return kSuccess;
 }

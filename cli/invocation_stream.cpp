@@ -166,7 +166,7 @@ int Invocation::stream_from(ByteInput &input, const PieceWork &work, Pass pass,
         if (at_end) {
             if (std::optional<QString> message = work.finish(result))
                 return fail(*message);
-            if (!has(QStringLiteral("-n")))
+            if (work.newline && !has(QStringLiteral("-n")))
                 result.append('\n');
         }
         if (writes && !write_piece(result))
