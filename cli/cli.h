@@ -119,9 +119,9 @@ public:
     // points. Only a little more is read; what was read is checked as UTF-8, and a fault
     // in it, or a read error, is reported (and nothing given) as input_texts reports it.
     struct Sample {
-        QByteArray text;      // valid UTF-8
-        QByteArray after;     // the bytes read beyond the sample, not yet checked
-        bool whole = false;   // the input ends with the sample
+        QByteArray text;          // valid UTF-8
+        QByteArray after;         // the bytes read beyond the sample, not yet checked
+        bool whole = false;       // the input ends with the sample
         std::size_t letters = 0;  // letters A to Z (either case) in the sample
     };
     std::optional<Sample> read_sample(std::size_t letters, std::size_t bytes);
@@ -161,8 +161,8 @@ private:
                    QByteArray &result);
     // stream_input's loop, the input's first `pending` bytes read already and `consumed`
     // bytes before them.
-    int stream_from(ByteInput &input, const PieceWork &work, Pass pass,
-                    std::string_view pending, std::size_t consumed);
+    int stream_from(ByteInput &input, const PieceWork &work, Pass pass, std::string_view pending,
+                    std::size_t consumed);
     ByteInput &input_;
     bool read_failed_ = false;
     ByteOutput &output_;

@@ -5,13 +5,12 @@
 #include "actions/break_actions.h"
 #include "actions/crib_actions.h"
 #include "analysis/statistics.h"
+#include "ciphers/letter_streams.h"
+#include "ciphers/utf8.h"
 #include "cli/analysis_output.h"
 #include "cli/commands.h"
 #include "cli/crib_output.h"
 #include "cli/explain.h"
-
-#include "ciphers/letter_streams.h"
-#include "ciphers/utf8.h"
 
 #include <QJsonObject>
 
@@ -335,18 +334,18 @@ int break_rotor(Invocation &call, const QStringList &texts, const Invocation::Sa
                               {QStringLiteral("reflector"), QString(QChar(u'A' + r.key.reflector))},
                               {QStringLiteral("plugs"), actions::plugs_text(r.key.plugs)}};
         const Found found{laid_out(text, r.plaintext),
-                    actions::rotor_key_options(r.key),
-                    key,
-                    r.score,
-                    r.trials,
-                    r.seconds,
-                    r.complete,
-                    sample,
-                    [machine = std::make_shared<EnigmaEncryptMenu>(), key = r.key,
-                     before = settings.count_before]() -> std::unique_ptr<Utf8Stream> {
-                        actions::set_rotor_key(*machine, key, before);
-                        return std::make_unique<RotorLetterStream>(*machine);
-                    }};
+                          actions::rotor_key_options(r.key),
+                          key,
+                          r.score,
+                          r.trials,
+                          r.seconds,
+                          r.complete,
+                          sample,
+                          [machine = std::make_shared<EnigmaEncryptMenu>(), key = r.key,
+                           before = settings.count_before]() -> std::unique_ptr<Utf8Stream> {
+                              actions::set_rotor_key(*machine, key, before);
+                              return std::make_unique<RotorLetterStream>(*machine);
+                          }};
         status = report(call, found, options,
                         QStringLiteral("our rotor machine after %1 letters: every rotor choice "
                                        "and reflector, one plugboard hill-climb each a round, "
@@ -446,14 +445,14 @@ int break_wartime(Invocation &call, const QStringList &texts, const Invocation::
         if (!r.found)
             return failure(call, nothing_tried());
         const Found found{laid_out(text, r.plaintext),
-                    actions::wartime_key_options(r.key),
-                    wartime_key_json(r.key),
-                    r.score,
-                    r.trials,
-                    r.seconds,
-                    r.complete,
-                    sample,
-                    [key = r.key] { return std::make_unique<WartimeLetterStream>(key); }};
+                          actions::wartime_key_options(r.key),
+                          wartime_key_json(r.key),
+                          r.score,
+                          r.trials,
+                          r.seconds,
+                          r.complete,
+                          sample,
+                          [key = r.key] { return std::make_unique<WartimeLetterStream>(key); }};
         status = report(call, found, options, space);
         if (status != kSuccess)
             return status;
@@ -553,15 +552,16 @@ int break_with_crib(Invocation &call, const QStringList &texts, const Invocation
                                            "wheels."));
             return interrupted.load() ? kInterrupted : failed;
         }
-        const Found found{laid_out(text, r.best.plaintext),
-                    actions::wartime_key_options(r.best.key),
-                    wartime_key_json(r.best.key),
-                    r.best.score,
-                    r.best.trials,
-                    r.best.seconds,
-                    r.best.complete,
-                    sample,
-                    [key = r.best.key] { return std::make_unique<WartimeLetterStream>(key); }};
+        const Found found{
+            laid_out(text, r.best.plaintext),
+            actions::wartime_key_options(r.best.key),
+            wartime_key_json(r.best.key),
+            r.best.score,
+            r.best.trials,
+            r.best.seconds,
+            r.best.complete,
+            sample,
+            [key = r.best.key] { return std::make_unique<WartimeLetterStream>(key); }};
         status = report_crib(call, found, options, r, crib, settings.complete);
         if (status != kSuccess)
             return status;
@@ -615,7 +615,9 @@ Command enigma_break_command()
         "(from a fresh window), or with --model the wartime Enigma I or M3's wheel order, rings, "
         "start and plugs; with --crib, from a few words of the plaintext by the bombe. Writes the "
         "plaintext and, on standard error, the key as enigma takes "
-        "it; Ctrl+C stops with the best found so far (status 130).");
+        "it; Ctrl+C stops with the best found so far (status 130). From standard input the "
+        "search reads a sample, its first 10,000 letters (at most 256 KiB, or to the end of a "
+        "crib placed beyond), and the whole input is deciphered as it is read.");
     command.options = {
         {QStringLiteral("--model"), QStringLiteral("I|M3"),
          QStringLiteral("break the wartime machine (default: this program's rotor machine)")},

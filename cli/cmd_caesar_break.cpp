@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // caesar break: every key tried with the Caesar decryption and the results ranked.
 #include "actions/analysis_actions.h"
+#include "ciphers/caesar.h"
+#include "ciphers/utf8.h"
 #include "cli/analysis_output.h"
 #include "cli/commands.h"
 #include "cli/explain.h"
-
-#include "ciphers/caesar.h"
-#include "ciphers/utf8.h"
 
 #include <QJsonArray>
 #include <QTemporaryFile>
@@ -158,8 +157,8 @@ int break_long_input(Invocation &call, const Invocation::Sample &sample,
     const std::optional<ExplainFormat> explain = explain_format(call);
     const bool json = explain == ExplainFormat::Json;
     const auto ranked = actions::break_caesar_text(
-        decode_valid_utf8(
-            std::string_view(sample.text.constData(), static_cast<std::size_t>(sample.text.size()))),
+        decode_valid_utf8(std::string_view(sample.text.constData(),
+                                           static_cast<std::size_t>(sample.text.size()))),
         language);
     if (!ranked)
         return analysis_failure(call, json,
@@ -200,11 +199,11 @@ int run_caesar_break(Invocation &call)
             return kFailure;
         if (!sample->whole)
             return break_long_input(call, *sample, *language, *top);
-        return write_break(call,
-                           decode_valid_utf8(std::string_view(
-                               sample->text.constData(),
-                               static_cast<std::size_t>(sample->text.size()))),
-                           *language, *top);
+        return write_break(
+            call,
+            decode_valid_utf8(std::string_view(sample->text.constData(),
+                                               static_cast<std::size_t>(sample->text.size()))),
+            *language, *top);
     }
     const auto texts = call.input_texts();
     if (!texts)
@@ -227,7 +226,9 @@ Command caesar_break_command()
         "Finds the key of a Caesar text: every key 0 to 25 is tried with the Caesar decryption "
         "and scored against the language's quadgrams. Writes the best plaintext and, on "
         "standard error, the key as caesar decrypt takes it; --explain ranks the keys with both "
-        "the n-gram score and single-letter chi-squared.");
+        "the n-gram score and single-letter chi-squared. From standard input the keys are "
+        "ranked on a sample, its first 10,000 letters (at most 256 KiB), and the whole input "
+        "is deciphered as it is read.");
     command.options = {
         language_option(),
         {QStringLiteral("--top"), QStringLiteral("N"),

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actions/analysis_actions.h"
+#include "ciphers/utf8.h"
 #include "cli/analysis_output.h"
 #include "cli/commands.h"
 #include "cli/explain.h"
-
-#include "ciphers/utf8.h"
 
 #include <QJsonArray>
 
@@ -89,9 +88,9 @@ int identify_standard_input(Invocation &call)
             status != kSuccess)
             return status;
     }
-    return write_guesses(call, decode_valid_utf8(std::string_view(
-                                   sample->text.constData(),
-                                   static_cast<std::size_t>(sample->text.size()))));
+    return write_guesses(
+        call, decode_valid_utf8(std::string_view(sample->text.constData(),
+                                                 static_cast<std::size_t>(sample->text.size()))));
 }
 
 int run_identify(Invocation &call)
@@ -119,7 +118,9 @@ Command identify_command()
         "code, a Caesar text (with its key), rotor-machine ciphertext, AES ciphertext in "
         "Base64, RSA ciphertext in hexadecimal, a PEM private or public key, other Base64 or "
         "hexadecimal. The first line is the likeliest kind; then every guess with its "
-        "confidence, and the decoded text where no key is needed. --explain adds the reasons.");
+        "confidence, and the decoded text where no key is needed. --explain adds the reasons. "
+        "From standard input the guesses come from a sample, its first 10,000 letters (at most "
+        "256 KiB); the rest is only checked as UTF-8.");
     command.run = run_identify;
     return command;
 }

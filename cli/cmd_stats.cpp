@@ -187,7 +187,7 @@ Command stats_command()
     command.summary = QStringLiteral(
         "The letter statistics of each text: the count of each letter A to Z with a bar chart, "
         "the index of coincidence, the entropy, chi-squared against the language, and the most "
-        "common bigrams and trigrams.");
+        "common bigrams and trigrams. Standard input is counted as it is read.");
     command.options = {language_option()};
     command.run = run_stats;
     return command;

@@ -219,8 +219,8 @@ void append_json_string_content(std::string_view utf8, QByteArray &out)
     for (std::size_t i = 0; i < size; ++i) {
         // Runs that need no escape are copied whole.
         std::size_t run = i;
-        while (run < size && static_cast<unsigned char>(bytes[run]) >= 0x20 &&
-               bytes[run] != '"' && bytes[run] != '\\' && bytes[run] != '\xEF')
+        while (run < size && static_cast<unsigned char>(bytes[run]) >= 0x20 && bytes[run] != '"' &&
+               bytes[run] != '\\' && bytes[run] != '\xEF')
             ++run;
         if (run > i) {
             out.append(bytes + i, static_cast<int>(run - i));

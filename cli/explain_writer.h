@@ -16,9 +16,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <string_view>
-
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 namespace cipherdesk::cli::explain_writer {

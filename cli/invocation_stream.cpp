@@ -232,13 +232,12 @@ int Invocation::stream_sampled(const Sample &sample, const PieceWork &work, Pass
     QByteArray result;
     const std::string_view text(sample.text.constData(),
                                 static_cast<std::size_t>(sample.text.size()));
-    if (const int status = feed_parts(text, work, pass != Pass::Check, result);
-        status != kSuccess)
+    if (const int status = feed_parts(text, work, pass != Pass::Check, result); status != kSuccess)
         return status;
-    return stream_from(input_, work, pass,
-                       std::string_view(sample.after.constData(),
-                                        static_cast<std::size_t>(sample.after.size())),
-                       text.size());
+    return stream_from(
+        input_, work, pass,
+        std::string_view(sample.after.constData(), static_cast<std::size_t>(sample.after.size())),
+        text.size());
 }
 
 int Invocation::stream_copy(ByteInput &copy, const PieceWork &work)
