@@ -34,8 +34,9 @@ BENCHMARK(BM_CliEnigmaPeakMemory10MB)->Unit(benchmark::kMillisecond)->Iterations
 namespace {
 
 struct PipedRun {
-    long long peak = 0;  // bytes; 0 when the tool could not be run or failed
-    double seconds = 0;  // wall time, from start to exit
+    long long peak = 0;      // bytes; 0 when the tool could not be run or failed
+    double seconds = 0;      // wall time, from start to exit
+    double cpu_seconds = 0;  // the tool's user and system time, steadier on a busy machine
 };
 
 // Runs the tool under GNU time with `size` bytes of `block` repeated piped to its standard
@@ -44,7 +45,7 @@ PipedRun run_piped(const std::vector<std::string> &args, const QByteArray &block
 {
     QTemporaryDir dir;
     const std::string report = dir.filePath(QStringLiteral("peak")).toStdString();
-    std::vector<std::string> storage{"/usr/bin/time",    "-f", "%M", "-o", report,
+    std::vector<std::string> storage{"/usr/bin/time",    "-f", "%M %U %S", "-o", report,
                                      CIPHERDESK_CLI_PATH};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -85,7 +86,11 @@ PipedRun run_piped(const std::vector<std::string> &args, const QByteArray &block
     QFile file(QString::fromStdString(report));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return {file.readAll().trimmed().toLongLong() * 1024, took.count()};
+    const QList<QByteArray> figures = file.readAll().simplified().split(' ');
+    if (figures.size() != 3)
+        return {};
+    return {figures[0].toLongLong() * 1024, took.count(),
+            figures[1].toDouble() + figures[2].toDouble()};
 }
 
 // About 64 KB of English words and spaces, the block the inputs repeat.
@@ -139,6 +144,8 @@ void measure_piped(benchmark::State &state, const std::vector<std::string> &args
     state.counters["input_MB"] = static_cast<double>(size) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(run.peak) / 1e6;
     state.counters["MB_per_s"] = static_cast<double>(size) / 1e6 / run.seconds;
+    state.counters["cpu_s"] = run.cpu_seconds;
+    state.counters["MB_per_cpu_s"] = static_cast<double>(size) / 1e6 / run.cpu_seconds;
 }
 
 struct Command {
