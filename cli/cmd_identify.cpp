@@ -73,6 +73,24 @@ int write_guesses(Invocation &call, const QString &text)
     return kSuccess;
 }
 
+// The part of a sample cut from a longer text that the guesses read: its whole lines, or
+// without a line break a multiple of 64 bytes, so that Base64 (four characters to three
+// bytes, AES's 16-byte blocks in 64 characters) and hexadecimal keep their form.
+std::string_view whole_part(const Invocation::Sample &sample)
+{
+    const std::string_view bytes(sample.text.constData(),
+                                 static_cast<std::size_t>(sample.text.size()));
+    if (sample.whole)
+        return bytes;
+    const std::size_t line_end = bytes.rfind('\n');
+    if (line_end != std::string_view::npos)
+        return bytes.substr(0, line_end + 1);
+    std::size_t end = bytes.size() / 64 * 64;
+    while (end > 0 && end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    return bytes.substr(0, end);
+}
+
 // Standard input: the guesses come from its sample; the rest is only checked as UTF-8,
 // before anything is written.
 int identify_standard_input(Invocation &call)
@@ -88,9 +106,7 @@ int identify_standard_input(Invocation &call)
             status != kSuccess)
             return status;
     }
-    return write_guesses(
-        call, decode_valid_utf8(std::string_view(sample->text.constData(),
-                                                 static_cast<std::size_t>(sample->text.size()))));
+    return write_guesses(call, decode_valid_utf8(whole_part(*sample)));
 }
 
 int run_identify(Invocation &call)

@@ -229,14 +229,25 @@ TEST(CliLongInput, StatsCountTheWholeInputAndIdentifyReadsTheSample)
         EXPECT_EQ(piped.status, 0);
         EXPECT_EQ(piped.out, given.out) << options.join(' ').toStdString();
     }
+    // identify reads the sample's whole lines.
     const QByteArray cipher = cesar(QString::fromUtf8(prose(kSampleLetters + 500)), 9).toUtf8();
+    const QByteArray sample = sample_of(cipher);
     for (const char *explain : {"--explain", "--explain=json"}) {
         const auto piped = run_cli({"identify", explain}, cipher);
         const auto of_sample =
-            run_cli({"identify", explain, "--text", QString::fromUtf8(sample_of(cipher))});
+            run_cli({"identify", explain, "--text",
+                     QString::fromUtf8(sample.left(sample.lastIndexOf('\n') + 1))});
         EXPECT_EQ(piped.status, 0);
         EXPECT_EQ(piped.out, of_sample.out) << explain;
     }
+    // Without a line break, a multiple of 64 bytes: long Base64 of random bytes on one line
+    // is still read as AES's whole blocks.
+    std::mt19937 random(3);
+    QByteArray data(30000, Qt::Uninitialized);
+    for (char &byte : data)
+        byte = static_cast<char>(random());
+    const auto aes = run_cli({"identify"}, data.toBase64());
+    EXPECT_TRUE(aes.out.startsWith("aes\n")) << aes.out.toStdString();
 }
 
 TEST(CliLongInput, InputThatIsNotUtf8BeyondTheSampleIsStillRefused)
