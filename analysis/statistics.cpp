@@ -85,7 +85,7 @@ double chi_squared(const LetterCounts &counts, const LanguageModel &model)
 
 namespace {
 
-constexpr std::size_t kRuns = 26 * 26 * 26;
+constexpr std::size_t kRuns = std::size_t{26} * 26 * 26;
 
 std::vector<NgramCount> top_of_counts(const std::vector<std::uint64_t> &counts, int n,
                                       std::size_t limit)
@@ -115,9 +115,9 @@ struct ByteLetters {
     ByteLetters()
     {
         of.fill(26);
-        for (int i = 0; i < 26; ++i) {
-            of[std::size_t('A' + i)] = static_cast<std::uint8_t>(i);
-            of[std::size_t('a' + i)] = static_cast<std::uint8_t>(i);
+        for (std::uint8_t i = 0; i < 26; ++i) {
+            of[std::size_t{'A'} + i] = i;
+            of[std::size_t{'a'} + i] = i;
         }
     }
 };

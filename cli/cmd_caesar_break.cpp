@@ -177,6 +177,7 @@ int break_long_input(Invocation &call, const Invocation::Sample &sample,
     if (explain)
         call.write_raw(ranking_text(ranked.value(), top, language).toUtf8());
     std::vector<int> keys;
+    keys.reserve(static_cast<std::size_t>(top));
     for (int i = 0; i < (explain ? 1 : top); ++i)
         keys.push_back(ranked.value()[static_cast<std::size_t>(i)].key);
     if (const int status = write_decryptions(call, sample, keys); status != kSuccess)
