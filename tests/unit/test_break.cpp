@@ -218,7 +218,7 @@ TEST(RotorBreak, LeftToTheTextEachLanguageIsBrokenAndNamed)
         const QString plain = letters_only(c.text).left(150);
         RotorBreakSettings settings;
         settings.rotors = std::array<int, 3>{2, 0, 3};
-        settings.rounds = 10;
+        settings.rounds = 30;
         const auto found = actions::break_rotor_text(machine.encrypt_text(plain), settings,
                                                      LanguageChoice{}, small_run());
         ASSERT_TRUE(found);

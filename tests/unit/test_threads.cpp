@@ -84,9 +84,9 @@ TEST(Threads, OurMachineWithTheLanguageLeftToTheTextOnTwoThreads)
                                 QStringLiteral("B"), {}, {}, {});
     machine.set_plugboard_settings(QStringLiteral("AK BZ CX DQ EM").split(' '));
     const QString cipher = machine.encrypt_text(kGerman);
-    RotorBreakSettings settings;
+    RotorBreakSettings settings;  // the climbs take each language in turn: a few rounds
     settings.reflector = 1;
-    settings.rounds = 1;
+    settings.rounds = 4;
     const auto two = break_rotor_machine(letters(cipher), settings, LanguageChoice{}, run_of(2));
     const auto one = break_rotor_machine(letters(cipher), settings, LanguageChoice{}, run_of(1));
     ASSERT_TRUE(two.found);
