@@ -50,8 +50,9 @@ public:
     }
 
     // The permutations at `length` positions into `out` (26 bytes each), the wheels stepping
-    // before each letter as the machine's do: the middle wheel at its notch turns itself and
-    // the left wheel, the right wheel at its notch turns the middle one.
+    // before each letter by the machine's own rule (wartime::stepped): with VI to VIII on
+    // the right the middle wheel moves every 13 letters, and the double step follows
+    // wherever it reaches its notch.
     void tables(const std::array<int, 3> &rings, const std::array<int, 3> &start,
                 std::size_t length, std::uint8_t *out) const
     {
@@ -60,13 +61,7 @@ public:
         int inner_left = -1;
         int inner_middle = -1;
         for (std::size_t i = 0; i < length; ++i) {
-            if ((notches_[1] >> window[1]) & 1U) {
-                window[0] = (window[0] + 1) % kLetterCount;
-                window[1] = (window[1] + 1) % kLetterCount;
-            } else if ((notches_[2] >> window[2]) & 1U) {
-                window[1] = (window[1] + 1) % kLetterCount;
-            }
-            window[2] = (window[2] + 1) % kLetterCount;
+            window = wartime::stepped(window, notches_[1], notches_[2]);
             const int left = wrap(window[0] - rings[0]);
             const int middle = wrap(window[1] - rings[1]);
             if (left != inner_left || middle != inner_middle) {
@@ -690,14 +685,6 @@ std::vector<std::array<Wheel, 3>> wheel_orders(wartime::Model model)
         }
     }
     return orders;
-}
-
-std::uint32_t notch_mask(Wheel wheel)
-{
-    std::uint32_t mask = 0;
-    for (const char *n = wartime::notches(wheel); *n != '\0'; ++n)
-        mask |= 1U << (*n - 'A');
-    return mask;
 }
 
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length)

@@ -51,7 +51,7 @@ struct WartimeBreakSettings {
 std::vector<std::array<wartime::Wheel, 3>> wheel_orders(wartime::Model model);
 
 // A wheel's notches as bits (bit n: it turns its left neighbour on leaving window letter n).
-std::uint32_t notch_mask(wartime::Wheel wheel);
+using wartime::notch_mask;
 
 // The machine's permutations without plugs at each of `length` positions, 26 bytes each
 // (Enigma I and M3).
