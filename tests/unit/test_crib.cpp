@@ -94,6 +94,28 @@ TEST(CribMenu, ThePreviewActionCountsPlacesFromOne)
     EXPECT_FALSE(actions::preview_crib(text, QStringLiteral("wetter"), 3));  // W over W
 }
 
+// A clash on any crib letter rules a place out, not only on the first (hand-worked):
+//   ABC over XYCZBQ: C/C at place 0 and B/B at place 3 (the third and second letters).
+//   WETTER over QWERTZUIOP: W/W at place 1, T/T at place 2 (the third letter).
+//   AAAB over CCCBD: B/B at place 0 (the last letter).
+TEST(CribMenu, ExcludesAClashOnAnyLetter)
+{
+    struct Case {
+        const char *crib, *cipher;
+        std::vector<int> excluded, possible;
+    };
+    const Case cases[] = {
+        {"ABC", "XYCZBQ", {0, 3}, {1, 2}},
+        {"WETTER", "QWERTZUIOP", {1, 2}, {0, 3, 4}},
+        {"AAAB", "CCCBD", {0}, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.crib);
+        EXPECT_EQ(excluded_positions(letters(c.crib), letters(c.cipher)), c.excluded);
+        EXPECT_EQ(possible_positions(letters(c.crib), letters(c.cipher)), c.possible);
+    }
+}
+
 TEST(CribMenu, PartsPlacesAndLimits)
 {
     // AB over CD: two parts of one edge, no loop; the centre is in the first, its lower letter.
@@ -122,6 +144,14 @@ wartime::Settings crib_key(const char *start = "QEJ")
                                QStringLiteral("AM BT CX DQ EL FW GN HS IK OU"));
     EXPECT_TRUE(read);
     return read.value();
+}
+
+std::string core_of(const BombeStop &stop)
+{
+    std::string out;
+    for (const int c : stop.core)
+        out += static_cast<char>('A' + c);
+    return out + " step " + std::to_string(stop.middle_step) + "/" + std::to_string(stop.left_step);
 }
 
 struct Expected {
@@ -251,6 +281,48 @@ TEST(CribAttack, FindsTheStopAndCompletesTheKey)
     }
 }
 
+// A plug cable joins two letters both ways: no letter in two pairs.
+bool pairs_hold(const std::array<std::uint8_t, 26> &partners, std::uint32_t known)
+{
+    for (std::size_t a = 0; a < 26; ++a) {
+        if (((known >> a) & 1U) == 0)
+            continue;
+        const std::uint8_t b = partners[a];
+        if (((known >> b) & 1U) == 0 || partners[b] != a)
+            return false;
+    }
+    return true;
+}
+
+TEST(CribAttack, AShortCribsStopsJoinEachPlugBothWays)
+{
+    // A 12-letter crib has few loops and many stops, most false: each must still hold every
+    // plug it implies both ways, and so must every key completed from them.
+    const wartime::Settings key = crib_key();
+    const std::vector<std::uint8_t> plain = letters(kPlain);
+    std::vector<std::uint8_t> cipher(plain.size());
+    wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
+    const int place = 28;
+    const std::vector<std::uint8_t> crib(plain.begin() + place, plain.begin() + place + 12);
+    CribSettings settings;
+    settings.wheels = std::array<wartime::Wheel, 3>{key.wheels[1], key.wheels[2], key.wheels[3]};
+    settings.position = place;
+    settings.complete = 6;
+    SearchRun run;
+    run.threads = 2;
+    run.seed = 9;
+    run.seconds = 1e6;
+    const CribResult result =
+        break_crib(cipher, crib, settings, language_model(Language::GermanWartime), run);
+    ASSERT_GT(result.stops.size(), 100U);
+    for (const BombeStop &stop : result.stops) {
+        ASSERT_TRUE(pairs_hold(stop.partners, stop.known)) << core_of(stop);
+        if (stop.completed) {
+            EXPECT_TRUE(pairs_hold(stop.completed->key.plugboard, 0x3FFFFFFU)) << core_of(stop);
+        }
+    }
+}
+
 QStringList crib_args(std::initializer_list<const char *> extra)
 {
     QStringList args{QStringLiteral("enigma"), QStringLiteral("break"), QStringLiteral("--model"),
@@ -341,6 +413,56 @@ TEST(CribCli, BreaksTheMessageAndExplainsItAsJson)
     std::vector<std::uint8_t> again(cipher.size());
     wartime::Machine(found.value()).encipher_letters(cipher.data(), again.data(), cipher.size());
     EXPECT_EQ(again, plain);
+}
+
+// A shard K/N holds the wheel orders K, K + N, ... of the model's fixed order, I II III first
+// and then by the left, middle and right wheels (counted by hand: II V I is the 22nd of the
+// Enigma I's 60, II V III the 23rd, II V IV the 24th). Of 60 shards each holds one order; the
+// crib attack and the ciphertext-only search (with rings and start given) search only it.
+TEST(CribCli, ShardsHoldTheirWheelOrders)
+{
+    const wartime::Settings key = crib_key();
+    const std::vector<std::uint8_t> plain = letters(kPlain);
+    std::vector<std::uint8_t> cipher(plain.size());
+    wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
+    QByteArray text;
+    for (const std::uint8_t c : cipher)
+        text += static_cast<char>('A' + c);
+    struct Case {
+        const char *shard, *rotors;
+    };
+    const Case cases[] = {{"22/60", "II V I"}, {"23/60", "II V III"}, {"24/60", "II V IV"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shard);
+        // The crib attack: stops only on the shard's order, the key where it is the message's.
+        const CliResult crib =
+            run_cli(crib_args({"--crib", "wetter vorhersage fuer", "--crib-at", "30", "--shard",
+                               c.shard, "--threads", "2", "--seed", "3", "--explain=json"}),
+                    text);
+        const QJsonObject json = QJsonDocument::fromJson(crib.out).object();
+        for (const QJsonValue &stop : json.value(QStringLiteral("stops")).toArray())
+            EXPECT_EQ(stop.toObject().value(QStringLiteral("rotors")).toString(),
+                      QLatin1String(c.rotors));
+        const bool the_message_order = QLatin1String(c.rotors) == QLatin1String("II V III");
+        EXPECT_EQ(crib.status == 0 && json.value(QStringLiteral("result")).toString() ==
+                                          QString::fromLatin1(kPlain),
+                  the_message_order)
+            << crib.err.toStdString();
+        // The ciphertext-only search: its best key is of the shard's order.
+        const CliResult alone =
+            run_cli(crib_args({"--rings", "06 18 10", "--start", "QEJ", "--shard", c.shard,
+                               "--threads", "2", "--seed", "3", "--explain=json"}),
+                    text);
+        ASSERT_EQ(alone.status, 0) << alone.err.toStdString();
+        const QJsonObject found = QJsonDocument::fromJson(alone.out).object();
+        EXPECT_EQ(found.value(QStringLiteral("key"))
+                      .toObject()
+                      .value(QStringLiteral("rotors"))
+                      .toString(),
+                  QLatin1String(c.rotors));
+        EXPECT_EQ(found.value(QStringLiteral("result")).toString() == QString::fromLatin1(kPlain),
+                  the_message_order);
+    }
 }
 
 TEST(CribCli, SecondsStopTheSearch)
