@@ -441,8 +441,8 @@ TEST(CribCli, ShardsHoldTheirWheelOrders)
                     text);
         const QJsonObject json = QJsonDocument::fromJson(crib.out).object();
         for (const QJsonValue &stop : json.value(QStringLiteral("stops")).toArray())
-            EXPECT_EQ(stop.toObject().value(QStringLiteral("rotors")).toString(),
-                      QLatin1String(c.rotors));
+            EXPECT_EQ(stop.toObject().value(QStringLiteral("rotors")).toString().toStdString(),
+                      c.rotors);
         const bool the_message_order = QLatin1String(c.rotors) == QLatin1String("II V III");
         EXPECT_EQ(crib.status == 0 && json.value(QStringLiteral("result")).toString() ==
                                           QString::fromLatin1(kPlain),
@@ -455,11 +455,8 @@ TEST(CribCli, ShardsHoldTheirWheelOrders)
                     text);
         ASSERT_EQ(alone.status, 0) << alone.err.toStdString();
         const QJsonObject found = QJsonDocument::fromJson(alone.out).object();
-        EXPECT_EQ(found.value(QStringLiteral("key"))
-                      .toObject()
-                      .value(QStringLiteral("rotors"))
-                      .toString(),
-                  QLatin1String(c.rotors));
+        const QJsonObject found_key = found.value(QStringLiteral("key")).toObject();
+        EXPECT_EQ(found_key.value(QStringLiteral("rotors")).toString().toStdString(), c.rotors);
         EXPECT_EQ(found.value(QStringLiteral("result")).toString() == QString::fromLatin1(kPlain),
                   the_message_order);
     }
