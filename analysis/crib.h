@@ -28,8 +28,10 @@
 // one stepping a letter after one of those steps, or after the crib's first letter) at each
 // crib letter. The middle wheel reaches its own notch once at most under any crib, so that is
 // every movement there is: a 20-letter crib has 39 hypotheses under a one-notch right wheel
-// and 32 under a two-notch one. The completion (step 4) and the quick score take the same
-// movement, 13 or 26 letters apart, over the whole text.
+// and 32 under a two-notch one. The quick score extends the stop's middle steps, 13 or 26
+// letters apart, over the whole text; the completion (step 4) keeps the rings under which
+// the machine's own stepping (wartime::stepped) makes exactly the stop's movement, and
+// finds outside the crib where the left wheel moves by the whole text's score.
 
 #include "analysis/language.h"
 #include "analysis/plugboard_climb.h"
