@@ -218,9 +218,12 @@ std::int64_t LetterClimber::coincidence_trial(const Plugboard &candidate, std::u
         for (std::size_t m = 0; m < kLanes; ++m)
             moved[m] = static_cast<std::int16_t>(moved[m] + after[m] - before[m]);
     }
+    // Products of 16-bit lanes summed in 32 bits: the vector unit's multiply-add.
     std::int32_t change = 0;
-    for (std::size_t m = 0; m < kLanes; ++m)
-        change += moved[m] * (2 * lane_counts_[m] + moved[m]);
+    for (std::size_t m = 0; m < kLanes; ++m) {
+        const auto next = static_cast<std::int16_t>(2 * lane_counts_[m] + moved[m]);
+        change += std::int32_t{moved[m]} * std::int32_t{next};
+    }
     return sum_ + change;
 }
 
