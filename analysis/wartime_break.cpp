@@ -386,8 +386,9 @@ std::int64_t coincidence_floor(FirstStep &step, unsigned threads, std::uint64_t 
     return scores[static_cast<std::size_t>(kLettersShare * static_cast<double>(kSample))];
 }
 
-// Step 1 of a pass: at every spot the plugboard climbed by the letters' log-probabilities
-// (without plugs they tell nothing on a short message); the best `keep`, best first.
+// Step 1 of a pass: at every spot the plugboard climbed by the index of coincidence, and
+// the best quarter's by the letters' log-probabilities (without plugs they tell nothing on
+// a short message); the best `keep` by the letters, best first.
 std::vector<Candidate> first_step(FirstStep &step, unsigned threads)
 {
     std::vector<std::vector<Candidate>> kept(threads);

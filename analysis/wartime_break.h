@@ -8,8 +8,9 @@
 // garbles k letters in 26):
 //   1. for each wheel order, every offset of the three wheels with the pass's right rings
 //      and the middle ring that keeps the left wheel still, the plugboard hill-climbed by
-//      its letters' log-probabilities, scored incrementally on the machine's permutations
-//      at each of the text's positions (composed from the wirings); the best kept;
+//      the index of coincidence and, for the best quarter by it, by the letters'
+//      log-probabilities, scored incrementally on the machine's permutations at each of
+//      the text's positions (composed from the wirings); the best by the letters kept;
 //   2. the plugboard of each climbed on by quadgrams, and climbed afresh by bigrams then
 //      quadgrams, the better kept;
 //   3. on the best of those, the middle and right rings searched exactly (their offsets
