@@ -220,6 +220,10 @@ void first_step_survival(const std::vector<std::uint8_t> &german)
             if (distance(r, c.key.rings[3]) < distance(truth.right_ring, c.key.rings[3]))
                 truth.right_ring = r;
         }
+        // BREAK_EXACT_RING=1: the true spot with the key's own right ring, as if a pass had
+        // tried it.
+        if (env_number("BREAK_EXACT_RING", 0) != 0)
+            truth.right_ring = c.key.rings[3];
         const FirstStepScores true_scores =
             first_step_scores(c.cipher, truth, wartime::Reflector::B, model);
         std::vector<FirstStepScores> scores;
