@@ -12,7 +12,8 @@
 // wartime runs one kind (BREAK_LETTERS=150 or 250 one length of the wartime challenges), and
 // BREAK_ONLY=wartime-order the wartime challenges of 150 letters with their wheel order given
 // (a quick check); BREAK_LANG=de-wartime or en scores our
-// machine's German texts by another table than de.
+// machine's German texts by another table than de. BREAK_ONLY=survival runs the wartime
+// first step's leading measure (first_step_survival below: a few minutes on one core).
 
 #include "analysis/plugboard_climb.h"
 #include "analysis/rotor_break.h"
