@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/lab/break_tab.h"
 
+#include "actions/messages.h"
 #include "windows/lab/lab_window.h"
 
 #include <QFormLayout>
@@ -352,7 +353,7 @@ void BreakTab::start_break()
         plugs_box->text()};
     const auto settings = actions::read_break_fields(fields);
     if (!settings) {
-        status->setText(settings.error().text);
+        status->setText(actions::shortened_quotes(settings.error().text));
         return;
     }
     static constexpr analysis::Language kLanguages[] = {
@@ -417,7 +418,7 @@ void BreakTab::show_progress(const analysis::SearchProgress &progress)
 void BreakTab::show_found(const Result<actions::BreakFound, Message> &outcome)
 {
     if (!outcome) {
-        status->setText(outcome.error().text);
+        status->setText(actions::shortened_quotes(outcome.error().text));
         return;
     }
     const actions::BreakFound &found = outcome.value();
@@ -453,7 +454,7 @@ void BreakTab::open_key()
         open_lab_with_wartime_key(*found_->wartime_key);
     else if (found_->rotor_key)
         open_enigma_window_with_key(actions::rotor_key_texts(*found_->rotor_key),
-                                    found_->count_before, ciphertext_);
+                                    found_->count_before, ciphertext_, window());
 }
 
 }  // namespace cipherdesk::ui

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/lab/crib_tab.h"
 
+#include "actions/messages.h"
 #include "windows/lab/lab_window.h"
 #include "windows/qt_compat.h"
 
@@ -495,7 +496,7 @@ void CribTab::run_bombe()
     fields.reflector = reflector_box->text();
     const auto settings = actions::read_crib_fields(fields);
     if (!settings) {
-        status->setText(settings.error().text);
+        status->setText(actions::shortened_quotes(settings.error().text));
         return;
     }
     static constexpr analysis::Language kLanguages[] = {
@@ -547,7 +548,7 @@ void CribTab::show_progress(const analysis::SearchProgress &progress)
 void CribTab::show_result(const Result<analysis::CribResult, Message> &outcome)
 {
     if (!outcome) {
-        status->setText(outcome.error().text);
+        status->setText(actions::shortened_quotes(outcome.error().text));
         return;
     }
     const analysis::CribResult &result = outcome.value();

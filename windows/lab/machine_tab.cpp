@@ -2,6 +2,7 @@
 #include "windows/lab/machine_tab.h"
 
 #include "actions/lab_actions.h"
+#include "actions/messages.h"
 #include "actions/wartime_actions.h"
 
 #include <QFormLayout>
@@ -162,6 +163,8 @@ QWidget *MachineTab::make_settings()
     status = new QLabel;
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status->setAccessibleName(QStringLiteral("Machine status"));
+    // A refusal wraps rather than widening the Lab.
+    status->setWordWrap(true);
     bottom->addWidget(reset_button);
     bottom->addWidget(status, 1);
     layout->addLayout(bottom);
@@ -336,7 +339,7 @@ void MachineTab::apply_settings()
         rings.join(QLatin1Char(' ')), start, plugs_box->text());
     if (!read) {
         machine_.reset();
-        status->setText(read.error().text);
+        status->setText(actions::shortened_quotes(read.error().text));
         return;
     }
     machine_.emplace(read.value());
@@ -402,7 +405,8 @@ void MachineTab::encipher()
     }
     const actions::Outcome outcome =
         actions::encipher_wartime_text(*machine_, text_->toPlainText());
-    encipher_result->setPlainText(outcome ? outcome.value() : outcome.error().text);
+    encipher_result->setPlainText(outcome ? outcome.value()
+                                          : actions::shortened_quotes(outcome.error().text));
     show_windows();
 }
 
@@ -416,7 +420,7 @@ void MachineTab::compare()
     if (!outcome) {
         compare_ours->clear();
         compare_wartime->clear();
-        compare_reason->setPlainText(outcome.error().text);
+        compare_reason->setPlainText(actions::shortened_quotes(outcome.error().text));
         return;
     }
     const actions::MachineComparison &c = outcome.value();
