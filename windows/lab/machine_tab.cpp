@@ -163,8 +163,6 @@ QWidget *MachineTab::make_settings()
     status = new QLabel;
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status->setAccessibleName(QStringLiteral("Machine status"));
-    // A refusal wraps rather than widening the Lab.
-    status->setWordWrap(true);
     bottom->addWidget(reset_button);
     bottom->addWidget(status, 1);
     layout->addLayout(bottom);
