@@ -335,6 +335,34 @@ private slots:
         enigma->close();
     }
 
+    // A Steps window showing the refusal of a 300-letter entry stays on the screen and
+    // never shows the entry whole.
+    void aStepsWindowShowsARefusedLongEntryOnTheScreen()
+    {
+        const QString entry(300, QLatin1Char('V'));
+        EnigmaApp enigma(nullptr);
+        show_at_right_edge(&enigma);
+        enigma.input_rotors->setText(entry);
+        enigma.input_reflector->setText(QStringLiteral("B"));
+        enigma.input_offsets->setText(QStringLiteral("0 0 0"));
+        testing::press(&enigma, QStringLiteral("Set Settings"));
+        enigma.input_text->setText(QStringLiteral("HELLO"));
+        testing::press(&enigma, QStringLiteral("Encrypt"));
+        CaesarEncryptMenu caesar(nullptr);
+        show_at_right_edge(&caesar);
+        typed<CaesarEncryptMenu>(QStringLiteral("Attack at dawn"), entry,
+                                 QStringLiteral("Encrypt"))(&caesar);
+        for (ui::StepsEntry *entry_point :
+             {enigma.findChild<ui::StepsEntry *>(), caesar.findChild<ui::StepsEntry *>()}) {
+            entry_point->show_steps();
+            ui::StepsWindow *steps = entry_point->steps_window();
+            QVERIFY(QTest::qWaitForWindowExposed(steps));
+            QVERIFY2(inside(steps), qPrintable(where(steps)));
+            for (QLabel *label : steps->findChildren<QLabel *>())
+                QVERIFY2(!label->text().contains(entry), qPrintable(steps->windowTitle()));
+        }
+    }
+
     void aLongEntryIsShortenedInARefusalAndNeverWidensTheLab()
     {
         const QString entry(300, QLatin1Char('Q'));
