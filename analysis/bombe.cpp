@@ -393,8 +393,12 @@ std::uint64_t scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tab
 std::vector<WheelSet> searched_orders(const CribSettings &settings, const Shard &shard)
 {
     std::vector<WheelSet> orders;
-    const auto every = wheel_sets(WheelChoice{settings.model, settings.wheels, settings.reflector,
-                                              settings.every_reflector, settings.greek, {}});
+    const auto every = wheel_sets(WheelChoice{settings.model,
+                                              settings.wheels,
+                                              settings.reflector,
+                                              settings.every_reflector,
+                                              settings.greek,
+                                              {}});
     for (std::size_t i = 0; i < every.size(); ++i) {
         if (shard.holds(i))
             orders.push_back(every[i]);

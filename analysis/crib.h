@@ -93,11 +93,11 @@ struct CribSettings {
     wartime::Model model = wartime::Model::I;             // I, M3 or M4
     std::optional<std::array<wartime::Wheel, 3>> wheels;  // left to right; none: every order
     wartime::Reflector reflector = wartime::Reflector::B;
-    bool every_reflector = false;          // M4: thin B and thin C
-    std::optional<wartime::Wheel> greek;   // M4: none, Beta and Gamma
-    std::optional<int> position;  // the crib's place (from 0); none: every possible place
-    std::size_t keep = 2000;      // stops kept, the best by the quick score
-    std::size_t complete = 100;   // of those, the best completed into keys
+    bool every_reflector = false;         // M4: thin B and thin C
+    std::optional<wartime::Wheel> greek;  // M4: none, Beta and Gamma
+    std::optional<int> position;          // the crib's place (from 0); none: every possible place
+    std::size_t keep = 2000;              // stops kept, the best by the quick score
+    std::size_t complete = 100;           // of those, the best completed into keys
 };
 
 // A completed stop: the whole key, its plaintext and score.
@@ -114,7 +114,7 @@ struct BombeStop {
     wartime::Reflector reflector = wartime::Reflector::B;
     wartime::Wheel greek = wartime::Wheel::Beta;  // M4: the Greek wheel
     int greek_offset = 0;                         // M4: its offset (ring A: its window)
-    int position = 0;  // the crib's place
+    int position = 0;                             // the crib's place
     // The wheels' offsets (window letter minus ring) at the crib's first letter, left to
     // right: the bombe's position with rings A A A.
     std::array<int, 3> core{};

@@ -788,10 +788,9 @@ std::uint32_t notch_mask(Wheel wheel)
 
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length)
 {
-    const Rotors rotors(
-        WheelSet{{settings.wheels[1], settings.wheels[2], settings.wheels[3]},
-                 turnaround_of(settings)},
-        settings.model);
+    const Rotors rotors(WheelSet{{settings.wheels[1], settings.wheels[2], settings.wheels[3]},
+                                 turnaround_of(settings)},
+                        settings.model);
     std::vector<std::uint8_t> tables(length * kLetterCount);
     fill_tables(rotors, settings, tables);
     return tables;
@@ -886,9 +885,14 @@ struct LaterSteps {
 }  // namespace
 
 SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &cipher,
-                                              const WartimeBreakSettings &settings,
+                                              const WartimeBreakSettings &given,
                                               const LanguageModel &model, const SearchRun &run)
 {
+    // A shard refines its share of the candidates, so that the shards of a search together
+    // cost what the whole does (their survivors, too, are a share of the spots).
+    WartimeBreakSettings settings = given;
+    const auto shards = static_cast<std::size_t>(std::max(1, run.shard.count));
+    settings.refine = std::max<std::size_t>(1, (given.refine + shards - 1) / shards);
     const Shape shape(settings);
     std::optional<int> greek_offset;
     if (settings.greek_ring && settings.greek_start)

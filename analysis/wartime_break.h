@@ -77,9 +77,9 @@ struct WheelChoice {
     wartime::Model model = wartime::Model::I;
     std::optional<std::array<wartime::Wheel, 3>> wheels;
     wartime::Reflector reflector = wartime::Reflector::B;
-    bool every_reflector = false;          // M4: thin B and thin C
-    std::optional<wartime::Wheel> greek;   // M4: none, Beta and Gamma
-    std::optional<int> greek_offset;       // M4: none, all 26
+    bool every_reflector = false;         // M4: thin B and thin C
+    std::optional<wartime::Wheel> greek;  // M4: none, Beta and Gamma
+    std::optional<int> greek_offset;      // M4: none, all 26
 };
 
 // The machines a choice leaves, reflector outermost, then the Greek wheel, its offset and the

@@ -368,7 +368,8 @@ std::optional<int> read_wartime_settings(Invocation &call, analysis::WartimeBrea
         return call.has(name) ? call.value(name) : fallback;
     };
     const auto read = wartime::read_settings(
-        *model, given("--rotors", four ? QStringLiteral("Beta I II III") : QStringLiteral("I II III")),
+        *model,
+        given("--rotors", four ? QStringLiteral("Beta I II III") : QStringLiteral("I II III")),
         given("--reflector", QStringLiteral("B")), given("--rings", QString()),
         given("--start", QString()), given("--plugs", QString()));
     if (!read)
@@ -588,7 +589,8 @@ Command enigma_break_command()
     command.actions = QStringList{QStringLiteral("break")};
     command.summary = QStringLiteral(
         "Finds the key of a ciphertext alone: our rotor machine's rotors, reflector and plugs "
-        "(from a fresh window), or with --model the wartime Enigma I, M3 or M4's wheel order, rings, "
+        "(from a fresh window), or with --model the wartime Enigma I, M3 or M4's wheel order, "
+        "rings, "
         "start and plugs; with --crib, from a few words of the plaintext by the bombe. Writes the "
         "plaintext and, on standard error, the key as enigma takes "
         "it; Ctrl+C stops with the best found so far (status 130).");

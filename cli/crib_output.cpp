@@ -113,7 +113,8 @@ QString stop_unplugged(const BombeStop &stop)
 // An M4 stop: its reflector is a thin one.
 bool four_wheels(const BombeStop &stop)
 {
-    return stop.reflector == wartime::Reflector::ThinB || stop.reflector == wartime::Reflector::ThinC;
+    return stop.reflector == wartime::Reflector::ThinB ||
+           stop.reflector == wartime::Reflector::ThinC;
 }
 
 QString rotors_text(const BombeStop &stop)
