@@ -18,6 +18,7 @@ PACKAGES=(
   sox
   debian-handbook debian-reference-en debian-reference-de manpages manpages-dev manpages-de
   fortunes fortunes-de
+  slurmctld slurmd slurm-client munge parallel
 )
 # Only the Qt 6 build uses these: scripts/test --qt6 installs them, the other scripts do not.
 QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev)

@@ -187,10 +187,14 @@ TEST(WartimeBreak, TablesFollowTheEngineThroughDoubleSteps)
         wartime::Model model;
         const char *rotors, *rings, *start;
     };
+    // On the M4 the Greek wheel and thin reflector C: the tables' turnaround against the
+    // engine's, at the Greek wheel's ring and start both off A.
     for (const Case &c : {Case{wartime::Model::I, "II IV V", "02 21 12", "BLA"},
                           Case{wartime::Model::I, "I II III", "01 01 01", "ADU"},
                           Case{wartime::Model::M3, "VI VIII VII", "26 13 05", "QLY"},
-                          Case{wartime::Model::M3, "V VII I", "10 03 17", "ZZQ"}}) {
+                          Case{wartime::Model::M3, "V VII I", "10 03 17", "ZZQ"},
+                          Case{wartime::Model::M4, "Gamma VI VIII VII", "04 26 13 05", "XQLY"},
+                          Case{wartime::Model::M4, "Beta II IV I", "01 01 01 22", "VJNA"}}) {
         const wartime::Settings key =
             wartime::read_settings(c.model, QString::fromLatin1(c.rotors), QStringLiteral("C"),
                                    QString::fromLatin1(c.rings), QString::fromLatin1(c.start), {})
@@ -265,6 +269,66 @@ TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
     EXPECT_EQ(found.key.start, (std::array<int, 4>{0, 1, 11, 0}));
     EXPECT_EQ(actions::plugs_text(found.key.plugboard),
               QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"));
+}
+
+// The U-boat message of 1942 on the M4 (published with its key: Beta II IV I, thin
+// reflector B, rings A A A V, start VJNA), its first 100 letters.
+const QString kU264Cipher = QStringLiteral(
+    "NCZWV USXPN YMINH ZXMQX SFWXW LKJAH SHNMC OCCAK UQPMK CSMHK SEINJ USBLK IOSXC KUBHM LLXCS "
+    "JUSRR DVKOH ULXWC CBGVL IYXEO");
+const QString kU264Plain = QStringLiteral(
+    "VONVO NJLOO KSJHF FTTTE INSEI NSDRE IZWOY YQNNS NEUNI NHALT XXBEI ANGRI FFUNT ERWAS SERGE "
+    "DRUEC KTYWA BOSXL ETZTE RGEGN");
+
+TEST(WartimeBreak, TheU264MessageWithTheGreekWheelsOffsetSearched)
+{
+    // Greek wheel, reflector, wheel order and rings given; the Greek wheel's offset, the
+    // three wheels' start and the plugs searched, in the shard that holds the key: units are
+    // Greek offset x left offset, the key's 21 (V) x 26 + 9 (J less ring A) = 555, which is
+    // 35 mod 104.
+    WartimeBreakSettings settings;
+    settings.model = wartime::Model::M4;
+    settings.reflector = wartime::Reflector::ThinB;
+    settings.greek = wartime::Wheel::Beta;
+    settings.greek_ring = 0;
+    settings.wheels =
+        std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::I};
+    settings.rings = std::array<int, 3>{0, 0, 21};
+    settings.keep = 40;
+    settings.refine = 10;
+    SearchRun run = small_run();
+    run.shard = Shard{36, 104};
+    const auto found =
+        break_wartime(letters(kU264Cipher), settings, language_model(Language::GermanWartime), run);
+    ASSERT_TRUE(found.found);
+    EXPECT_TRUE(found.complete);
+    EXPECT_EQ(found.plaintext, letters_only(kU264Plain));
+    // Written as enigma --model M4 takes it: the Greek wheel first, its ring A.
+    EXPECT_EQ(actions::wartime_key_options(found.key),
+              QStringLiteral("--model M4 --rotors \"Beta II IV I\" --reflector B --rings "
+                             "\"01 01 01 22\" --start \"VJNA\" --plugs \"AT BL DF GJ HM NW OP QY "
+                             "RZ VX\""));
+}
+
+TEST(WartimeBreak, TheM4sUnitsAreReflectorGreekWheelOffsetAndWheelOrder)
+{
+    const auto sets = wheel_sets(WheelChoice{
+        wartime::Model::M4, std::nullopt, wartime::Reflector::ThinB, true, std::nullopt, {}});
+    ASSERT_EQ(sets.size(), 2U * 2U * 26U * 336U);
+    // Reflector outermost, the wheel order innermost.
+    EXPECT_EQ(sets[0].turnaround.reflector, wartime::Reflector::ThinB);
+    EXPECT_EQ(sets.back().turnaround.reflector, wartime::Reflector::ThinC);
+    EXPECT_EQ(sets[336].turnaround.greek_offset, 1);
+    EXPECT_EQ(sets[26 * 336].turnaround.greek, wartime::Wheel::Gamma);
+    EXPECT_EQ(sets[1].wheels, wheel_orders(wartime::Model::M4)[1]);
+    // Every turnaround is a reflector: each letter's partner another letter, both ways.
+    for (const WheelSet &set : {sets[0], sets[17 * 336], sets.back()}) {
+        const auto turn = turnaround_wiring(wartime::Model::M4, set.turnaround);
+        for (std::uint8_t x = 0; x < 26; ++x) {
+            EXPECT_NE(turn[x], x);
+            EXPECT_EQ(turn[turn[x]], x);
+        }
+    }
 }
 
 TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderGiven)
