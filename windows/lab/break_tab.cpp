@@ -189,8 +189,8 @@ QWidget *BreakTab::make_settings()
     auto *group = new QGroupBox(QStringLiteral("Machine and known settings"));
     auto *form = new QFormLayout(group);
     machine_box = new QComboBox;
-    machine_box->addItems(
-        {QStringLiteral("Our rotor machine"), QStringLiteral("Enigma I"), QStringLiteral("M3")});
+    machine_box->addItems({QStringLiteral("Our rotor machine"), QStringLiteral("Enigma I"),
+                           QStringLiteral("M3"), QStringLiteral("M4")});
     machine_box->setAccessibleName(QStringLiteral("Machine to break"));
     language_box = new QComboBox;
     language_box->addItems({QStringLiteral("German as sent in wartime (de-wartime)"),
@@ -331,7 +331,8 @@ void BreakTab::machine_chosen()
     rotors_box->setPlaceholderText(ours ? QStringLiteral("unknown: searched (rotor 1 first, "
                                                          "for example I II III)")
                                         : QStringLiteral("unknown: searched (left to right, "
-                                                         "for example II IV V)"));
+                                                         "for example II IV V; on the M4 the "
+                                                         "Greek wheel first, Beta II IV I)"));
     seconds_box->setValue(ours ? kOurSeconds : kWartimeSeconds);
     // One of the two at a time: the key of the machine chosen opens where that machine is.
     open_machine_button->setVisible(!ours);
