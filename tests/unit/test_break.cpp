@@ -3,6 +3,7 @@
 // engines from fixed keys, the 1941 message's plugboard, the search's stops (time, SIGINT),
 // shards, and the refusals. Every search has a fixed seed and a small size.
 #include "actions/break_actions.h"
+#include "actions/lab_break_actions.h"
 #include "analysis/rotor_break.h"
 #include "analysis/search.h"
 #include "analysis/statistics.h"
@@ -329,6 +330,29 @@ TEST(WartimeBreak, TheM4sUnitsAreReflectorGreekWheelOffsetAndWheelOrder)
             EXPECT_EQ(turn[turn[x]], x);
         }
     }
+}
+
+TEST(WartimeBreak, TheLabsM4FieldsSetTheGreekWheelApart)
+{
+    actions::BreakFields fields;
+    fields.machine = actions::BreakMachine::M4;
+    fields.rotors = QStringLiteral("Gamma II IV I");
+    fields.rings = QStringLiteral("C A A V");
+    const auto read = actions::read_break_fields(fields);
+    ASSERT_TRUE(read);
+    const auto &search = std::get<WartimeBreakSettings>(read.value());
+    EXPECT_EQ(search.model, wartime::Model::M4);
+    EXPECT_EQ(search.greek, wartime::Wheel::Gamma);
+    EXPECT_EQ(search.greek_ring, 2);
+    EXPECT_FALSE(search.greek_start);
+    EXPECT_EQ(search.rings, (std::array<int, 3>{0, 0, 21}));
+    EXPECT_TRUE(search.every_reflector);  // no reflector given: thin B and C
+    fields.reflector = QStringLiteral("C");
+    const auto crib = actions::read_crib_fields(fields);
+    ASSERT_TRUE(crib);
+    EXPECT_FALSE(crib.value().every_reflector);
+    EXPECT_EQ(crib.value().reflector, wartime::Reflector::ThinC);
+    EXPECT_EQ(crib.value().greek, wartime::Wheel::Gamma);
 }
 
 TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderGiven)
