@@ -6,6 +6,8 @@
 //   - Enigma I messages of 150 letters, random wheel order, rings and start, 10 plug pairs,
 //     a 20-letter crib at a known random place, broken on 2 threads within 60 s: success
 //     (95% of the letters or more), median and worst times, and the bombe's rate.
+//   - with CRIB_M4=1, the same on the M4 (a random Greek wheel, its ring and start, and thin
+//     reflector), the Greek wheel, reflector and wheel order given.
 // CRIB_SAMPLES sets the number of challenges (default 10; 0 for the rate alone).
 
 #include "analysis/crib.h"
@@ -40,7 +42,14 @@ struct Challenge {
     std::vector<std::uint8_t> crib;
     int place = 0;
     bool left_moves = false;  // the left wheel steps inside the crib: not covered
+    wartime::Settings key;
 };
+
+bool four_wheels()
+{
+    const char *env = std::getenv("CRIB_M4");
+    return env != nullptr && std::atoi(env) == 1;
+}
 
 Challenge make_challenge(const std::vector<std::uint8_t> &german, std::mt19937_64 &random)
 {
@@ -48,7 +57,16 @@ Challenge make_challenge(const std::vector<std::uint8_t> &german, std::mt19937_6
     const std::size_t from = random() % (german.size() - kMessage);
     c.plain.assign(german.begin() + static_cast<std::ptrdiff_t>(from),
                    german.begin() + static_cast<std::ptrdiff_t>(from + kMessage));
-    const wartime::Settings key = cipherdesk::bench::random_wartime_key(random, 10);
+    wartime::Settings key = cipherdesk::bench::random_wartime_key(random, 10);
+    if (four_wheels()) {
+        key.model = wartime::Model::M4;
+        key.wheels[wartime::kThin] =
+            random() % 2 == 0 ? wartime::Wheel::Beta : wartime::Wheel::Gamma;
+        key.reflector = random() % 2 == 0 ? wartime::Reflector::ThinB : wartime::Reflector::ThinC;
+        key.rings[wartime::kThin] = static_cast<int>(random() % 26);
+        key.start[wartime::kThin] = static_cast<int>(random() % 26);
+    }
+    c.key = key;
     c.cipher.resize(kMessage);
     wartime::Machine(key).encipher_letters(c.plain.data(), c.cipher.data(), kMessage);
     c.place = static_cast<int>(random() % (kMessage - kCrib + 1));
@@ -81,6 +99,14 @@ void crib_challenges(const std::vector<std::uint8_t> &german)
         const Challenge c = make_challenge(german, random);
         CribSettings settings;
         settings.position = c.place;
+        if (four_wheels()) {
+            settings.model = wartime::Model::M4;
+            settings.reflector = c.key.reflector;
+            settings.greek = c.key.wheels[wartime::kThin];
+            settings.wheels = std::array<wartime::Wheel, 3>{c.key.wheels[wartime::kLeft],
+                                                            c.key.wheels[wartime::kMiddle],
+                                                            c.key.wheels[wartime::kRight]};
+        }
         SearchRun run;
         run.threads = 2;
         run.seed = static_cast<std::uint64_t>(n) + 1;
@@ -102,10 +128,13 @@ void crib_challenges(const std::vector<std::uint8_t> &german)
     double total = 0;
     for (const double t : times)
         total += t;
-    std::printf("Enigma I, 150 letters, 10 plugs, 20-letter crib at a known place, every wheel "
-                "order, 2 threads, 60 s at most: %d of %zu broken (%d with the left wheel moving "
+    std::printf("%s, 150 letters, 10 plugs, 20-letter crib at a known place, %s, 2 threads, "
+                "60 s at most: %d of %zu broken (%d with the left wheel moving "
                 "in the crib); median %.2f s, worst %.2f s; %.2f stops a message; %.0f position "
                 "tests a second overall\n",
+                four_wheels() ? "M4" : "Enigma I",
+                four_wheels() ? "Greek wheel, reflector and wheel order given"
+                              : "every wheel order",
                 broken, times.size(), left_moves, times[times.size() / 2], times.back(),
                 static_cast<double>(stops) / static_cast<double>(times.size()),
                 total > 0 ? static_cast<double>(tests) / total : 0.0);

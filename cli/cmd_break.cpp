@@ -247,12 +247,25 @@ int report(Invocation &call, const Found &found, const CommonOptions &options, c
     return interrupted.load() ? kInterrupted : kSuccess;
 }
 
-int failure(Invocation &call, const QString &message)
+int failure(Invocation &call, const QString &message, const QJsonObject &shard_fields = {})
 {
-    return analysis_failure(call, explain_format(call) == ExplainFormat::Json,
-                            {{QStringLiteral("method"), QStringLiteral("enigma")},
-                             {QStringLiteral("action"), QStringLiteral("break")}},
-                            message);
+    QJsonObject document{{QStringLiteral("method"), QStringLiteral("enigma")},
+                         {QStringLiteral("action"), QStringLiteral("break")}};
+    for (auto it = shard_fields.begin(); it != shard_fields.end(); ++it)
+        document.insert(it.key(), it.value());
+    return analysis_failure(call, explain_format(call) == ExplainFormat::Json, document, message);
+}
+
+// A search (or its shard) that found nothing: its line still names the search and shard, so
+// that enigma merge counts the shard as seen.
+QJsonObject empty_shard(const Invocation &call, const QString &text, const CommonOptions &options,
+                        bool complete)
+{
+    const analysis::Shard &shard = options.run.shard;
+    return {{QStringLiteral("search"), search_id(call, text)},
+            {QStringLiteral("shard"),
+             QJsonObject{{QStringLiteral("k"), shard.index}, {QStringLiteral("n"), shard.count}}},
+            {QStringLiteral("complete"), complete}};
 }
 
 QString nothing_tried()
@@ -325,7 +338,7 @@ int break_rotor(Invocation &call, const QStringList &texts)
             return failure(call, result.error().text);
         const auto &r = result.value();
         if (!r.found)
-            return failure(call, nothing_tried());
+            return failure(call, nothing_tried(), empty_shard(call, text, options, r.complete));
         const QJsonObject key{{QStringLiteral("rotors"), actions::rotor_numerals(r.key)},
                               {QStringLiteral("reflector"), QString(QChar(u'A' + r.key.reflector))},
                               {QStringLiteral("plugs"), actions::plugs_text(r.key.plugs)}};
@@ -450,7 +463,7 @@ int break_wartime(Invocation &call, const QStringList &texts)
             return failure(call, result.error().text);
         const auto &r = result.value();
         if (!r.found)
-            return failure(call, nothing_tried());
+            return failure(call, nothing_tried(), empty_shard(call, text, options, r.complete));
         const Found found{search_id(call, text),
                           laid_out(text, r.plaintext),
                           actions::wartime_key_options(r.key),
@@ -545,13 +558,14 @@ int break_with_crib(Invocation &call, const QStringList &texts)
         const analysis::CribResult &r = result.value();
         if (!r.best.found) {
             const int failed = failure(
-                call, !r.best.complete ? QStringLiteral("The search was stopped before the bombe "
-                                                        "found a stop.")
-                      : r.position_tests == 0
-                          ? nothing_tried()
-                          : QStringLiteral("The bombe found no stop: the crib does "
-                                           "not stand at the places tried with these "
-                                           "wheels."));
+                call,
+                !r.best.complete        ? QStringLiteral("The search was stopped before the bombe "
+                                                                "found a stop.")
+                : r.position_tests == 0 ? nothing_tried()
+                                        : QStringLiteral("The bombe found no stop: the crib does "
+                                                         "not stand at the places tried with these "
+                                                         "wheels."),
+                empty_shard(call, text, options, r.best.complete));
             return interrupted.load() ? kInterrupted : failed;
         }
         const Found found{search_id(call, text),

@@ -51,19 +51,13 @@ Result<ShardLine, QString> read_line(const QByteArray &bytes, const QString &whe
         return QStringLiteral("%1: not a line of enigma break --shard K/N --explain=json "
                               "(it needs method, action, search and shard {k, n})")
             .arg(where);
-    if (!line.value(QStringLiteral("ok")).toBool())
-        return QStringLiteral("%1: shard %2/%3 failed: %4")
-            .arg(where)
-            .arg(k)
-            .arg(n)
-            .arg(line.value(QStringLiteral("message")).toString());
     return ShardLine{where, k, n, search, line};
 }
 
 // The parts of a line that are its answer: two lines of a shard must agree on them.
 bool same_answer(const QJsonObject &a, const QJsonObject &b)
 {
-    for (const char *field : {"result", "key", "score", "complete"}) {
+    for (const char *field : {"ok", "result", "key", "score", "complete"}) {
         if (a.value(QLatin1String(field)) != b.value(QLatin1String(field)))
             return false;
     }
@@ -131,11 +125,14 @@ bool read_all(Invocation &call, Merge &merge)
     return true;
 }
 
-// The best line: the highest score, the lowest K among equals.
+// The best line: the highest score, the lowest K among equals. A shard that found nothing
+// (its line not ok: no key in its part, or no stop of the bombe) has none.
 const ShardLine *best_of(const Merge &merge)
 {
     const ShardLine *best = nullptr;
     for (const auto &[k, line] : merge.shards) {
+        if (!line.line.value(QStringLiteral("ok")).toBool())
+            continue;
         const double score = line.line.value(QStringLiteral("score")).toDouble();
         if (best == nullptr || score > best->line.value(QStringLiteral("score")).toDouble())
             best = &line;
@@ -168,7 +165,12 @@ int run_enigma_merge(Invocation &call)
         return analysis_failure(call, json,
                                 {{QStringLiteral("method"), QStringLiteral("enigma")},
                                  {QStringLiteral("action"), QStringLiteral("merge")}},
-                                QStringLiteral("enigma merge: no shard's line was read"));
+                                merge.shards.empty()
+                                    ? QStringLiteral("enigma merge: no shard's line was read")
+                                    : QStringLiteral("enigma merge: no shard found a key (%1 of "
+                                                     "%2 shards seen)")
+                                          .arg(merge.shards.size())
+                                          .arg(merge.first->n));
     const int expected = merge.first->n;
     QJsonArray missing;
     QStringList missing_text;

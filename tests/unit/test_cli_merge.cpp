@@ -203,6 +203,22 @@ TEST(CliMerge, AnIncompleteShardOrNoLineAtAll)
     EXPECT_EQ(cut.status, 0);
     EXPECT_FALSE(json_of(cut.out).value(QStringLiteral("complete")).toBool());
 
+    // A shard whose part held nothing (the bombe found no stop there) is seen, without a key.
+    const QByteArray empty =
+        R"({"method":"enigma","action":"break","ok":false,"message":"no stop",)"
+        R"("search":"aaaa","shard":{"k":1,"n":2},"complete":true})"
+        "\n";
+    const CliResult with_empty =
+        merge({QStringLiteral("--explain=json")}, empty + line("aaaa", 2, 2, "B", -4));
+    EXPECT_EQ(with_empty.status, 0) << with_empty.err.toStdString();
+    EXPECT_EQ(json_of(with_empty.out).value(QStringLiteral("result")).toString(),
+              QStringLiteral("B"));
+    EXPECT_TRUE(json_of(with_empty.out).value(QStringLiteral("complete")).toBool());
+    const CliResult only_empty = merge({}, empty);
+    EXPECT_EQ(only_empty.status, 1);
+    EXPECT_TRUE(
+        only_empty.err.contains(QStringLiteral("no shard found a key (1 of 2 shards seen)")));
+
     const CliResult none = merge({}, QByteArray("\n\n"));
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.out.isEmpty());
