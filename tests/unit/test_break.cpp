@@ -272,43 +272,40 @@ TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
               QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"));
 }
 
-// The U-boat message of 1942 on the M4 (published with its key: Beta II IV I, thin
-// reflector B, rings A A A V, start VJNA), its first 100 letters.
-const QString kU264Cipher = QStringLiteral(
-    "NCZWV USXPN YMINH ZXMQX SFWXW LKJAH SHNMC OCCAK UQPMK CSMHK SEINJ USBLK IOSXC KUBHM LLXCS "
-    "JUSRR DVKOH ULXWC CBGVL IYXEO");
-const QString kU264Plain = QStringLiteral(
-    "VONVO NJLOO KSJHF FTTTE INSEI NSDRE IZWOY YQNNS NEUNI NHALT XXBEI ANGRI FFUNT ERWAS SERGE "
-    "DRUEC KTYWA BOSXL ETZTE RGEGN");
-
-TEST(WartimeBreak, TheU264MessageWithTheGreekWheelsOffsetSearched)
+TEST(WartimeBreak, AnM4MessageWithTheGreekWheelsOffsetSearched)
 {
-    // Greek wheel, reflector, wheel order and rings given; the Greek wheel's offset, the
-    // three wheels' start and the plugs searched, in the shard that holds the key: units are
-    // Greek offset x left offset, the key's 21 (V) x 26 + 9 (J less ring A) = 555, which is
-    // 35 mod 104.
+    // German enciphered on the M4 (the engine is checked against the published U-boat
+    // message of 1942); Greek wheel, reflector, wheel order and rings given, the Greek wheel's
+    // offset, the three wheels' start and the plugs searched, in the shard that holds the
+    // key: units are Greek offset x left offset, the key's 10 (K less ring A) x 26 + 16 (Q
+    // less ring A) = 276, which is 68 mod 104.
+    const wartime::Settings key =
+        wartime::read_settings(wartime::Model::M4, QStringLiteral("Gamma V I III"),
+                               QStringLiteral("C"), QStringLiteral("01 01 01 08"),
+                               QStringLiteral("KQEW"), QStringLiteral("AZ BY CX DW EV FU"))
+            .value();
+    const QString plain = letters_only(kGerman);
+    const QString cipher = wartime::Machine(key).encipher(plain);
     WartimeBreakSettings settings;
     settings.model = wartime::Model::M4;
-    settings.reflector = wartime::Reflector::ThinB;
-    settings.greek = wartime::Wheel::Beta;
-    settings.greek_ring = 0;
+    settings.reflector = wartime::Reflector::ThinC;
+    settings.greek = wartime::Wheel::Gamma;
     settings.wheels =
-        std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::I};
-    settings.rings = std::array<int, 3>{0, 0, 21};
+        std::array<wartime::Wheel, 3>{wartime::Wheel::V, wartime::Wheel::I, wartime::Wheel::III};
+    settings.rings = std::array<int, 3>{0, 0, 7};
     settings.keep = 40;
     settings.refine = 10;
     SearchRun run = small_run();
-    run.shard = Shard{36, 104};
+    run.shard = Shard{69, 104};
     const auto found =
-        break_wartime(letters(kU264Cipher), settings, language_model(Language::GermanWartime), run);
+        break_wartime(letters(cipher), settings, language_model(Language::GermanWartime), run);
     ASSERT_TRUE(found.found);
     EXPECT_TRUE(found.complete);
-    EXPECT_EQ(found.plaintext, letters_only(kU264Plain));
+    EXPECT_EQ(found.plaintext, plain);
     // Written as enigma --model M4 takes it: the Greek wheel first, its ring A.
     EXPECT_EQ(actions::wartime_key_options(found.key),
-              QStringLiteral("--model M4 --rotors \"Beta II IV I\" --reflector B --rings "
-                             "\"01 01 01 22\" --start \"VJNA\" --plugs \"AT BL DF GJ HM NW OP QY "
-                             "RZ VX\""));
+              QStringLiteral("--model M4 --rotors \"Gamma V I III\" --reflector C --rings "
+                             "\"01 01 01 08\" --start \"KQEW\" --plugs \"AZ BY CX DW EV FU\""));
 }
 
 TEST(WartimeBreak, TheM4sUnitsAreReflectorGreekWheelOffsetAndWheelOrder)

@@ -102,7 +102,8 @@ TEST(CliMerge, TheShardsMergedGiveTheWholeSearchsKey)
     const CliResult merged = merge(files);
     ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
     EXPECT_EQ(merged.out, whole_json.value(QStringLiteral("result")).toString().toUtf8() + '\n');
-    EXPECT_EQ(merged.err, QStringLiteral("key: %1\n").arg(QString::fromLatin1(k1941Key)));
+    EXPECT_EQ(QString::fromUtf8(merged.err),
+              QStringLiteral("key: %1\n").arg(QString::fromLatin1(k1941Key)));
 
     // As JSON, from standard input, with one shard left out: its key, and what is missing.
     QByteArray three;
@@ -178,8 +179,8 @@ TEST(CliMerge, LinesThatDoNotBelongAreNamedAndTheRestMerged)
         EXPECT_EQ(text.status, c.status);
         // The best of the lines that belong is written all the same.
         EXPECT_EQ(text.out, QByteArray("BEST\n"));
-        EXPECT_TRUE(text.err.contains(QString::fromLatin1(c.message))) << text.err.toStdString();
-        EXPECT_TRUE(text.err.endsWith(QStringLiteral(
+        EXPECT_TRUE(text.err.contains(c.message)) << text.err.toStdString();
+        EXPECT_TRUE(text.err.endsWith(QByteArray(
             "key: --model I --rotors \"I II III\" --reflector B --rings \"01 01 01\" --start "
             "\"AAA\" --plugs \"\"\n")))
             << text.err.toStdString();
@@ -216,18 +217,16 @@ TEST(CliMerge, AnIncompleteShardOrNoLineAtAll)
     EXPECT_TRUE(json_of(with_empty.out).value(QStringLiteral("complete")).toBool());
     const CliResult only_empty = merge({}, empty);
     EXPECT_EQ(only_empty.status, 1);
-    EXPECT_TRUE(
-        only_empty.err.contains(QStringLiteral("no shard found a key (1 of 2 shards seen)")));
+    EXPECT_TRUE(only_empty.err.contains(QByteArray("no shard found a key (1 of 2 shards seen)")));
 
     const CliResult none = merge({}, QByteArray("\n\n"));
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.out.isEmpty());
-    EXPECT_TRUE(none.err.contains(QStringLiteral("no shard's line was read")));
+    EXPECT_TRUE(none.err.contains(QByteArray("no shard's line was read")));
 
     const CliResult unreadable = merge({QStringLiteral("/nonexistent/shard-1.json")});
     EXPECT_EQ(unreadable.status, 1);
-    EXPECT_TRUE(
-        unreadable.err.contains(QStringLiteral("/nonexistent/shard-1.json: cannot be read")));
+    EXPECT_TRUE(unreadable.err.contains(QByteArray("/nonexistent/shard-1.json: cannot be read")));
 }
 
 }  // namespace
