@@ -18,7 +18,6 @@ using crib_detail::kAlphabet;
 using crib_detail::searched_orders;
 using crib_detail::wheels_at;
 using crib_detail::wrap;
-using wartime::Wheel;
 
 constexpr int kImproveRounds = 20;  // plugboard improvement rounds on a completed stop
 

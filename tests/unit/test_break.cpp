@@ -457,7 +457,7 @@ TEST(BreakCli, Refusals)
         {break_args({"--model", "I"}), "  \n", 1, "empty"},
         {break_args({}), "12 !? 3", 1, "no letters"},
         {break_args({"--model", "I"}), "ABCDE", 1, "at least 25"},
-        {break_args({"--model", "M4"}), "ABCDE", 2, "I or M3"},
+        {break_args({"--model", "M5"}), "ABCDE", 2, "I, M3 or M4"},
         {break_args({"--model", "I", "--rotors", "II IV IX"}), "ABCDE", 1, "Rotors"},
         {break_args({"--rotors", "I II"}), "ABCDE", 2, "three numerals"},
         {break_args({"--start", "AAA"}), "ABCDE", 2, "--model"},
