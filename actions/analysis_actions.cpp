@@ -22,15 +22,16 @@ Result<analysis::Language, Message> read_language(QStringView name)
         QStringLiteral("unknown language \"%1\": use en, de or de-wartime").arg(name.toString())};
 }
 
-Result<TextStatistics, Message> text_statistics(const QString &text, analysis::Language language)
+namespace {
+
+// The figures that follow from the letter counts; the n-grams are left to the caller.
+TextStatistics statistics_of_counts(const analysis::LetterCounts &counts,
+                                    analysis::Language language)
 {
-    const analysis::Letters letters = analysis::letters_of(text);
-    if (letters.empty())
-        return no_letters();
     TextStatistics stats;
     stats.language = language;
-    stats.counts = analysis::count_letters(letters);
-    stats.letters = letters.size();
+    stats.counts = counts;
+    stats.letters = analysis::total(counts);
     stats.index_of_coincidence = analysis::index_of_coincidence(stats.counts);
     stats.entropy_bits = analysis::entropy_bits(stats.counts);
     const analysis::LanguageModel &model = analysis::language_model(language);
@@ -39,8 +40,30 @@ Result<TextStatistics, Message> text_statistics(const QString &text, analysis::L
         stats.expected_counts[i] = static_cast<double>(stats.letters) * model.letter_share[i];
         stats.language_index_of_coincidence += model.letter_share[i] * model.letter_share[i];
     }
+    return stats;
+}
+
+}  // namespace
+
+Result<TextStatistics, Message> text_statistics(const QString &text, analysis::Language language)
+{
+    const analysis::Letters letters = analysis::letters_of(text);
+    if (letters.empty())
+        return no_letters();
+    TextStatistics stats = statistics_of_counts(analysis::count_letters(letters), language);
     stats.bigrams = analysis::top_ngrams(letters, 2, kTopNgrams);
     stats.trigrams = analysis::top_ngrams(letters, 3, kTopNgrams);
+    return stats;
+}
+
+Result<TextStatistics, Message> text_statistics(const analysis::LetterTally &tally,
+                                                analysis::Language language)
+{
+    if (tally.letters() == 0)
+        return no_letters();
+    TextStatistics stats = statistics_of_counts(tally.counts(), language);
+    stats.bigrams = tally.top(2, kTopNgrams);
+    stats.trigrams = tally.top(3, kTopNgrams);
     return stats;
 }
 

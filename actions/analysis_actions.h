@@ -40,6 +40,9 @@ struct TextStatistics {
 };
 // The statistics of the text's letters A to Z, or a message when it has none.
 Result<TextStatistics, Message> text_statistics(const QString &text, analysis::Language language);
+// The same for a text counted as it was read.
+Result<TextStatistics, Message> text_statistics(const analysis::LetterTally &tally,
+                                                analysis::Language language);
 
 // Every Caesar key tried on the text, best first, or a message when it has no letters.
 Result<std::vector<analysis::CaesarCandidate>, Message>

@@ -26,16 +26,22 @@ QString rotor_plaintext(const analysis::RotorKey &key, std::uint64_t count_befor
                         const std::vector<std::uint8_t> &letters)
 {
     EnigmaEncryptMenu machine;
+    set_rotor_key(machine, key, count_before);
+    return machine.encrypt_text(analysis::capitals_of(letters));
+}
+
+}  // namespace
+
+void set_rotor_key(EnigmaEncryptMenu &machine, const analysis::RotorKey &key,
+                   std::uint64_t count_before)
+{
     machine.set_enigma_settings(rotor_numerals(key).split(QLatin1Char(' ')),
                                 QString(QChar(u'A' + key.reflector)), {}, {}, {});
     machine.set_plugboard_settings(plugs_text(key.plugs).split(QLatin1Char(' ')));
     const auto skip = static_cast<qsizetype>(count_before % (std::uint64_t{26} * 26 * 26));
     if (skip > 0)
         machine.encipher(QString(skip, QLatin1Char('A')));
-    return machine.encrypt_text(analysis::capitals_of(letters));
 }
-
-}  // namespace
 
 Result<std::vector<std::uint8_t>, Message> break_letters(const QString &text)
 {

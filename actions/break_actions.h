@@ -8,6 +8,7 @@
 #include "analysis/rotor_break.h"
 #include "analysis/search.h"
 #include "analysis/wartime_break.h"
+#include "ciphers/enigma.h"
 
 #include <QString>
 
@@ -33,6 +34,11 @@ break_wartime_text(const QString &text, const analysis::WartimeBreakSettings &se
 
 // The plaintext's letters laid out as the ciphertext: its other characters in place.
 QString laid_out(const QString &cipher, const QString &letters);
+
+// Sets a fresh rotor machine to a key found, moved on by count_before letters: the machine
+// that deciphers the text.
+void set_rotor_key(EnigmaEncryptMenu &machine, const analysis::RotorKey &key,
+                   std::uint64_t count_before);
 
 // A key as `cipherdesk-cli enigma` takes it: "--rotors \"I II III\" --reflector B ...".
 QString rotor_key_options(const analysis::RotorKey &key);

@@ -2,6 +2,7 @@
 #include "analysis/statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace cipherdesk::analysis {
@@ -82,19 +83,14 @@ double chi_squared(const LetterCounts &counts, const LanguageModel &model)
     return sum;
 }
 
-std::vector<NgramCount> top_ngrams(const Letters &letters, int n, std::size_t limit)
+namespace {
+
+constexpr std::size_t kRuns = std::size_t{26} * 26 * 26;
+
+std::vector<NgramCount> top_of_counts(const std::vector<std::uint64_t> &counts, int n,
+                                      std::size_t limit)
 {
-    std::size_t size = 1;
-    for (int i = 0; i < n; ++i)
-        size *= 26;
-    std::vector<std::uint64_t> counts(size, 0);
-    const auto length = static_cast<std::size_t>(n);
-    for (std::size_t i = 0; i + length <= letters.size(); ++i) {
-        std::size_t index = 0;
-        for (std::size_t k = 0; k < length; ++k)
-            index = index * 26 + letters[i + k];
-        ++counts[index];
-    }
+    const std::size_t size = counts.size();
     std::vector<std::size_t> seen;
     for (std::size_t index = 0; index < size; ++index)
         if (counts[index] > 0)
@@ -111,6 +107,106 @@ std::vector<NgramCount> top_ngrams(const Letters &letters, int n, std::size_t li
         top.push_back({ngram, counts[seen[i]]});
     }
     return top;
+}
+
+// Each byte as a letter 0 to 25, or 26 for any other byte.
+struct ByteLetters {
+    std::array<std::uint8_t, 256> of{};
+    ByteLetters()
+    {
+        of.fill(26);
+        for (std::uint8_t i = 0; i < 26; ++i) {
+            of[std::size_t{'A'} + i] = i;
+            of[std::size_t{'a'} + i] = i;
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<NgramCount> top_ngrams(const Letters &letters, int n, std::size_t limit)
+{
+    std::size_t size = 1;
+    for (int i = 0; i < n; ++i)
+        size *= 26;
+    std::vector<std::uint64_t> counts(size, 0);
+    const auto length = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i + length <= letters.size(); ++i) {
+        std::size_t index = 0;
+        for (std::size_t k = 0; k < length; ++k)
+            index = index * 26 + letters[i + k];
+        ++counts[index];
+    }
+    return top_of_counts(counts, n, limit);
+}
+
+LetterTally::LetterTally() : trigrams_(kRuns, 0)
+{
+}
+
+void LetterTally::add_utf8(std::string_view piece)
+{
+    static const ByteLetters table;
+    // The letters of a block gathered first (without branches: a byte that is no letter
+    // is written and then written over), then their runs of three counted: the two loops
+    // are each far quicker than one that does both.
+    constexpr std::size_t kBlock = 4096;
+    std::array<std::uint8_t, kBlock + 2> letters{};
+    std::uint64_t *const runs = trigrams_.data();
+    for (std::size_t from = 0; from < piece.size(); from += kBlock) {
+        const std::size_t to = std::min(piece.size(), from + kBlock);
+        // The last two letters so far lead the block.
+        letters[0] = static_cast<std::uint8_t>(last_ / 26);
+        letters[1] = static_cast<std::uint8_t>(last_ % 26);
+        std::size_t count = 2;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint8_t letter = table.of[static_cast<unsigned char>(piece[i])];
+            letters[count] = letter;
+            count += letter < 26;
+        }
+        // The text's first two letters start no run of three.
+        const std::size_t first = 2 + static_cast<std::size_t>(letters_ >= 2 ? 0 : 2 - letters_);
+        for (std::size_t i = first; i < count; ++i)
+            ++runs[(letters[i - 2] * 26U + letters[i - 1]) * 26U + letters[i]];
+        letters_ += count - 2;
+        if (count >= 4)
+            last_ = letters[count - 2] * 26U + letters[count - 1];
+        else if (count == 3)
+            last_ = (last_ % 26) * 26 + letters[2];
+    }
+    // Every byte but a continuation byte starts a code point.
+    std::uint64_t continuations = 0;
+    for (const char c : piece)
+        continuations += (static_cast<unsigned char>(c) & 0xC0U) == 0x80U;
+    code_points_ += piece.size() - continuations;
+}
+
+std::vector<std::uint64_t> LetterTally::counts_of(int n) const
+{
+    std::vector<std::uint64_t> counts(trigrams_.begin(), trigrams_.begin() + kRuns);
+    // Each shorter run is the start of a longer one, but for the text's last one.
+    for (int length = 3; length > n; --length) {
+        std::vector<std::uint64_t> shorter(counts.size() / 26, 0);
+        for (std::size_t run = 0; run < counts.size(); ++run)
+            shorter[run / 26] += counts[run];
+        if (letters_ >= static_cast<std::uint64_t>(length - 1))
+            ++shorter[length == 3 ? last_ : last_ % 26];
+        counts = std::move(shorter);
+    }
+    return counts;
+}
+
+LetterCounts LetterTally::counts() const
+{
+    const std::vector<std::uint64_t> single = counts_of(1);
+    LetterCounts counts{};
+    std::copy(single.begin(), single.end(), counts.begin());
+    return counts;
+}
+
+std::vector<NgramCount> LetterTally::top(int n, std::size_t limit) const
+{
+    return top_of_counts(counts_of(n), n, limit);
 }
 
 namespace {

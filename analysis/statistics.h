@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace cipherdesk::analysis {
@@ -46,6 +47,30 @@ struct NgramCount {
 // The `limit` most frequent n-grams of consecutive letters, most frequent first, equal
 // counts in alphabetical order.
 std::vector<NgramCount> top_ngrams(const Letters &letters, int n, std::size_t limit);
+
+// The letters of UTF-8 text handed over in pieces (cut anywhere), counted as they come:
+// each letter, each run of two and of three consecutive letters (as top_ngrams counts
+// them), and the code points. Only the runs of three are counted letter by letter; the
+// rest follows from them and the last two letters, so a long text is counted quickly.
+class LetterTally {
+public:
+    LetterTally();
+    void add_utf8(std::string_view piece);
+
+    std::uint64_t letters() const { return letters_; }
+    std::uint64_t code_points() const { return code_points_; }
+    LetterCounts counts() const;
+    // As top_ngrams on the text's letters, for n from 1 to 3.
+    std::vector<NgramCount> top(int n, std::size_t limit) const;
+
+private:
+    std::vector<std::uint64_t> counts_of(int n) const;
+
+    std::vector<std::uint64_t> trigrams_;  // 26^3 runs
+    std::uint64_t letters_ = 0;
+    std::uint64_t code_points_ = 0;
+    unsigned last_ = 0;  // the last two letters, as a run of two
+};
 
 // The text's n-gram score: the sum of its quadgrams' log-probabilities, in thousandths of
 // a base-10 logarithm (texts of fewer than four letters: their trigrams', bigrams' or

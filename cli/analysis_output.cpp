@@ -5,6 +5,7 @@
 #include "cli/explain_writer.h"
 
 #include <cmath>
+#include <memory>
 
 namespace cipherdesk::cli {
 
@@ -48,6 +49,43 @@ double rounded(double value, int decimals)
 }  // namespace cipherdesk::cli
 
 namespace cipherdesk::cli {
+
+JsonAroundResult json_around_result(QJsonObject document)
+{
+    // Outside its strings a JSON text is plain, and inside them every quote is escaped:
+    // the empty result's key and value are found only where they stand.
+    document.insert(QStringLiteral("result"), QString());
+    const QByteArray json = explain_writer::compact_json(document);
+    const QByteArray field = "\"result\":\"";
+    const int at = json.indexOf(field + '"') + field.size();
+    return {json.left(at), json.mid(at) + '\n'};
+}
+
+Invocation::PieceWork json_result_work(Utf8Stream &stream, const QByteArray &after)
+{
+    // One buffer for the engine's pieces, kept between them.
+    auto piece_out = std::make_shared<QByteArray>();
+    auto escaped = [piece_out](QByteArray &out) {
+        explain_writer::append_json_string_content(
+            std::string_view(piece_out->constData(), static_cast<std::size_t>(piece_out->size())),
+            out);
+        piece_out->resize(0);
+    };
+    Invocation::PieceWork work{
+        [&stream, piece_out, escaped](std::string_view piece, QByteArray &out) {
+            stream.feed(piece, *piece_out);
+            escaped(out);
+            return std::optional<QString>();
+        },
+        [&stream, piece_out, escaped, after](QByteArray &out) {
+            stream.finish(*piece_out);
+            escaped(out);
+            out += after;
+            return std::optional<QString>();
+        }};
+    work.newline = false;
+    return work;
+}
 
 int analysis_failure(Invocation &call, bool json, QJsonObject document, const QString &message)
 {

@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 
+#include <cstddef>
 #include <optional>
 
 namespace cipherdesk::cli {
@@ -29,6 +30,23 @@ double rounded(double value, int decimals);
 }  // namespace cipherdesk::cli
 
 namespace cipherdesk::cli {
+
+// How much of standard input a search reads: this many letters A to Z (either case), and
+// at most kSampleBytes bytes. The result is then the whole input deciphered with the key
+// found, written as it is read.
+constexpr std::size_t kSampleLetters = 10000;
+constexpr std::size_t kSampleBytes = std::size_t(1) << 18;
+
+// A JSON document whose "result" is streamed: the document up to the result's opening
+// quote, and what follows its closing quote, with the newline.
+struct JsonAroundResult {
+    QByteArray before;
+    QByteArray after;
+};
+// `document` holds no "result"; the result goes where QJsonDocument would place it.
+JsonAroundResult json_around_result(QJsonObject document);
+// Work that writes an engine's result as the inside of a JSON string, then `after`.
+Invocation::PieceWork json_result_work(Utf8Stream &stream, const QByteArray &after);
 
 // A failure of an analysis command: with --explain=json, `document` with "ok": false and
 // the message; then the message on standard error. Gives the failure status.

@@ -90,6 +90,9 @@ public:
     struct PieceWork {
         std::function<std::optional<QString>(std::string_view, QByteArray &)> feed;
         std::function<std::optional<QString>(QByteArray &)> finish;
+        // Whether a newline follows the result unless -n was given (a JSON document's
+        // result ends its line itself).
+        bool newline = true;
     };
     // Reads standard input in pieces cut between code points, the first one at least
     // kInputPiece bytes, and writes each piece's result as it comes, then a newline
@@ -103,6 +106,8 @@ public:
     enum class Pass { Write, Check, WriteChecked };
     int stream_input(const PieceWork &work, Pass pass = Pass::Write);
     int stream_input(Utf8Stream &stream);
+    // A streaming engine's work: each piece fed, the end finished.
+    static PieceWork stream_work(Utf8Stream &stream);
     // Whether standard input can be read once to check it and once more to work on it
     // (see ByteInput::rewindable).
     bool input_rereadable() const;
@@ -112,6 +117,27 @@ public:
     int check_then_stream(const PieceWork &check, const PieceWork &work);
     // The same on a text read whole already (valid UTF-8).
     int stream_text(std::string_view text, Utf8Stream &stream);
+
+    // The start of standard input that a search reads: the longest start holding at most
+    // `letters` letters A to Z (either case) and at most `bytes` bytes, cut between code
+    // points. Only a little more is read; what was read is checked as UTF-8, and a fault
+    // in it, or a read error, is reported (and nothing given) as input_texts reports it.
+    struct Sample {
+        QByteArray text;          // valid UTF-8
+        QByteArray after;         // the bytes read beyond the sample, not yet checked
+        bool whole = false;       // the input ends with the sample
+        std::size_t letters = 0;  // letters A to Z (either case) in the sample
+    };
+    std::optional<Sample> read_sample(std::size_t letters, std::size_t bytes);
+    // The whole input a sample began, streamed as stream_input streams it: the sample
+    // first, then the rest of standard input. A fault after the sample is reported with
+    // its offset in the whole input, after the results before it (with Pass::Check,
+    // before anything is written).
+    int stream_sampled(const Sample &sample, const PieceWork &work, Pass pass = Pass::Write);
+    int stream_sampled(const Sample &sample, Utf8Stream &stream);
+    // A copy of standard input kept by the command (checked already), streamed again as
+    // with Pass::WriteChecked, for a command that writes several results of one input.
+    int stream_copy(ByteInput &copy, const PieceWork &work);
     // Writes a result already in UTF-8, followed by a newline unless -n was given.
     int write_result_bytes(const QByteArray &result);
 
@@ -134,6 +160,13 @@ private:
     friend int run_command(const QStringList &, ByteInput &, ByteOutput &, std::ostream &,
                            std::ostream &);
     bool write_piece(const QByteArray &bytes);
+    // Feeds valid UTF-8 already read to `work` in parts, writing each part's result.
+    int feed_parts(std::string_view checked, const PieceWork &work, bool writes,
+                   QByteArray &result);
+    // stream_input's loop, the input's first `pending` bytes read already and `consumed`
+    // bytes before them.
+    int stream_from(ByteInput &input, const PieceWork &work, Pass pass, std::string_view pending,
+                    std::size_t consumed);
     ByteInput &input_;
     bool read_failed_ = false;
     ByteOutput &output_;

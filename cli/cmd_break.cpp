@@ -5,6 +5,8 @@
 #include "actions/break_actions.h"
 #include "actions/crib_actions.h"
 #include "analysis/statistics.h"
+#include "ciphers/letter_streams.h"
+#include "ciphers/utf8.h"
 #include "cli/analysis_output.h"
 #include "cli/commands.h"
 #include "cli/crib_output.h"
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 
@@ -173,7 +176,20 @@ struct Found {
     std::uint64_t trials = 0;
     double seconds = 0;
     bool complete = false;
+    // Standard input longer than the search's sample (nothing when the text is whole): the
+    // plaintext written is then the whole input deciphered by `decipher` as it is read.
+    const Invocation::Sample *sample = nullptr;
+    std::function<std::unique_ptr<Utf8Stream>()> decipher;
 };
+
+// The plaintext of a long standard input, deciphered as it is read; with `json_after`, as
+// a JSON document's result followed by the rest of the document.
+int stream_plaintext(Invocation &call, const Found &found, const QByteArray *json_after = nullptr)
+{
+    const std::unique_ptr<Utf8Stream> stream = found.decipher();
+    return json_after ? call.stream_sampled(*found.sample, json_result_work(*stream, *json_after))
+                      : call.stream_sampled(*found.sample, *stream);
+}
 
 QJsonObject found_json(const Found &found, const CommonOptions &options)
 {
@@ -236,12 +252,22 @@ QString found_explanation(const Found &found, const CommonOptions &options, cons
 int report(Invocation &call, const Found &found, const CommonOptions &options, const QString &space)
 {
     const std::optional<ExplainFormat> explain = explain_format(call);
-    if (explain == ExplainFormat::Json) {
+    if (explain == ExplainFormat::Json && found.sample) {
+        QJsonObject document = found_json(found, options);
+        document.remove(QStringLiteral("result"));
+        const JsonAroundResult around = json_around_result(document);
+        call.write_raw(around.before);
+        if (const int status = stream_plaintext(call, found, &around.after); status != kSuccess)
+            return status;
+    } else if (explain == ExplainFormat::Json) {
         write_json_line(call, found_json(found, options));
     } else {
         if (explain)
             call.write_raw(found_explanation(found, options, space).toUtf8());
-        call.write_result(found.plaintext);
+        if (!found.sample)
+            call.write_result(found.plaintext);
+        else if (const int status = stream_plaintext(call, found); status != kSuccess)
+            return status;
         write_utf8(call.err, QStringLiteral("key: %1\n").arg(found.key_options));
     }
     return interrupted.load() ? kInterrupted : kSuccess;
@@ -319,7 +345,7 @@ std::optional<int> read_rotor_settings(Invocation &call, analysis::RotorBreakSet
     return std::nullopt;
 }
 
-int break_rotor(Invocation &call, const QStringList &texts)
+int break_rotor(Invocation &call, const QStringList &texts, const Invocation::Sample *sample)
 {
     analysis::RotorBreakSettings settings;
     CommonOptions options;
@@ -349,7 +375,13 @@ int break_rotor(Invocation &call, const QStringList &texts)
                           r.score,
                           r.trials,
                           r.seconds,
-                          r.complete};
+                          r.complete,
+                          sample,
+                          [machine = std::make_shared<EnigmaEncryptMenu>(), key = r.key,
+                           before = settings.count_before]() -> std::unique_ptr<Utf8Stream> {
+                              actions::set_rotor_key(*machine, key, before);
+                              return std::make_unique<RotorLetterStream>(*machine);
+                          }};
         status = report(call, found, options,
                         QStringLiteral("our rotor machine after %1 letters: every rotor choice "
                                        "and reflector, one plugboard hill-climb each a round, "
@@ -424,7 +456,7 @@ QJsonObject wartime_key_json(const wartime::Settings &s)
             {QStringLiteral("plugs"), actions::plugs_text(s.plugboard)}};
 }
 
-int break_wartime(Invocation &call, const QStringList &texts)
+int break_wartime(Invocation &call, const QStringList &texts, const Invocation::Sample *sample)
 {
     analysis::WartimeBreakSettings settings;
     CommonOptions options;
@@ -471,7 +503,9 @@ int break_wartime(Invocation &call, const QStringList &texts)
                           r.score,
                           r.trials,
                           r.seconds,
-                          r.complete};
+                          r.complete,
+                          sample,
+                          [key = r.key] { return std::make_unique<WartimeLetterStream>(key); }};
         status = report(call, found, options, space);
         if (status != kSuccess)
             return status;
@@ -513,7 +547,13 @@ int report_crib(Invocation &call, const Found &found, const CommonOptions &optio
 {
     const std::optional<ExplainFormat> explain = explain_format(call);
     if (explain == ExplainFormat::Json) {
-        write_crib_json(call, result, found_json(found, options), crib, found.plaintext);
+        write_crib_json(call, result, found_json(found, options), crib,
+                        found.sample ? nullptr : &found.plaintext);
+        if (found.sample) {
+            const QByteArray after = "\"}\n";
+            if (const int status = stream_plaintext(call, found, &after); status != kSuccess)
+                return status;
+        }
         return interrupted.load() ? kInterrupted : kSuccess;
     }
     if (explain)
@@ -523,7 +563,7 @@ int report_crib(Invocation &call, const Found &found, const CommonOptions &optio
                       .arg(std::min(result.stops.size(), completed)));
 }
 
-int break_with_crib(Invocation &call, const QStringList &texts)
+int break_with_crib(Invocation &call, const QStringList &texts, const Invocation::Sample *sample)
 {
     std::optional<int> place;
     if (const std::optional<int> usage = read_crib_options(call, place))
@@ -568,14 +608,17 @@ int break_with_crib(Invocation &call, const QStringList &texts)
                 empty_shard(call, text, options, r.best.complete));
             return interrupted.load() ? kInterrupted : failed;
         }
-        const Found found{search_id(call, text),
-                          laid_out(text, r.best.plaintext),
-                          actions::wartime_key_options(r.best.key),
-                          wartime_key_json(r.best.key),
-                          r.best.score,
-                          r.best.trials,
-                          r.best.seconds,
-                          r.best.complete};
+        const Found found{
+            search_id(call, text),
+            laid_out(text, r.best.plaintext),
+            actions::wartime_key_options(r.best.key),
+            wartime_key_json(r.best.key),
+            r.best.score,
+            r.best.trials,
+            r.best.seconds,
+            r.best.complete,
+            sample,
+            [key = r.best.key] { return std::make_unique<WartimeLetterStream>(key); }};
         status = report_crib(call, found, options, r, crib, settings.complete);
         if (status != kSuccess)
             return status;
@@ -583,15 +626,38 @@ int break_with_crib(Invocation &call, const QStringList &texts)
     return status;
 }
 
+// How many letters of standard input the search reads: the sample, or as far as the end
+// of a crib placed beyond it.
+std::size_t sample_letters(const Invocation &call)
+{
+    bool ok = false;
+    const int place = call.value(QStringLiteral("--crib-at")).toInt(&ok);
+    const auto crib = static_cast<std::size_t>(call.value(QStringLiteral("--crib")).size());
+    return ok && place > 0 ? std::max(kSampleLetters, static_cast<std::size_t>(place) + crib)
+                           : kSampleLetters;
+}
+
 int run_enigma_break(Invocation &call)
 {
-    const std::optional<QStringList> texts = call.input_texts();
+    // From standard input only a sample is read for the search; a longer input is then
+    // deciphered as it is read (see Found::sample).
+    std::optional<Invocation::Sample> sample;
+    if (call.reads_standard_input()) {
+        sample = call.read_sample(sample_letters(call), kSampleBytes);
+        if (!sample)
+            return kFailure;
+    }
+    const std::optional<QStringList> texts =
+        sample ? QStringList{decode_valid_utf8(std::string_view(
+                     sample->text.constData(), static_cast<std::size_t>(sample->text.size())))}
+               : call.input_texts();
     if (!texts)
         return kFailure;
+    const Invocation::Sample *rest = sample && !sample->whole ? &*sample : nullptr;
     if (call.has(QStringLiteral("--crib")) || call.has(QStringLiteral("--crib-at")))
-        return break_with_crib(call, *texts);
-    return call.has(QStringLiteral("--model")) ? break_wartime(call, *texts)
-                                               : break_rotor(call, *texts);
+        return break_with_crib(call, *texts, rest);
+    return call.has(QStringLiteral("--model")) ? break_wartime(call, *texts, rest)
+                                               : break_rotor(call, *texts, rest);
 }
 
 }  // namespace
@@ -607,7 +673,9 @@ Command enigma_break_command()
         "rings, "
         "start and plugs; with --crib, from a few words of the plaintext by the bombe. Writes the "
         "plaintext and, on standard error, the key as enigma takes "
-        "it; Ctrl+C stops with the best found so far (status 130).");
+        "it; Ctrl+C stops with the best found so far (status 130). From standard input the "
+        "search reads a sample, its first 10,000 letters (at most 256 KiB, or to the end of a "
+        "crib placed beyond), and the whole input is deciphered as it is read.");
     command.options = {
         {QStringLiteral("--model"), QStringLiteral("I|M3|M4"),
          QStringLiteral("break the wartime machine (default: this program's rotor machine)")},

@@ -29,10 +29,10 @@ QString ngram_line(const std::vector<analysis::NgramCount> &ngrams)
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
-QString statistics_text(const QString &text, const actions::TextStatistics &stats)
+QString statistics_text(std::uint64_t code_points, const actions::TextStatistics &stats)
 {
     const std::uint64_t most = *std::max_element(stats.counts.begin(), stats.counts.end());
-    const auto others = static_cast<std::uint64_t>(code_point_count(text)) - stats.letters;
+    const std::uint64_t others = code_points - stats.letters;
     QString out =
         QStringLiteral("Letters: %1 (A to Z in either case; %2 other %3 left out)\n")
             .arg(stats.letters)
@@ -120,33 +120,60 @@ QJsonObject statistics_json(const actions::TextStatistics &stats)
             {QStringLiteral("trigrams"), ngram_json(stats.trigrams)}};
 }
 
+// One text's statistics, after a blank line unless it is the first; or its failure.
+int write_statistics(Invocation &call, const Result<actions::TextStatistics, Message> &stats,
+                     std::uint64_t code_points, bool first)
+{
+    const std::optional<ExplainFormat> explain = explain_format(call);
+    const bool json = explain == ExplainFormat::Json;
+    if (!stats)
+        return analysis_failure(call, json, {{QStringLiteral("method"), QStringLiteral("stats")}},
+                                stats.error().text);
+    if (json) {
+        write_json_line(call, statistics_json(stats.value()));
+        return kSuccess;
+    }
+    if (!first)
+        call.write_raw("\n");
+    if (explain)
+        call.write_raw(workings_text(stats.value()).toUtf8());
+    call.write_result(statistics_text(code_points, stats.value()));
+    return kSuccess;
+}
+
+// Standard input counted as it is read, whatever its length.
+int stats_of_standard_input(Invocation &call, analysis::Language language)
+{
+    analysis::LetterTally tally;
+    const Invocation::PieceWork count{[&tally](std::string_view piece, QByteArray &) {
+                                          tally.add_utf8(piece);
+                                          return std::optional<QString>();
+                                      },
+                                      [](QByteArray &) { return std::optional<QString>(); }};
+    if (const int status = call.stream_input(count, Invocation::Pass::Check); status != kSuccess)
+        return status;
+    return write_statistics(call, actions::text_statistics(tally, language), tally.code_points(),
+                            true);
+}
+
 int run_stats(Invocation &call)
 {
     const std::optional<analysis::Language> language = read_language_option(call);
     if (!language)
         return kUsage;
-    const std::optional<ExplainFormat> explain = explain_format(call);
-    const bool json = explain == ExplainFormat::Json;
+    if (call.reads_standard_input())
+        return stats_of_standard_input(call, *language);
     const auto texts = call.input_texts();
     if (!texts)
         return kFailure;
     bool first = true;
     for (const QString &text : *texts) {
-        const auto stats = actions::text_statistics(text, *language);
-        if (!stats)
-            return analysis_failure(call, json,
-                                    {{QStringLiteral("method"), QStringLiteral("stats")}},
-                                    stats.error().text);
-        if (json) {
-            write_json_line(call, statistics_json(stats.value()));
-            continue;
-        }
-        if (!first)
-            call.write_raw("\n");
+        const int status =
+            write_statistics(call, actions::text_statistics(text, *language),
+                             static_cast<std::uint64_t>(code_point_count(text)), first);
+        if (status != kSuccess)
+            return status;
         first = false;
-        if (explain)
-            call.write_raw(workings_text(stats.value()).toUtf8());
-        call.write_result(statistics_text(text, stats.value()));
     }
     return kSuccess;
 }
@@ -160,7 +187,7 @@ Command stats_command()
     command.summary = QStringLiteral(
         "The letter statistics of each text: the count of each letter A to Z with a bar chart, "
         "the index of coincidence, the entropy, chi-squared against the language, and the most "
-        "common bigrams and trigrams.");
+        "common bigrams and trigrams. Standard input is counted as it is read.");
     command.options = {language_option()};
     command.run = run_stats;
     return command;

@@ -268,7 +268,7 @@ QString crib_explanation(const CribResult &result, const QString &crib)
 }
 
 void write_crib_json(Invocation &call, const CribResult &result, QJsonObject rest,
-                     const QString &crib, const QString &plaintext)
+                     const QString &crib, const QString *plaintext)
 {
     ew::JsonDocument document(call.out, QStringLiteral("enigma"), QStringLiteral("break"),
                               QStringLiteral("stops"));
@@ -290,7 +290,10 @@ void write_crib_json(Invocation &call, const CribResult &result, QJsonObject res
         rest.insert(QStringLiteral("menu"), menu_json(*menu));
     rest.insert(QStringLiteral("stop_count"), static_cast<double>(result.stop_count));
     rest.insert(QStringLiteral("position_tests"), static_cast<double>(result.position_tests));
-    document.finish(rest, &plaintext);
+    if (plaintext)
+        document.finish(rest, plaintext);
+    else
+        document.finish_before_result(rest);
 }
 
 }  // namespace cipherdesk::cli

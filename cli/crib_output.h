@@ -16,8 +16,9 @@ QString crib_explanation(const analysis::CribResult &result, const QString &crib
 
 // The JSON document: the kept stops as the "stops" array, then `rest` (the breaker's
 // fields) with the crib's own ("crib", "excluded", "places", "menu", "stop_count",
-// "position_tests"), then the plaintext as "result".
+// "position_tests"), then the plaintext as "result"; without a plaintext, up to the
+// result's opening quote, for a caller that streams it.
 void write_crib_json(Invocation &call, const analysis::CribResult &result, QJsonObject rest,
-                     const QString &crib, const QString &plaintext);
+                     const QString &crib, const QString *plaintext);
 
 }  // namespace cipherdesk::cli

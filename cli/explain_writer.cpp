@@ -205,49 +205,68 @@ void RowWriter::string(const QString &value)
 {
     bytes_ += '"';
     const QByteArray utf8 = encode_utf8_lossy(value);
-    const char *const bytes = utf8.constData();
-    const auto size = static_cast<std::size_t>(utf8.size());
+    append_json_string_content(
+        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), bytes_);
+    bytes_ += '"';
+}
+
+// Quotes, backslashes and control characters are escaped as QJsonDocument escapes them,
+// and a byte order mark as \ufeff (see escape_byte_order_marks).
+void append_json_string_content(std::string_view utf8, QByteArray &out)
+{
+    const char *const bytes = utf8.data();
+    const std::size_t size = utf8.size();
     for (std::size_t i = 0; i < size; ++i) {
+        // Runs that need no escape are copied whole.
+        std::size_t run = i;
+        while (run < size && static_cast<unsigned char>(bytes[run]) >= 0x20 && bytes[run] != '"' &&
+               bytes[run] != '\\' && bytes[run] != '\xEF')
+            ++run;
+        if (run > i) {
+            out.append(bytes + i, static_cast<int>(run - i));
+            i = run;
+            if (i == size)
+                break;
+        }
         const char c = bytes[i];
         const auto u = static_cast<unsigned char>(c);
         if (u == 0xEF && i + 2 < size && bytes[i + 1] == '\xBB' && bytes[i + 2] == '\xBF') {
-            bytes_ += kEscapedByteOrderMark;
+            out += kEscapedByteOrderMark;
             i += 2;
             continue;
         }
         switch (u) {
         case '"':
-            bytes_ += "\\\"";
+            out += "\\\"";
             break;
         case '\\':
-            bytes_ += "\\\\";
+            out += "\\\\";
             break;
         case '\b':
-            bytes_ += "\\b";
+            out += "\\b";
             break;
         case '\f':
-            bytes_ += "\\f";
+            out += "\\f";
             break;
         case '\n':
-            bytes_ += "\\n";
+            out += "\\n";
             break;
         case '\r':
-            bytes_ += "\\r";
+            out += "\\r";
             break;
         case '\t':
-            bytes_ += "\\t";
+            out += "\\t";
             break;
         default:
             if (u < 0x20) {
                 char escape[7];
                 std::snprintf(escape, sizeof escape, "\\u%04x", u);
-                bytes_ += escape;
+                out += escape;
             } else {
-                bytes_ += c;
+                out += c;
             }
         }
     }
-    bytes_ += '"';
 }
 
 JsonDocument::JsonDocument(std::ostream &out, const QString &method, const QString &action,
@@ -286,6 +305,18 @@ void JsonDocument::finish(const QJsonObject &rest, const QString *result)
         out_.put('}');
     }
     out_.put('\n');
+    out_.flush();
+}
+
+void JsonDocument::finish_before_result(const QJsonObject &rest)
+{
+    flush();
+    QByteArray text = compact_json(rest);
+    text[0] = ',';  // the opening brace
+    text.chop(1);   // and the closing one
+    out_.write("]", 1);
+    out_.write(text.constData(), text.size());
+    out_.write(",\"result\":\"", 11);
     out_.flush();
 }
 

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 namespace cipherdesk::cli::explain_writer {
@@ -72,6 +73,10 @@ void write_text(Invocation &call, const QString &text);
 
 // ---- The JSON document of one text -------------------------------------------------------
 
+// Valid UTF-8, cut between code points, as the inside of a JSON string (as RowWriter writes
+// it), for a long result written piece by piece.
+void append_json_string_content(std::string_view utf8, QByteArray &out);
+
 // One row as a compact JSON object, in the form QJsonDocument writes (keys given in its
 // sorted order). Rows are many: building a QJsonObject for each costs Qt 5 some
 // microseconds, which a megabyte of text turns into seconds.
@@ -115,6 +120,9 @@ public:
     {
         finish(rest, outcome ? &outcome.value() : nullptr);
     }
+    // The same up to the result's opening quote; its text and "\"}\n" follow from the
+    // caller, as a long result is streamed.
+    void finish_before_result(const QJsonObject &rest);
 
 private:
     void flush();

@@ -17,9 +17,11 @@ PACKAGES=(
   time binutils
   sox
   debian-handbook debian-reference-en debian-reference-de manpages manpages-dev manpages-de
-  fortunes fortunes-de
   slurmctld slurmd slurm-client munge parallel
 )
+# Only the benchmarks use these (texts the language tables were not made from): scripts/bench
+# installs them, scripts/test does not.
+BENCH_PACKAGES=(fortunes fortunes-de)
 # Only the Qt 6 build uses these: scripts/test --qt6 installs them, the other scripts do not.
 QT6_PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev)
 
@@ -49,11 +51,12 @@ install_dependencies() {
   apt-get install -y -qq --no-install-recommends $missing
 }
 
-# configure_and_build PRESET [BUILD_DIR]: configures with one of the presets in
-# CMakePresets.json (which hold every build setting) and builds. Without BUILD_DIR the
-# preset's own folder is used, build/PRESET.
+# configure_and_build PRESET [BUILD_DIR [TARGET]]: configures with one of the presets in
+# CMakePresets.json (which hold every build setting) and builds, everything or TARGET.
+# Without BUILD_DIR (or with it empty) the preset's own folder is used, build/PRESET.
 configure_and_build() {
-  local preset="$1" dir="${2:-$ROOT/build/$1}"
+  local preset="$1" dir="${2:-$ROOT/build/$1}" target=()
+  [ -n "${3:-}" ] && target=(--target "$3")
   (cd "$ROOT" && cmake --preset "$preset" -B "$dir" >/dev/null)
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(nproc)" "${target[@]}"
 }
