@@ -16,6 +16,7 @@ namespace cipherdesk::analysis {
 
 namespace crib_detail {
 
+using wartime::turnover_period;
 using wartime::Wheel;
 
 namespace {
@@ -23,10 +24,10 @@ namespace {
 constexpr std::size_t kStates = std::size_t{26} * 26 * 26;
 constexpr std::uint8_t kUnknown = 0xFF;
 
-// Floor division by 26, for offsets before the crib too.
-int floor26(int value)
+// Floor division, for offsets before the crib too.
+int floor_div(int value, int by)
 {
-    return value >= 0 ? value / kAlphabet : -((-value + kAlphabet - 1) / kAlphabet);
+    return value >= 0 ? value / by : -((-value + by - 1) / by);
 }
 
 // ---- The bombe's tables --------------------------------------------------------------
@@ -72,21 +73,15 @@ std::vector<std::uint8_t> core_tables(const WheelSet &set, wartime::Model model)
     return tables;
 }
 
-// The middle wheel's offset `o` letters after the crib's first letter, when it steps at
-// crib offsets k, k + 26, ... (and k - 26, ... before the crib).
-int middle_at(int middle, int k, int o)
+// The middle wheel's offset `o` letters after the crib's first letter, when the right wheel
+// steps it at crib offsets k, k + period, ... (and k - period, ... before the crib): the
+// period is 26 letters, or 13 for a right wheel with two notches.
+int middle_at(int middle, int k, int o, int period)
 {
-    return wrap(middle + floor26(o - k) - floor26(-k));
+    return wrap(middle + floor_div(o - k, period) - floor_div(-k, period));
 }
 
-// One hypothesis of the wheels' movement inside the crib: as a stop reports it, and the
-// middle and left wheels' steps at each crib offset.
-struct Variant {
-    int middle_step = -1;
-    int left_step = -1;
-    std::vector<std::uint8_t> middle;
-    std::vector<std::uint8_t> left;
-};
+using Variant = Movement;
 
 // A menu laid out for the bombe's inner loop.
 struct CompiledMenu {
@@ -96,35 +91,14 @@ struct CompiledMenu {
     std::array<std::vector<Link>, kAlphabet> links;
     std::uint32_t nodes = 0;  // bit n: letter n is in the menu
     std::vector<int> loop;    // the centre's shortest loop
-    std::vector<Variant> variants;
-};
+    // The movements for a right wheel with one notch and for one with two.
+    std::array<std::vector<Variant>, 2> variants;
 
-// The wheels' movement inside the crib under each hypothesis: the middle wheel stepping at
-// crib offsets k, k + 26, ... (k = 1 to min(length, 26); k = length on cribs of 26 letters
-// or fewer is no step inside the crib), then the double step at each offset d = 1 to
-// length - 1 (the middle wheel stepped by the right one at d - 1, or just before the crib,
-// and at d with the left one).
-std::vector<Variant> variants_of(int length)
-{
-    std::vector<Variant> out;
-    const auto size = static_cast<std::size_t>(length);
-    for (int k = 1; k <= std::min(length, kAlphabet); ++k) {
-        Variant v{k < length ? k : -1, -1, {}, std::vector<std::uint8_t>(size, 0)};
-        for (int i = 0; i < length; ++i)
-            v.middle.push_back(static_cast<std::uint8_t>(middle_at(0, k, i)));
-        out.push_back(std::move(v));
+    const std::vector<Variant> &variants_for(Wheel right) const
+    {
+        return variants[turnover_period(right) == kAlphabet ? 0 : 1];
     }
-    for (int d = 1; d < length; ++d) {
-        Variant v{d > 1 ? d - 1 : d, d, {}, {}};
-        for (int i = 0; i < length; ++i) {
-            const int after = i >= d ? 1 : 0;
-            v.middle.push_back(static_cast<std::uint8_t>(middle_at(0, d - 1, i) + after));
-            v.left.push_back(static_cast<std::uint8_t>(after));
-        }
-        out.push_back(std::move(v));
-    }
-    return out;
-}
+};
 
 CompiledMenu compile(const Menu &menu)
 {
@@ -136,7 +110,7 @@ CompiledMenu compile(const Menu &menu)
     out.loop = menu.centre_loop;
     for (const std::uint8_t letter : menu.letters)
         out.nodes |= 1U << letter;
-    out.variants = variants_of(out.length);
+    out.variants = {movements(out.length, kAlphabet), movements(out.length, kAlphabet / 2)};
     return out;
 }
 
@@ -177,18 +151,49 @@ bool propagate(const CompiledMenu &menu, const std::uint8_t *const *perms, std::
 
 }  // namespace
 
+// Every way the wheels can move inside the crib, from the right wheel's notches alone: its
+// ring is unknown, so it steps the middle wheel at crib offsets k, k + period, ... for any k
+// from 1 to the period (26 letters, 13 with two notches; a k at or past the crib's end is no
+// step inside it, one hypothesis for all). Then the double step at each offset d = 1 to
+// length - 1: the middle wheel reaches its notch by one of those steps (at d - 1, or at the
+// crib's first letter) and moves again at d with the left one. It does that once at most: its
+// next notch is 13 or more of its steps away. So min(length, period) + length - 1
+// hypotheses, however many times the middle wheel moves under the crib.
+std::vector<Movement> movements(int length, int period)
+{
+    std::vector<Movement> out;
+    const auto size = static_cast<std::size_t>(length);
+    for (int k = 1; k <= std::min(length, period); ++k) {
+        Movement v{k < length ? k : -1, -1, {}, std::vector<std::uint8_t>(size, 0)};
+        for (int i = 0; i < length; ++i)
+            v.middle.push_back(static_cast<std::uint8_t>(middle_at(0, k, i, period)));
+        out.push_back(std::move(v));
+    }
+    for (int d = 1; d < length; ++d) {
+        Movement v{d > 1 ? d - 1 : d, d, {}, {}};
+        for (int i = 0; i < length; ++i) {
+            const int after = i >= d ? 1 : 0;
+            v.middle.push_back(static_cast<std::uint8_t>(middle_at(0, d - 1, i, period) + after));
+            v.left.push_back(static_cast<std::uint8_t>(after));
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
 // The left and middle wheels' offsets `o` letters after the crib's first letter, as the stop
 // has them. Without a step inside the crib, the middle wheel's next step is put halfway
 // between the crib's end and the right wheel's next full turn.
 std::pair<int, int> wheels_at(const BombeStop &stop, int length, int o)
 {
+    const int period = turnover_period(stop.wheels[2]);
     if (stop.left_step < 0) {
-        const int k = stop.middle_step >= 0 ? stop.middle_step : (length + kAlphabet + 1) / 2;
-        return {stop.core[0], middle_at(stop.core[1], k, o)};
+        const int k = stop.middle_step >= 0 ? stop.middle_step : (length + period + 1) / 2;
+        return {stop.core[0], middle_at(stop.core[1], k, o, period)};
     }
     const int after = o >= stop.left_step ? 1 : 0;
     return {wrap(stop.core[0] + after),
-            wrap(middle_at(stop.core[1], stop.left_step - 1, o) + after)};
+            wrap(middle_at(stop.core[1], stop.left_step - 1, o, period) + after)};
 }
 
 namespace {
@@ -270,7 +275,7 @@ BombeStop make_stop(const Bombe &bombe, std::size_t order, const CompiledMenu &m
     stop.greek_offset = set.turnaround.greek_offset;
     stop.position = menu.position;
     stop.core = {at[0], at[1], at[2]};
-    const Variant &variant = menu.variants[static_cast<std::size_t>(at[3])];
+    const Variant &variant = menu.variants_for(stop.wheels[2])[static_cast<std::size_t>(at[3])];
     stop.middle_step = variant.middle_step;
     stop.left_step = variant.left_step;
     stop.centre = menu.centre;
@@ -372,12 +377,13 @@ std::uint64_t scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tab
     std::uint64_t tests = 0;
     // A long text has many places: the time and stop flag are looked at after each.
     for (std::size_t place = 0; place < bombe.menus.size() && !bombe.board.stopping(); ++place) {
-        const CompiledMenu &menu = bombe.menus[place];
+        const std::vector<Variant> &variants =
+            bombe.menus[place].variants_for(bombe.orders[order].wheels[2]);
         Position at{tables, left, 0, 0, nullptr};
         for (at.middle = 0; at.middle < kAlphabet; ++at.middle) {
             for (at.right = 0; at.right < kAlphabet; ++at.right) {
-                for (std::size_t v = 0; v < menu.variants.size(); ++v) {
-                    at.variant = &menu.variants[v];
+                for (std::size_t v = 0; v < variants.size(); ++v) {
+                    at.variant = &variants[v];
                     test.run(order, place, at, static_cast<int>(v));
                     ++tests;
                 }

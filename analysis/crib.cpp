@@ -27,22 +27,12 @@ constexpr int kImproveRounds = 20;  // plugboard improvement rounds on a complet
 struct Notches {
     std::uint32_t middle = 0;
     std::uint32_t right = 0;
-};
 
-// The windows (left, middle, right) after one key press's step, double step included.
-std::array<int, 3> stepped(std::array<int, 3> w, const Notches &notches)
-{
-    const bool middle_at_notch = ((notches.middle >> w[1]) & 1U) != 0;
-    const bool right_at_notch = ((notches.right >> w[2]) & 1U) != 0;
-    if (middle_at_notch) {
-        w[0] = wrap(w[0] + 1);
-        w[1] = wrap(w[1] + 1);
-    } else if (right_at_notch) {
-        w[1] = wrap(w[1] + 1);
+    std::array<int, 3> stepped(const std::array<int, 3> &windows) const
+    {
+        return wartime::stepped(windows, middle, right);
     }
-    w[2] = wrap(w[2] + 1);
-    return w;
-}
+};
 
 struct RingChoice {
     std::array<int, 3> rings{};
@@ -55,7 +45,7 @@ bool steps_as_stop(const BombeStop &stop, int length, int middle_ring, std::arra
                    const Notches &notches)
 {
     for (int o = 1; o < length; ++o) {
-        windows = stepped(windows, notches);
+        windows = notches.stepped(windows);
         const auto [left, middle] = wheels_at(stop, length, o);
         if (windows[0] != left || wrap(windows[1] - middle_ring) != middle)
             return false;
@@ -68,14 +58,20 @@ std::optional<std::array<int, 3>> start_for(const std::array<int, 3> &target, in
                                             const Notches &notches)
 {
     const int presses = position + 1;
-    for (int left_steps = 0; left_steps <= presses / 650 + 2; ++left_steps) {
-        for (int middle_steps = 0; middle_steps <= presses / 25 + 2; ++middle_steps) {
+    // The most steps the middle and left wheels can make in that many presses: the middle
+    // one at each of the right wheel's notches (two a turn on VI to VIII) and once more for
+    // a double step, the left one likewise at the middle one's.
+    const int right_notches = __builtin_popcount(notches.right);
+    const int middle_most = presses * right_notches / 25 + 2;
+    const int left_most = presses * right_notches * __builtin_popcount(notches.middle) / 650 + 2;
+    for (int left_steps = 0; left_steps <= left_most; ++left_steps) {
+        for (int middle_steps = 0; middle_steps <= middle_most; ++middle_steps) {
             const std::array<int, 3> start{wrap(target[0] - left_steps),
                                            wrap(target[1] - middle_steps),
                                            wrap(target[2] - presses)};
             std::array<int, 3> w = start;
             for (int i = 0; i < presses; ++i)
-                w = stepped(w, notches);
+                w = notches.stepped(w);
             if (w == target)
                 return start;
         }

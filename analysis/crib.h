@@ -23,8 +23,17 @@
 //      quadgrams, the rings chosen by the whole text's score, and the crib checked
 //      against the key found.
 // The wheels' movement inside the crib is hypothesised, as the rings that decide it are
-// unknown: no step of the middle wheel, a step at each crib letter, or the double step (the
-// middle wheel and the left one stepping a letter after the middle wheel's step) at each.
+// unknown, and derived from the right wheel's notches: it moves the middle wheel every 26
+// letters, or every 13 for VI, VII and VIII (two notches, Z and M), so one hypothesis for
+// each place of the first such step in that period (or none inside a shorter crib), however
+// many follow under a long crib; and one for the double step (the middle wheel and the left
+// one stepping a letter after one of those steps, or after the crib's first letter) at each
+// crib letter. The middle wheel reaches its own notch once at most under any crib, so that is
+// every movement there is: a 20-letter crib has 39 hypotheses under a one-notch right wheel
+// and 32 under a two-notch one. The quick score extends the stop's middle steps, 13 or 26
+// letters apart, over the whole text; the completion (step 4) keeps the rings under which
+// the machine's own stepping (wartime::stepped) makes exactly the stop's movement, and
+// finds outside the crib where the left wheel moves by the whole text's score.
 
 #include "analysis/language.h"
 #include "analysis/plugboard_climb.h"
@@ -118,8 +127,11 @@ struct BombeStop {
     // The wheels' offsets (window letter minus ring) at the crib's first letter, left to
     // right: the bombe's position with rings A A A.
     std::array<int, 3> core{};
-    int middle_step = -1;  // the crib offset at which the middle wheel has stepped
-                           // (1 to crib - 1), or -1: not inside the crib
+    // The crib offset (1 to crib - 1) of the right wheel's first step of the middle one, which
+    // then recurs every 26 letters (13 when the right wheel is VI, VII or VIII); with a
+    // double step, the one that took the middle wheel to its notch (1 when that was at the
+    // crib's first letter); -1: none inside the crib.
+    int middle_step = -1;
     // The crib offset at which the left wheel stepped with the middle one (the middle
     // wheel's double step, one letter after its step by the right wheel), or -1: not inside
     // the crib.

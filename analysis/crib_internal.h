@@ -33,6 +33,19 @@ std::array<std::vector<Link>, kAlphabet> links_of(const std::vector<MenuEdge> &e
 // this shard's.
 std::vector<WheelSet> searched_orders(const CribSettings &settings, const Shard &shard);
 
+// One hypothesis of the wheels' movement under a crib: as a stop reports it, and how far the
+// middle and left wheels have moved since the crib's first letter at each crib offset.
+struct Movement {
+    int middle_step = -1;
+    int left_step = -1;
+    std::vector<std::uint8_t> middle;
+    std::vector<std::uint8_t> left;
+};
+
+// Every movement the bombe tries under a crib of `length` letters when the right wheel moves
+// the middle one every `period` letters (26, or 13 for VI, VII and VIII).
+std::vector<Movement> movements(int length, int period);
+
 // The left and middle wheels' offsets `o` letters after the crib's first letter, as the stop
 // has them.
 std::pair<int, int> wheels_at(const BombeStop &stop, int length, int o);

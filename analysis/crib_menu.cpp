@@ -4,8 +4,9 @@
 #include "analysis/crib.h"
 #include "analysis/crib_internal.h"
 
-#include <algorithm>
 #include <queue>
+
+#include <algorithm>
 
 namespace cipherdesk::analysis {
 

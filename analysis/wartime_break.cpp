@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/wartime_break.h"
 
+#include "analysis/letter_climb.h"
 #include "analysis/statistics.h"
 
 #include <queue>
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
+#include <functional>
 
 namespace cipherdesk::analysis {
 
@@ -48,24 +49,30 @@ public:
         }
     }
 
-    // The permutations at `length` positions into `out` (26 bytes each), the wheels stepping
-    // before each letter as the machine's do: the middle wheel at its notch turns itself and
-    // the left wheel, the right wheel at its notch turns the middle one.
+    // The permutations at `length` positions into `out` (26 bytes each).
     void tables(const std::array<int, 3> &rings, const std::array<int, 3> &start,
                 std::size_t length, std::uint8_t *out) const
     {
+        each_row(rings, start, length, [out](std::size_t i, const Row &row) {
+            std::copy(row.begin(), row.end(), out + i * kLetterCount);
+        });
+    }
+
+    // The permutation at each of `length` positions, given to put(position, row), the
+    // wheels stepping before each letter by the machine's own rule (wartime::stepped): with
+    // VI to VIII on the right the middle wheel moves every 13 letters, and the double step
+    // follows wherever it reaches its notch.
+    template <typename Put>
+    void each_row(const std::array<int, 3> &rings, const std::array<int, 3> &start,
+                  std::size_t length, Put &&put) const
+    {
         std::array<int, 3> window = start;
         Row inner{};
+        Row row{};
         int inner_left = -1;
         int inner_middle = -1;
         for (std::size_t i = 0; i < length; ++i) {
-            if ((notches_[1] >> window[1]) & 1U) {
-                window[0] = (window[0] + 1) % kLetterCount;
-                window[1] = (window[1] + 1) % kLetterCount;
-            } else if ((notches_[2] >> window[2]) & 1U) {
-                window[1] = (window[1] + 1) % kLetterCount;
-            }
-            window[2] = (window[2] + 1) % kLetterCount;
+            window = wartime::stepped(window, notches_[1], notches_[2]);
             const int left = wrap(window[0] - rings[0]);
             const int middle = wrap(window[1] - rings[1]);
             if (left != inner_left || middle != inner_middle) {
@@ -76,9 +83,9 @@ public:
             const auto right = static_cast<std::size_t>(wrap(window[2] - rings[2]));
             const Row &in = forward_[2][right];
             const Row &back = backward_[2][right];
-            std::uint8_t *row = out + i * kLetterCount;
             for (std::size_t x = 0; x < kLetterCount; ++x)
                 row[x] = back[inner[in[x]]];
+            put(i, row);
         }
     }
 
@@ -100,202 +107,6 @@ private:
     std::array<std::array<Row, kLetterCount>, 3> backward_{};
     std::array<std::uint32_t, 3> notches_{};
     Row reflect_{};
-};
-
-// Climbs a plugboard by its decryption's letters' log-probabilities in the language (which,
-// unlike the index of coincidence, knows which letters are common; climbing by the index
-// first ranked the true key a little better but took twice as long, time better spent on
-// more right rings). A trial change of plugs
-// rescores only what it touches: the positions whose ciphertext letter is one of the letters
-// changed, one by one, and those whose letter between the plugboard's two passes is, counted
-// together.
-class LetterClimber {
-public:
-    LetterClimber(const std::vector<std::uint8_t> &cipher, const LanguageModel &model)
-        : cipher_(cipher), logs_(model.letters), cipher_positions_(cipher.size())
-    {
-        std::array<std::uint32_t, kLetterCount> next{};
-        for (const std::uint8_t l : cipher_)
-            ++cipher_from_[l + 1U];
-        for (std::size_t l = 0; l < kLetterCount; ++l) {
-            cipher_from_[l + 1] += cipher_from_[l];
-            next[l] = cipher_from_[l];
-        }
-        // Each position's row in the tables, grouped by its ciphertext letter.
-        for (std::uint32_t i = 0; i < cipher_.size(); ++i)
-            cipher_positions_[next[cipher_[i]]++] = i * kLetterCount;
-    }
-
-    // First-improvement sweeps over every pair of letters in a fixed order until none helps,
-    // changing no letter in `fixed`.
-    std::int64_t climb(const std::uint8_t *tables, Plugboard &plugs, std::uint32_t fixed,
-                       std::uint64_t &trials)
-    {
-        tables_ = tables;
-        settle(plugs);
-        auto free = [&](int letter) { return ((fixed >> letter) & 1U) == 0; };
-        for (bool improved = true; improved;) {
-            improved = false;
-            for (int a = 0; a < kLetterCount; ++a) {
-                for (int b = a + 1; b < kLetterCount; ++b) {
-                    if (!free(a) || !free(b))
-                        continue;
-                    const int pa = plugs[static_cast<std::size_t>(a)];
-                    const int pb = plugs[static_cast<std::size_t>(b)];
-                    if (!free(pa) || !free(pb))
-                        continue;
-                    improved |= try_pair(plugs, a, b, pa, pb, trials);
-                }
-            }
-        }
-        return sum_;
-    }
-
-private:
-    // Joins a and b (or parts them if joined); failing that, also joins their old partners.
-    bool try_pair(Plugboard &plugs, int a, int b, int pa, int pb, std::uint64_t &trials)
-    {
-        Plugboard candidate = plugs;
-        const std::array<int, 4> letters{a, b, pa, pb};
-        set(candidate, pa, pa);
-        set(candidate, pb, pb);
-        if (pa == b) {
-            set(candidate, a, a);
-            set(candidate, b, b);
-        } else {
-            set(candidate, a, b);
-            set(candidate, b, a);
-        }
-        ++trials;
-        if (accept(plugs, candidate, letters))
-            return true;
-        if (pa == b || pa == a || pb == b)
-            return false;
-        set(candidate, pa, pb);
-        set(candidate, pb, pa);
-        ++trials;
-        return accept(plugs, candidate, letters);
-    }
-
-    static void set(Plugboard &plugs, int letter, int partner)
-    {
-        plugs[static_cast<std::size_t>(letter)] = static_cast<std::uint8_t>(partner);
-    }
-
-    bool accept(Plugboard &plugs, const Plugboard &candidate, const std::array<int, 4> &letters)
-    {
-        const std::int64_t score = trial(candidate, letters);
-        if (score <= sum_)
-            return false;
-        apply(candidate, letters, score);
-        plugs = candidate;
-        assert(sum_ == whole_score());  // the shortcuts score as the whole decryption does
-        return true;
-    }
-
-    // Holds `candidate` as the settled plugboard, updating only what its change touches: the
-    // positions enciphered from a changed letter, and the sums of those whose middle letter
-    // changed partner.
-    void apply(const Plugboard &candidate, const std::array<int, 4> &letters, std::int64_t score)
-    {
-        std::uint32_t mask = 0;
-        for (const int l : letters)
-            mask |= 1U << l;
-        for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
-            const auto m = static_cast<std::size_t>(__builtin_ctz(rest));
-            const int change = logs_[candidate[m]] - logs_[plugs_[m]];
-            for (std::size_t c = 0; change != 0 && c < kLetterCount; ++c) {
-                if (((mask >> c) & 1U) == 0)
-                    by_cipher_[c] += std::int64_t{change} * pairs_[m][c];
-            }
-        }
-        for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
-            const auto c = static_cast<std::size_t>(__builtin_ctz(rest));
-            by_cipher_[c] = 0;
-            for (std::uint32_t k = cipher_from_[c]; k < cipher_from_[c + 1]; ++k) {
-                const std::uint8_t *row = tables_ + cipher_positions_[k];
-                const std::uint8_t before = row[plugs_[c]];
-                const std::uint8_t after = row[candidate[c]];
-                --pairs_[before][c];
-                --middle_counts_[before];
-                ++pairs_[after][c];
-                ++middle_counts_[after];
-                by_cipher_[c] += logs_[candidate[after]];
-            }
-        }
-        plugs_ = candidate;
-        sum_ = score;
-    }
-
-    // The settled plugboard's score from the whole decryption.
-    std::int64_t whole_score() const
-    {
-        std::int64_t sum = 0;
-        for (std::size_t i = 0; i < cipher_.size(); ++i)
-            sum += logs_[plugs_[tables_[i * kLetterCount + plugs_[cipher_[i]]]]];
-        return sum;
-    }
-
-    // The score with `candidate`, which differs from the settled plugboard only on
-    // `letters`. A position whose ciphertext letter is not among them changes only if its
-    // middle letter is, and then to that letter's new partner: those move together, counted
-    // from the middle × ciphertext letter counts.
-    std::int64_t trial(const Plugboard &candidate, const std::array<int, 4> &letters) const
-    {
-        std::uint32_t mask = 0;
-        for (const int l : letters)
-            mask |= 1U << l;
-        std::int64_t sum = sum_;
-        auto move = [&](std::uint8_t from, std::uint8_t to, std::int32_t n) {
-            sum += std::int64_t{n} * (logs_[to] - logs_[from]);
-        };
-        for (std::uint32_t rest = mask; rest != 0; rest &= rest - 1) {
-            const int l = __builtin_ctz(rest);
-            // The positions enciphered from l: their new letters summed, less their old.
-            const std::uint8_t in = candidate[static_cast<std::size_t>(l)];
-            std::int64_t now = 0;
-            for (std::uint32_t k = cipher_from_[l]; k < cipher_from_[l + 1]; ++k)
-                now += logs_[candidate[tables_[cipher_positions_[k] + in]]];
-            sum += now - by_cipher_[static_cast<std::size_t>(l)];
-            std::int32_t n = middle_counts_[static_cast<std::size_t>(l)];
-            for (std::uint32_t c = mask; c != 0; c &= c - 1)
-                n -=
-                    pairs_[static_cast<std::size_t>(l)][static_cast<std::size_t>(__builtin_ctz(c))];
-            move(plugs_[static_cast<std::size_t>(l)], candidate[static_cast<std::size_t>(l)], n);
-        }
-        return sum;
-    }
-
-    // The decryption, its score and the middle × ciphertext letter counts, for the
-    // plugboard now held.
-    void settle(const Plugboard &plugs)
-    {
-        plugs_ = plugs;
-        middle_counts_.fill(0);
-        for (auto &row : pairs_)
-            row.fill(0);
-        sum_ = 0;
-        by_cipher_.fill(0);
-        for (std::size_t i = 0; i < cipher_.size(); ++i) {
-            const std::uint8_t m = tables_[i * kLetterCount + plugs[cipher_[i]]];
-            const std::int16_t log = logs_[plugs[m]];
-            sum_ += log;
-            by_cipher_[cipher_[i]] += log;
-            ++middle_counts_[m];
-            ++pairs_[m][cipher_[i]];
-        }
-    }
-
-    const std::vector<std::uint8_t> &cipher_;
-    const std::array<std::int16_t, kLetterCount> logs_;
-    const std::uint8_t *tables_ = nullptr;
-    Plugboard plugs_{};
-    std::int64_t sum_ = 0;
-    std::array<std::int64_t, kLetterCount> by_cipher_{};      // the score by ciphertext letter
-    std::array<std::int32_t, kLetterCount> middle_counts_{};  // by the letter between the passes
-    std::array<std::array<std::int32_t, kLetterCount>, kLetterCount> pairs_{};  // middle, cipher
-    std::array<std::uint32_t, kLetterCount + 1> cipher_from_{};
-    std::vector<std::uint32_t> cipher_positions_;
 };
 
 // A place in the first step's search: a wheel order, the three wheels' offsets and the
@@ -466,12 +277,13 @@ struct FirstStep {
     std::uint32_t fixed;
     std::vector<std::uint32_t> units;  // wheel order × left offset, in the shard
     SearchBoard<wartime::Settings> &board;
-    double seconds;                // the first step's share of the time
-    std::atomic<bool> cut{false};  // set when that share ran out before the step's end
-    std::vector<int> rings;        // the right rings of this pass
-    std::size_t keep = 1;          // spots kept from this pass
-    bool must_begin = true;        // each thread begins a unit even when time is up
-    std::size_t spots_each = 1;    // spots in a unit of this pass
+    double seconds;                  // the first step's share of the time
+    std::atomic<bool> cut{false};    // set when that share ran out before the step's end
+    std::vector<int> rings;          // the right rings of this pass
+    std::size_t keep = 1;            // spots kept from this pass
+    bool must_begin = true;          // each thread begins a unit even when time is up
+    std::size_t spots_each = 1;      // spots in a unit of this pass
+    std::int64_t floor = INT64_MIN;  // the index's score a spot's letters are climbed from
 
     bool out_of_time()
     {
@@ -481,10 +293,28 @@ struct FirstStep {
     }
 };
 
+// A spot's first-step scores: its plugboard climbed by the index of coincidence, then,
+// unless that scores below `floor`, by the letters' log-probabilities (whose score ranks
+// the spot). Climbing by the index first ranks the true spot far better (measured by the
+// benchmark's leading measure: at 150 letters the true spot survived in 55% of challenges,
+// against 25% climbing by the letters alone); the floor spares most spots the second climb.
+FirstStepScores climb_spot(const Rotors &rotors, const wartime::Settings &s, LetterClimber &climber,
+                           Plugboard &plugs, std::uint32_t fixed, std::uint64_t &trials,
+                           std::int64_t floor)
+{
+    rotors.each_row({s.rings[1], s.rings[2], s.rings[3]}, {s.start[1], s.start[2], s.start[3]},
+                    climber.length(),
+                    [&climber](std::size_t i, const Row &row) { climber.set_row(i, row.data()); });
+    FirstStepScores scores;
+    scores.coincidence = climber.climb_coincidence(plugs, fixed, trials);
+    if (scores.coincidence >= floor)
+        scores.letters = climber.climb(plugs, fixed, trials);
+    return scores;
+}
+
 // One unit: a wheel order and left offset, every middle and right offset and right ring of
 // the pass.
 void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
-                 std::vector<std::uint8_t> &tables,
                  std::priority_queue<Candidate, std::vector<Candidate>, Worse> &heap, bool first)
 {
     const int each = step.shape.offsets_each;
@@ -506,9 +336,12 @@ void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
                             wrap((*step.shape.search.start)[i] - (*step.shape.search.rings)[i]));
                 }
                 const wartime::Settings s = step.shape.settings(step.orders[order], spot);
-                fill_tables(step.rotors[order], s, tables);
                 Candidate c{0, s.plugboard, spot};
-                c.score = climber.climb(tables.data(), c.plugs, step.fixed, trials);
+                const FirstStepScores scores = climb_spot(step.rotors[order], s, climber, c.plugs,
+                                                          step.fixed, trials, step.floor);
+                if (scores.letters == INT64_MIN)
+                    continue;
+                c.score = scores.letters;
                 if (heap.size() < keep) {
                     heap.push(c);
                 } else if (better(c, heap.top())) {
@@ -521,15 +354,52 @@ void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
     step.board.add_trials(trials);
 }
 
-// Step 1 of a pass: at every spot the plugboard climbed by the letters' log-probabilities
-// (without plugs they tell nothing on a short message); the best `keep`, best first.
+// The share of a pass's spots whose plugboard is climbed on by the letters: those whose
+// climb by the index scores highest (the leading measure lost no true spot at 150 letters
+// with the best quarter kept).
+constexpr double kLettersShare = 0.25;
+
+// The index's score that the best kLettersShare of the pass's spots reach, from a sample of
+// them. None for a pass too small for the sample to pay.
+std::int64_t coincidence_floor(FirstStep &step, unsigned threads, std::uint64_t seed)
+{
+    constexpr std::size_t kSample = 1000;
+    if (step.spots_each * step.units.size() < 50 * kSample)
+        return INT64_MIN;
+    std::vector<std::int64_t> scores(kSample);
+    run_threads(threads, [&](unsigned thread) {
+        LetterClimber climber(step.cipher, step.model);
+        std::uint64_t trials = 0;
+        for (std::size_t k = thread; k < kSample; k += threads) {
+            std::mt19937_64 random(seed + k);  // each spot its own: the same for any threads
+            const std::uint32_t unit = step.units[random() % step.units.size()];
+            const auto each = static_cast<std::uint32_t>(step.shape.offsets_each);
+            const Spot spot{unit / each,
+                            {static_cast<std::uint8_t>(unit % each),
+                             static_cast<std::uint8_t>(random() % kLetterCount),
+                             static_cast<std::uint8_t>(random() % kLetterCount)},
+                            static_cast<std::uint8_t>(step.rings[random() % step.rings.size()])};
+            const wartime::Settings s = step.shape.settings(step.orders[spot.order], spot);
+            Plugboard plugs = s.plugboard;
+            scores[k] = climb_spot(step.rotors[spot.order], s, climber, plugs, step.fixed, trials,
+                                   INT64_MAX)
+                            .coincidence;
+        }
+        step.board.add_trials(trials);
+    });
+    std::sort(scores.begin(), scores.end(), std::greater<>());
+    return scores[static_cast<std::size_t>(kLettersShare * static_cast<double>(kSample))];
+}
+
+// Step 1 of a pass: at every spot the plugboard climbed by the index of coincidence, and
+// the best quarter's by the letters' log-probabilities (without plugs they tell nothing on
+// a short message); the best `keep` by the letters, best first.
 std::vector<Candidate> first_step(FirstStep &step, unsigned threads)
 {
     std::vector<std::vector<Candidate>> kept(threads);
     std::atomic<std::size_t> next{0};
     run_threads(threads, [&](unsigned thread) {
         LetterClimber climber(step.cipher, step.model);
-        std::vector<std::uint8_t> tables(step.cipher.size() * kLetterCount);
         std::priority_queue<Candidate, std::vector<Candidate>, Worse> heap;
         // Each thread's first unit of the first pass is begun even when time is up, so a
         // result always exists.
@@ -537,7 +407,7 @@ std::vector<Candidate> first_step(FirstStep &step, unsigned threads)
         for (std::size_t u = next++; u < step.units.size(); u = next++) {
             if (!first && step.out_of_time())
                 break;
-            search_unit(step, step.units[u], climber, tables, heap, first);
+            search_unit(step, step.units[u], climber, heap, first);
             first = false;
             step.board.unit_done(static_cast<double>(step.spots_each));
         }
@@ -672,6 +542,15 @@ Climbed climb_survivor(const Candidate &survivor, wartime::Settings s, const Rot
     return Climbed{s, std::max(fresh.score, outcome.score)};
 }
 
+// The first step reads at most 200 letters: enough to rank the spots, and its time grows
+// with the letters; the later steps read them all.
+std::vector<std::uint8_t> first_step_letters(const std::vector<std::uint8_t> &cipher)
+{
+    constexpr std::size_t kFirstStepLetters = 200;
+    return {cipher.begin(), cipher.begin() + static_cast<std::ptrdiff_t>(
+                                                 std::min(cipher.size(), kFirstStepLetters))};
+}
+
 // The machines of the shard and its units of the first step (machine × left offset), the
 // units numbered as in the whole search for the shard to choose them, then renumbered into
 // the machines kept: a shard lays out the wheels' tables of its own machines only.
@@ -778,14 +657,6 @@ Turnaround turnaround_of(const wartime::Settings &settings)
                           : 0};
 }
 
-std::uint32_t notch_mask(Wheel wheel)
-{
-    std::uint32_t mask = 0;
-    for (const char *n = wartime::notches(wheel); *n != '\0'; ++n)
-        mask |= 1U << (*n - 'A');
-    return mask;
-}
-
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length)
 {
     const Rotors rotors(WheelSet{{settings.wheels[1], settings.wheels[2], settings.wheels[3]},
@@ -796,13 +667,38 @@ std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std:
     return tables;
 }
 
+std::vector<int> first_pass_rings(int phases)
+{
+    return ring_passes(std::clamp(phases, 1, kLetterCount)).front();
+}
+
+FirstStepScores first_step_scores(const std::vector<std::uint8_t> &cipher,
+                                  const FirstStepSpot &spot, wartime::Reflector reflector,
+                                  const LanguageModel &model)
+{
+    const std::vector<std::uint8_t> head = first_step_letters(cipher);
+    WartimeBreakSettings search;
+    search.reflector = reflector;
+    const WheelSet set{spot.wheels, Turnaround{reflector, Wheel::Beta, 0}};
+    const Rotors rotors(set, wartime::Model::I);
+    const Spot place{0,
+                     {static_cast<std::uint8_t>(spot.offsets[0]),
+                      static_cast<std::uint8_t>(spot.offsets[1]),
+                      static_cast<std::uint8_t>(spot.offsets[2])},
+                     static_cast<std::uint8_t>(spot.right_ring)};
+    const wartime::Settings s = Shape(search).settings(set, place);
+    LetterClimber climber(head, model);
+    Plugboard plugs = s.plugboard;
+    std::uint64_t trials = 0;
+    return climb_spot(rotors, s, climber, plugs, 0, trials, INT64_MIN);
+}
+
 namespace {
 
 // A quadgram score a letter (thousandths of a base-10 log) that German text reaches and the
 // best plugboard of a wrong key does not (measured on 150 and 250 letters: German -6,400 at
 // worst, -5,000 typically; wrong keys climbed -6,700 at best): later passes are not needed.
 constexpr std::int64_t kReadable = -6000;
-constexpr std::size_t kFirstStepLetters = 200;
 
 // The progress counts spots of the first step; a survivor's climb costs about as much as 8
 // of them, a refinement as 400.
@@ -921,11 +817,7 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     SearchBoard<wartime::Settings> board(run, static_cast<std::size_t>(work));
     const PlugClimber climber(model, cipher);
     const std::uint32_t fixed = fixed_letters(settings);
-    // The first step reads at most 200 letters: enough to rank the spots, and its time grows
-    // with the letters; the later steps read them all.
-    const std::vector<std::uint8_t> head(
-        cipher.begin(),
-        cipher.begin() + static_cast<std::ptrdiff_t>(std::min(cipher.size(), kFirstStepLetters)));
+    const std::vector<std::uint8_t> head = first_step_letters(cipher);
     // The later steps take half a minute or so on 20,000 survivors: a tenth of the time is
     // kept for them.
     FirstStep step{
@@ -950,6 +842,7 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
         step.keep = keep_of(pass);
         step.must_begin = pass == 0;
         step.spots_each = shape.spots(1, pass);
+        step.floor = coincidence_floor(step, threads, run.seed + pass * 7919);
         const std::vector<Candidate> kept =
             units.empty() ? std::vector<Candidate>{} : first_step(step, threads);
         later.run(kept, pass, order);

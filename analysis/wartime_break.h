@@ -8,8 +8,9 @@
 // garbles k letters in 26):
 //   1. for each wheel order, every offset of the three wheels with the pass's right rings
 //      and the middle ring that keeps the left wheel still, the plugboard hill-climbed by
-//      its letters' log-probabilities, scored incrementally on the machine's permutations
-//      at each of the text's positions (composed from the wirings); the best kept;
+//      the index of coincidence and, for the best quarter by it, by the letters'
+//      log-probabilities, scored incrementally on the machine's permutations at each of
+//      the text's positions (composed from the wirings); the best by the letters kept;
 //   2. the plugboard of each climbed on by quadgrams, and climbed afresh by bigrams then
 //      quadgrams, the better kept;
 //   3. on the best of those, the middle and right rings searched exactly (their offsets
@@ -30,6 +31,7 @@
 #include "ciphers/wartime_enigma.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -92,10 +94,32 @@ std::array<std::uint8_t, 26> turnaround_wiring(wartime::Model model, const Turna
 Turnaround turnaround_of(const wartime::Settings &settings);
 
 // A wheel's notches as bits (bit n: it turns its left neighbour on leaving window letter n).
-std::uint32_t notch_mask(wartime::Wheel wheel);
+using wartime::notch_mask;
 
 // The machine's permutations without plugs at each of `length` positions, 26 bytes each.
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length);
+
+// A place the first step tries: a wheel order, the wheels' offsets (window letter less ring,
+// left to right) and a right ring; the middle ring keeps the left wheel still.
+struct FirstStepSpot {
+    std::array<wartime::Wheel, 3> wheels{};
+    std::array<int, 3> offsets{};
+    int right_ring = 0;
+};
+
+// The right rings of the first pass with `phases` right rings a pass.
+std::vector<int> first_pass_rings(int phases);
+
+// The first step's scores of a spot, for measuring how well it ranks: its plugboard's by the
+// index of coincidence (a pass climbs on only its best spots by it), then by the letters'
+// log-probabilities (which rank those).
+struct FirstStepScores {
+    std::int64_t coincidence = 0;
+    std::int64_t letters = INT64_MIN;  // INT64_MIN: not climbed
+};
+FirstStepScores first_step_scores(const std::vector<std::uint8_t> &cipher,
+                                  const FirstStepSpot &spot, wartime::Reflector reflector,
+                                  const LanguageModel &model);
 
 // `cipher`: the ciphertext's letters (at least 4).
 SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &cipher,

@@ -12,7 +12,8 @@
 // wartime runs one kind (BREAK_LETTERS=150 or 250 one length of the wartime challenges), and
 // BREAK_ONLY=wartime-order the wartime challenges of 150 letters with their wheel order given
 // (a quick check); BREAK_LANG=de-wartime or en scores our
-// machine's German texts by another table than de.
+// machine's German texts by another table than de. BREAK_ONLY=survival runs the wartime
+// first step's leading measure (first_step_survival below: a few minutes on one core).
 
 #include "analysis/plugboard_climb.h"
 #include "analysis/rotor_break.h"
@@ -29,8 +30,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <numeric>
 #include <random>
 #include <string>
@@ -172,6 +175,108 @@ void wartime_challenges(const std::vector<std::uint8_t> &german, std::size_t let
     summary(what, times, broken);
 }
 
+// Whether the left wheel moves while the first step reads (its first 200 letters).
+bool left_wheel_moves(const wartime::Settings &key, std::size_t letters)
+{
+    wartime::Machine machine(key);
+    const int left = machine.windows()[1];
+    std::vector<std::uint8_t> in(std::min<std::size_t>(letters, 200), 0);
+    std::vector<std::uint8_t> out(in.size());
+    machine.encipher_letters(in.data(), out.data(), in.size());
+    return machine.windows()[1] != left;
+}
+
+// The leading measure of the first step, in minutes where the full benchmark takes hours:
+// over BREAK_SAMPLES challenges (default 100) of BREAK_LETTERS letters (default 150), the
+// share whose true spot (the key's offsets with the nearest right ring of the first pass)
+// survives the first step: its climb by the index of coincidence among the best quarter of
+// the pass's, and its score by the letters at least the threshold above which a pass keeps
+// its best 20,000 of 60 x 26^3 x 3 spots. Both are estimated from BREAK_SPOTS random spots
+// of the pass (default 2,000) scored on each challenge. Also the share with other choices of
+// the quarter and of the survivors, and the first step's CPU time a spot on this thread.
+void first_step_survival(const std::vector<std::uint8_t> &german)
+{
+    std::mt19937_64 random(4242);
+    const auto letters = static_cast<std::size_t>(env_number("BREAK_LETTERS", 150));
+    const int count = static_cast<int>(env_number("BREAK_SAMPLES", 100));
+    const auto sample = static_cast<std::size_t>(env_number("BREAK_SPOTS", 2000));
+    const auto orders = wheel_orders(wartime::Model::I);
+    const std::vector<int> rings = first_pass_rings(WartimeBreakSettings{}.phases);
+    const double spots =
+        static_cast<double>(orders.size()) * 26 * 26 * 26 * static_cast<double>(rings.size());
+    const double keep = static_cast<double>(WartimeBreakSettings{}.keep) / spots;
+    const LanguageModel &model = language_model(Language::GermanWartime);
+    const std::vector<double> shares{1.0, 0.5, 0.25, 0.1};  // climbed on by the letters
+    const std::vector<double> kept{1.0, 2.0, 4.0};          // survivors, times 20,000
+    std::vector<std::vector<int>> survived(shares.size(), std::vector<int>(kept.size()));
+    int moved = 0;
+    double cpu = 0;
+    auto distance = [](int a, int b) { return std::min((a - b + 26) % 26, (b - a + 26) % 26); };
+    for (int n = 0; n < count; ++n) {
+        const Challenge c = wartime_challenge(german, letters, random);
+        FirstStepSpot truth{{c.key.wheels[1], c.key.wheels[2], c.key.wheels[3]}, {}, rings[0]};
+        for (std::size_t i = 0; i < 3; ++i)
+            truth.offsets[i] = (c.key.start[i + 1] - c.key.rings[i + 1] + 26) % 26;
+        for (const int r : rings) {
+            if (distance(r, c.key.rings[3]) < distance(truth.right_ring, c.key.rings[3]))
+                truth.right_ring = r;
+        }
+        // BREAK_EXACT_RING=1: the true spot with the key's own right ring, as if a pass had
+        // tried it.
+        if (env_number("BREAK_EXACT_RING", 0) != 0)
+            truth.right_ring = c.key.rings[3];
+        const FirstStepScores true_scores =
+            first_step_scores(c.cipher, truth, wartime::Reflector::B, model);
+        std::vector<FirstStepScores> scores;
+        timespec begun{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begun);
+        for (std::size_t k = 0; k < sample; ++k) {
+            FirstStepSpot spot{
+                orders[random() % orders.size()], {}, rings[random() % rings.size()]};
+            for (int &o : spot.offsets)
+                o = static_cast<int>(random() % 26);
+            scores.push_back(first_step_scores(c.cipher, spot, wartime::Reflector::B, model));
+        }
+        timespec ended{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ended);
+        cpu += static_cast<double>(ended.tv_sec - begun.tv_sec) +
+               static_cast<double>(ended.tv_nsec - begun.tv_nsec) * 1e-9;
+        moved += left_wheel_moves(c.key, letters) ? 1 : 0;
+        std::vector<std::int64_t> by_index;
+        for (const FirstStepScores &s : scores)
+            by_index.push_back(s.coincidence);
+        std::sort(by_index.begin(), by_index.end(), std::greater<>());
+        for (std::size_t q = 0; q < shares.size(); ++q) {
+            const std::int64_t floor = by_index[std::min(
+                sample - 1, static_cast<std::size_t>(shares[q] * static_cast<double>(sample)))];
+            std::vector<std::int64_t> ranked;
+            for (const FirstStepScores &s : scores)
+                ranked.push_back(s.coincidence >= floor ? s.letters : INT64_MIN);
+            std::sort(ranked.begin(), ranked.end(), std::greater<>());
+            for (std::size_t k = 0; k < kept.size(); ++k) {
+                const auto above = static_cast<std::size_t>(
+                    std::ceil(kept[k] * keep * static_cast<double>(sample)));
+                const std::int64_t threshold = ranked[std::min(above, sample) - 1];
+                survived[q][k] +=
+                    true_scores.coincidence >= floor && true_scores.letters >= threshold ? 1 : 0;
+            }
+        }
+    }
+    std::printf("first step, %zu letters, %d challenges (the left wheel moving in %d): the true "
+                "spot survives in\n",
+                letters, count, moved);
+    for (std::size_t q = 0; q < shares.size(); ++q) {
+        std::printf("  the best %3.0f%% by the index climbed by the letters:", 100 * shares[q]);
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            std::printf("  %d (%.0f survivors)", survived[q][k],
+                        kept[k] * static_cast<double>(WartimeBreakSettings{}.keep));
+        std::printf("\n");
+    }
+    std::printf("  %.0f spots a second on one thread (CPU time, each spot climbed by the index "
+                "and the letters, with its set-up)\n",
+                static_cast<double>(sample) * count / cpu);
+}
+
 // One trial: the plugboard applied around the laid-out permutations and the quadgrams scored.
 void BM_TrialDecryption(benchmark::State &state)
 {
@@ -190,10 +295,12 @@ void BM_TrialDecryption(benchmark::State &state)
 }
 BENCHMARK(BM_TrialDecryption);
 
-// The first step's rate: offsets searched a second on one thread, each with its tables
-// composed and its plugboard climbed by the letter statistics (150 letters; the 676 offsets
-// of a 26th of the wheel order's, the rings given, the best one kept and nothing refined).
-// Ciphertext only, each pass of an Enigma I search has 60 x 26^3 x 3 of them.
+// The first step's rate: spots searched a second on one thread (CPU time), each with its
+// tables composed and its plugboard climbed by the index of coincidence and, for the best
+// quarter, by the letters (150 letters, the rings given so that one pass is run: a 20th of
+// the Enigma I's wheel order x left offset units, 52,728 spots, with the sample that sets
+// the quarter's floor; one survivor climbed on, nothing refined). Each pass of an Enigma I
+// search from the ciphertext alone has 60 x 26^3 x 3 spots.
 void BM_FirstStepOffsets(benchmark::State &state)
 {
     std::mt19937_64 random(3);
@@ -204,19 +311,17 @@ void BM_FirstStepOffsets(benchmark::State &state)
     }
     const Challenge c = wartime_challenge(german, 150, random);
     WartimeBreakSettings settings;
-    settings.wheels =
-        std::array<wartime::Wheel, 3>{c.key.wheels[1], c.key.wheels[2], c.key.wheels[3]};
     settings.rings = std::array<int, 3>{c.key.rings[1], c.key.rings[2], c.key.rings[3]};
     settings.keep = 1;
     settings.refine = 0;
     SearchRun run;
     run.seconds = 1e9;
-    run.shard = Shard{1, 26};
+    run.shard = Shard{1, 20};
     for (auto _ : state)
         benchmark::DoNotOptimize(
             break_wartime(c.cipher, settings, language_model(Language::GermanWartime), run));
-    state.counters["offsets/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 676,
-                                                     benchmark::Counter::kIsRate);
+    state.counters["spots/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 52728,
+                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FirstStepOffsets)->Unit(benchmark::kMillisecond);
 
@@ -243,6 +348,8 @@ int main(int argc, char **argv)
                 wartime_challenges(german, letters, false, random,
                                    length == 0 || length == static_cast<double>(letters));
         }
+        if (only == "survival")
+            first_step_survival(german);
         if (only == "wartime-order")
             wartime_challenges(german, 150, true, random);
     }

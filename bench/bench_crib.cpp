@@ -5,10 +5,15 @@
 //     crib: 17,576 positions x 20 middle-wheel steps);
 //   - Enigma I messages of 150 letters, random wheel order, rings and start, 10 plug pairs,
 //     a 20-letter crib at a known random place, broken on 2 threads within 60 s: success
-//     (95% of the letters or more), median and worst times, and the bombe's rate.
-//   - with CRIB_M4=1, the same on the M4 (a random Greek wheel, its ring and start, and thin
-//     reflector), the Greek wheel, reflector and wheel order given.
-// CRIB_SAMPLES sets the number of challenges (default 10; 0 for the rate alone).
+//     (95% of the letters or more), median and worst times (wall clock and the process's CPU
+//     time), and the bombe's rate;
+//   - the same on the M3 with VI, VII or VIII as the right wheel (every 13 letters a middle
+//     step, so often two under the crib), every one of the M3's 336 wheel orders searched.
+// CRIB_SAMPLES sets the number of challenges of each (default 10; 0 for the rate alone);
+//   - with CRIB_MODELS=M4 only, the M4 (a random Greek wheel, its ring and start, and thin
+//     reflector beside the Enigma I key), its Greek wheel, reflector and wheel order given.
+// CRIB_MODELS=I or M3 runs one of the two; CRIB_SECONDS sets the time limit (default 60; on a
+// loaded machine a longer one lets each search end, and the CPU times still compare).
 
 #include "analysis/crib.h"
 #include "analysis/statistics.h"
@@ -24,7 +29,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <random>
+#include <string>
 
 using namespace cipherdesk;
 using namespace cipherdesk::analysis;
@@ -41,24 +49,38 @@ struct Challenge {
     std::vector<std::uint8_t> cipher;
     std::vector<std::uint8_t> crib;
     int place = 0;
-    bool left_moves = false;  // the left wheel steps inside the crib: not covered
+    bool left_moves = false;  // the left wheel steps inside the crib
+    int middle_moves = 0;     // the middle wheel's moves inside the crib
     wartime::Settings key;
 };
 
-bool four_wheels()
+// A random M3 key whose right wheel is VI, VII or VIII.
+wartime::Settings random_naval_key(std::mt19937_64 &random)
 {
-    const char *env = std::getenv("CRIB_M4");
-    return env != nullptr && std::atoi(env) == 1;
+    wartime::Settings key = cipherdesk::bench::random_wartime_key(random, 10);
+    const auto orders = wheel_orders(wartime::Model::M3);
+    std::vector<std::array<wartime::Wheel, 3>> naval;
+    for (const auto &order : orders) {
+        if (order[2] >= wartime::Wheel::VI)
+            naval.push_back(order);
+    }
+    const auto &order = naval[random() % naval.size()];
+    key.model = wartime::Model::M3;
+    key.wheels = {wartime::Wheel::Beta, order[0], order[1], order[2]};
+    return key;
 }
 
-Challenge make_challenge(const std::vector<std::uint8_t> &german, std::mt19937_64 &random)
+Challenge make_challenge(const std::vector<std::uint8_t> &german, wartime::Model model,
+                         std::mt19937_64 &random)
 {
     Challenge c;
     const std::size_t from = random() % (german.size() - kMessage);
     c.plain.assign(german.begin() + static_cast<std::ptrdiff_t>(from),
                    german.begin() + static_cast<std::ptrdiff_t>(from + kMessage));
-    wartime::Settings key = cipherdesk::bench::random_wartime_key(random, 10);
-    if (four_wheels()) {
+    wartime::Settings key = model == wartime::Model::M3
+                                ? random_naval_key(random)
+                                : cipherdesk::bench::random_wartime_key(random, 10);
+    if (model == wartime::Model::M4) {
         key.model = wartime::Model::M4;
         key.wheels[wartime::kThin] =
             random() % 2 == 0 ? wartime::Wheel::Beta : wartime::Wheel::Gamma;
@@ -75,10 +97,19 @@ Challenge make_challenge(const std::vector<std::uint8_t> &german, std::mt19937_6
     for (int i = 0; i <= c.place; ++i)
         machine.press(0);
     const int left = machine.windows()[wartime::kLeft];
-    for (std::size_t i = 1; i < kCrib; ++i)
+    for (std::size_t i = 1; i < kCrib; ++i) {
+        const int middle = machine.windows()[wartime::kMiddle];
         machine.press(0);
+        c.middle_moves += machine.windows()[wartime::kMiddle] != middle ? 1 : 0;
+    }
     c.left_moves = machine.windows()[wartime::kLeft] != left;
     return c;
+}
+
+double limit()
+{
+    const char *env = std::getenv("CRIB_SECONDS");
+    return env != nullptr ? std::max(1.0, std::atof(env)) : 60.0;
 }
 
 int samples()
@@ -87,20 +118,27 @@ int samples()
     return env != nullptr ? std::max(0, std::atoi(env)) : 10;
 }
 
-void crib_challenges(const std::vector<std::uint8_t> &german)
+double cpu_seconds()
 {
-    std::mt19937_64 random(1941);
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+void crib_challenges(const std::vector<std::uint8_t> &german, wartime::Model model)
+{
+    std::mt19937_64 random(model == wartime::Model::I ? 1941 : 1942);
     std::vector<double> times;
+    std::vector<double> cpu;
     int broken = 0;
     int left_moves = 0;
+    int twice = 0;
     std::uint64_t tests = 0;
     std::uint64_t stops = 0;
     for (int n = 0; n < samples(); ++n) {
-        const Challenge c = make_challenge(german, random);
+        const Challenge c = make_challenge(german, model, random);
         CribSettings settings;
+        settings.model = model;
         settings.position = c.place;
-        if (four_wheels()) {
-            settings.model = wartime::Model::M4;
+        if (model == wartime::Model::M4) {
             settings.reflector = c.key.reflector;
             settings.greek = c.key.wheels[wartime::kThin];
             settings.wheels = std::array<wartime::Wheel, 3>{c.key.wheels[wartime::kLeft],
@@ -110,34 +148,43 @@ void crib_challenges(const std::vector<std::uint8_t> &german)
         SearchRun run;
         run.threads = 2;
         run.seed = static_cast<std::uint64_t>(n) + 1;
-        run.seconds = 60;
+        run.seconds = limit();
+        const double cpu_from = cpu_seconds();
         const CribResult r =
             break_crib(c.cipher, c.crib, settings, language_model(Language::GermanWartime), run);
+        cpu.push_back(cpu_seconds() - cpu_from);
         const bool ok = share_right(r.best.plaintext, c.plain) >= 0.95;
         times.push_back(r.best.seconds);
         broken += ok ? 1 : 0;
         left_moves += c.left_moves ? 1 : 0;
+        twice += c.middle_moves >= 2 ? 1 : 0;
         tests += r.position_tests;
         stops += r.stop_count;
-        std::printf("  %2d: place %3d, %s in %.2f s, %llu stops%s\n", n + 1, c.place + 1,
-                    ok ? "broken" : "FAILED", r.best.seconds,
-                    static_cast<unsigned long long>(r.stop_count),
-                    c.left_moves ? " (left wheel moves in the crib)" : "");
+        std::printf("  %2d: place %3d, %s in %.2f s (CPU %.2f s), %llu stops; the middle wheel "
+                    "moves %d times in the crib%s\n",
+                    n + 1, c.place + 1, ok ? "broken" : "FAILED", r.best.seconds, cpu.back(),
+                    static_cast<unsigned long long>(r.stop_count), c.middle_moves,
+                    c.left_moves ? ", the left wheel once" : "");
     }
-    std::sort(times.begin(), times.end());
+    if (times.empty())
+        return;
     double total = 0;
     for (const double t : times)
         total += t;
-    std::printf("%s, 150 letters, 10 plugs, 20-letter crib at a known place, %s, 2 threads, "
-                "60 s at most: %d of %zu broken (%d with the left wheel moving "
-                "in the crib); median %.2f s, worst %.2f s; %.2f stops a message; %.0f position "
-                "tests a second overall\n",
-                four_wheels() ? "M4" : "Enigma I",
-                four_wheels() ? "Greek wheel, reflector and wheel order given"
-                              : "every wheel order",
-                broken, times.size(), left_moves, times[times.size() / 2], times.back(),
-                static_cast<double>(stops) / static_cast<double>(times.size()),
-                total > 0 ? static_cast<double>(tests) / total : 0.0);
+    const double rate = total > 0 ? static_cast<double>(tests) / total : 0.0;
+    std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%s, 150 letters, 10 plugs, 20-letter crib at a known place, every wheel order, "
+                "2 threads, %.0f s at most: %d of %zu broken (%d with the left wheel and %d with "
+                "the middle wheel twice moving in the crib); median %.2f s (CPU %.2f s), worst "
+                "%.2f s (CPU %.2f s); %.2f stops a message; %.0f position tests a second "
+                "overall\n",
+                model == wartime::Model::I    ? "Enigma I"
+                : model == wartime::Model::M3 ? "M3, right wheel VI, VII or VIII"
+                                              : "M4 (Greek wheel, reflector and wheel order given)",
+                limit(), broken, times.size(), left_moves, twice, times[times.size() / 2],
+                cpu[cpu.size() / 2], times.back(), cpu.back(),
+                static_cast<double>(stops) / static_cast<double>(times.size()), rate);
 }
 
 // The bombe alone on one wheel order and one place, one thread.
@@ -175,8 +222,16 @@ int main(int argc, char **argv)
     const std::vector<std::uint8_t> german = german_letters();
     if (german.size() < 1000)
         std::printf("the fortunes-de cookies are missing: no challenges\n");
-    else if (samples() > 0)
-        crib_challenges(german);
+    else if (samples() > 0) {
+        const char *env = std::getenv("CRIB_MODELS");
+        const std::string models = env != nullptr ? env : "";
+        if (models.empty() || models == "I")
+            crib_challenges(german, wartime::Model::I);
+        if (models.empty() || models == "M3")
+            crib_challenges(german, wartime::Model::M3);
+        if (models == "M4")
+            crib_challenges(german, wartime::Model::M4);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

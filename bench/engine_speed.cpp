@@ -8,13 +8,18 @@
 #include "ciphers/enigma.h"
 #include "ciphers/morse.h"
 #include "ciphers/text.h"
+#include "ciphers/wartime_enigma.h"
 
 #include <QByteArray>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,46 @@ void enigma_32767_letters(benchmark::State &state)
     machine.set_plugboard_settings({QStringLiteral("AB"), QStringLiteral("CD")});
     for (auto _ : state)
         benchmark::DoNotOptimize(machine.encrypt_text(text));
+}
+
+// The wartime machine's fast path on letters and its byte form (below the size at which it
+// lays out its key presses), with one-notch wheels and with the naval ones that move the
+// middle wheel every 13 letters.
+wartime::Settings wartime_key(bool naval)
+{
+    wartime::Settings key;
+    key.model = wartime::Model::M3;
+    key.wheels = naval ? std::array<wartime::Wheel, 4>{wartime::Wheel::Beta, wartime::Wheel::VI,
+                                                       wartime::Wheel::VII, wartime::Wheel::VIII}
+                       : std::array<wartime::Wheel, 4>{wartime::Wheel::Beta, wartime::Wheel::I,
+                                                       wartime::Wheel::II, wartime::Wheel::III};
+    key.plugboard = wartime::unplugged();
+    std::swap(key.plugboard[0], key.plugboard[1]);
+    return key;
+}
+
+template <bool naval> void wartime_letters(benchmark::State &state)
+{
+    std::vector<std::uint8_t> letters(100000);
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        letters[i] = static_cast<std::uint8_t>((i * 7 + i / 26) % 26);
+    wartime::Machine machine(wartime_key(naval));
+    for (auto _ : state) {
+        machine.encipher_letters(letters.data(), letters.data(), letters.size());
+        benchmark::DoNotOptimize(letters.data());
+    }
+}
+
+template <bool naval> void wartime_bytes(benchmark::State &state)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < 32000; ++i)
+        bytes += i % 6 == 5 ? ' ' : static_cast<char>('a' + (i * 7) % 26);
+    wartime::Machine machine(wartime_key(naval));
+    for (auto _ : state) {
+        machine.encipher_bytes(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(bytes.data());
+    }
 }
 
 void caesar_encrypt(benchmark::State &state)
@@ -173,6 +218,10 @@ void whole_number_million_digits(benchmark::State &state)
 const int registered = [] {
     const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
         {"enigma_32767_letters", enigma_32767_letters},
+        {"wartime_letters_100k", wartime_letters<false>},
+        {"wartime_letters_100k_naval", wartime_letters<true>},
+        {"wartime_bytes_32k", wartime_bytes<false>},
+        {"wartime_bytes_32k_naval", wartime_bytes<true>},
         {"caesar_encrypt_1MB", caesar_encrypt},
         {"caesar_decrypt_1MB", caesar_decrypt_text},
         {"morse_encode_1MB", morse_encode},

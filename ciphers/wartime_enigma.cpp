@@ -69,14 +69,6 @@ const ShiftTables &shift_tables()
     return tables;
 }
 
-std::uint32_t notch_mask(Wheel wheel)
-{
-    std::uint32_t mask = 0;
-    for (const char *n = kNotches[static_cast<int>(wheel)]; *n != '\0'; ++n)
-        mask |= 1U << (*n - 'A');
-    return mask;
-}
-
 // The notch mask moved from window letters to shifts, so stepping can compare shifts.
 std::uint32_t shifted_mask(std::uint32_t mask, int ring)
 {
@@ -99,7 +91,7 @@ unsigned opaque(unsigned value)
 
 int next(int shift)
 {
-    return shift == kLetters - 1 ? 0 : shift + 1;
+    return next_position(shift);
 }
 
 bool is_ascii_letter(char16_t c)
@@ -406,6 +398,20 @@ const char *notches(Wheel wheel)
     return kNotches[static_cast<int>(wheel)];
 }
 
+std::uint32_t notch_mask(Wheel wheel)
+{
+    std::uint32_t mask = 0;
+    for (const char *n = kNotches[static_cast<int>(wheel)]; *n != '\0'; ++n)
+        mask |= 1U << (*n - 'A');
+    return mask;
+}
+
+int turnover_period(Wheel right)
+{
+    const int count = __builtin_popcount(notch_mask(right));
+    return count > 0 ? kLetters / count : kLetters;
+}
+
 Machine::Machine(const Settings &settings) : settings_(settings)
 {
     const ShiftTables &tables = shift_tables();
@@ -452,18 +458,18 @@ std::array<StepCause, 4> Machine::step()
     std::array<StepCause, 4> causes{StepCause::None, StepCause::None, StepCause::None,
                                     StepCause::Right};
     const bool right_at_notch = (right_notches_ >> shifts_[kRight]) & 1U;
-    const bool middle_at_notch = (middle_notches_ >> shifts_[kMiddle]) & 1U;
-    if (middle_at_notch) {
-        // The middle rotor's own notch lets the pawl take it and the left rotor on.
-        shifts_[kLeft] = next(shifts_[kLeft]);
+    const Turnover moves =
+        turnover(middle_notches_, shifts_[kMiddle], right_notches_, shifts_[kRight]);
+    // The middle rotor's own notch lets the pawl take it and the left rotor on.
+    if (moves.left)
         causes[kLeft] = StepCause::Notch;
-        causes[kMiddle] = right_at_notch ? StepCause::Notch : StepCause::DoubleStep;
-        shifts_[kMiddle] = next(shifts_[kMiddle]);
-    } else if (right_at_notch) {
-        shifts_[kMiddle] = next(shifts_[kMiddle]);
-        causes[kMiddle] = StepCause::Notch;
-    }
-    shifts_[kRight] = next(shifts_[kRight]);
+    if (moves.middle)
+        causes[kMiddle] = moves.left && !right_at_notch ? StepCause::DoubleStep : StepCause::Notch;
+    const auto after = stepped({shifts_[kLeft], shifts_[kMiddle], shifts_[kRight]}, middle_notches_,
+                               right_notches_);
+    shifts_[kLeft] = after[0];
+    shifts_[kMiddle] = after[1];
+    shifts_[kRight] = after[2];
     return causes;
 }
 
@@ -496,15 +502,8 @@ struct Machine::Run {
 
     std::uint8_t press(std::uint8_t letter)
     {
-        const bool middle_at_notch = (middle_notches >> middle) & 1U;
-        if (middle_at_notch || ((right_notches >> right) & 1U)) {
-            if (middle_at_notch) {
-                left = next(left);
-                left_rows();
-            }
-            middle = next(middle);
-            middle_rows();
-        }
+        if (others_step())
+            step_others();
         right = next(right);
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(right) * kLetters;
         return through(letter, right_forward + row, right_backward + row);
@@ -521,20 +520,19 @@ struct Machine::Run {
     // Whether the next key press moves the middle rotor (and perhaps the left one).
     bool others_step() const
     {
-        return ((middle_notches >> middle) | (right_notches >> right)) & 1U;
+        return turnover(middle_notches, middle, right_notches, right).middle;
     }
 
     // Moves the middle rotor, and the left one on a double step, before a key press
-    // that others_step() foresaw; the inner table follows them.
+    // that others_step() foresaw; the rows follow them.
     void step_others()
     {
-        if ((middle_notches >> middle) & 1U) {
+        if (turnover(middle_notches, middle, right_notches, right).left) {
             left = next(left);
             left_rows();
         }
         middle = next(middle);
         middle_rows();
-        refresh_inner();
     }
 
     // The signal's way with the right rotor's rows given.
@@ -547,7 +545,7 @@ struct Machine::Run {
     // rotor reaches a notch or while the middle one stands at its own.
     std::size_t quiet_presses() const
     {
-        if ((middle_notches >> middle) & 1U)
+        if (turnover(middle_notches, middle, right_notches, right).left)
             return 0;
         const std::uint32_t ahead =
             ((right_notches >> right) | (right_notches << (kLetters - right))) & 0x3FFFFFFU;
@@ -718,8 +716,10 @@ void Machine::lay_out_cycle()
         cycle->row_of[static_cast<std::size_t>(position)] =
             static_cast<std::int32_t>(cycle->rows.size());
         cycle->position_at.push_back(static_cast<std::uint16_t>(position));
-        if (run.others_step() != 0U)
+        if (run.others_step()) {
             run.step_others();
+            run.refresh_inner();
+        }
         run.right = next(run.right);
         const std::ptrdiff_t r = static_cast<std::ptrdiff_t>(run.right) * kLetters;
         std::array<char, kRowBytes> row{};
@@ -792,8 +792,10 @@ void Machine::encipher_bytes_through_rotors(char *data, std::size_t size)
         const unsigned letter = (byte | 0x20U) - 'a';
         const unsigned is_letter = opaque(letter < kLetters ? 1U : 0U);
         const unsigned keep = 0U - is_letter;  // all ones for a letter
-        if ((is_letter & run.others_step()) != 0U)
+        if ((is_letter & static_cast<unsigned>(run.others_step())) != 0U) {
             run.step_others();
+            run.refresh_inner();
+        }
         int right = run.right + static_cast<int>(is_letter);
         right -= kLetters & -static_cast<int>(right >= kLetters);
         run.right = right;

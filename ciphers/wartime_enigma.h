@@ -67,6 +67,50 @@ const char *wiring(Wheel wheel);  // 26 letters
 const char *wiring(Reflector reflector);
 const char *notches(Wheel wheel);  // turnover window letters: "Q", "ZM"; "" for Beta, Gamma
 
+// A wheel's turnover window letters as bits (bit n: it turns its left neighbour on when
+// leaving window letter n); none for Beta and Gamma.
+std::uint32_t notch_mask(Wheel wheel);
+
+// The rotors' stepping, the one rule the engine and the searches share. Positions may be
+// window letters or shifts (window letter minus ring) so long as the notches are in the same
+// measure. Before each key press the right rotor moves; the middle one moves when the right
+// one stands at a notch, or when it stands at its own (the double step), and then takes the
+// left one with it.
+struct Turnover {
+    bool left = false;
+    bool middle = false;
+};
+
+constexpr Turnover turnover(std::uint32_t middle_notches, int middle, std::uint32_t right_notches,
+                            int right)
+{
+    // In bits, without branches: the engine's byte form asks this of every byte.
+    const std::uint32_t own = (middle_notches >> middle) & 1U;
+    return {own != 0, ((own | (right_notches >> right)) & 1U) != 0};
+}
+
+constexpr int next_position(int position)
+{
+    return position == 25 ? 0 : position + 1;
+}
+
+// The left, middle and right positions after one key press's step.
+constexpr std::array<int, 3> stepped(std::array<int, 3> at, std::uint32_t middle_notches,
+                                     std::uint32_t right_notches)
+{
+    const Turnover moves = turnover(middle_notches, at[1], right_notches, at[2]);
+    if (moves.left)
+        at[0] = next_position(at[0]);
+    if (moves.middle)
+        at[1] = next_position(at[1]);
+    at[2] = next_position(at[2]);
+    return at;
+}
+
+// How many key presses apart the right rotor moves the middle one: 26 with one notch, 13
+// with the two of VI, VII and VIII (Z and M, half a turn apart).
+int turnover_period(Wheel right);
+
 // Why a wheel moved before a letter.
 enum class StepCause : std::uint8_t { None, Right, Notch, DoubleStep };
 

@@ -31,6 +31,9 @@ namespace {
 constexpr int kInterrupted = 130;  // as a shell reports a program ended by SIGINT
 constexpr double kRotorSeconds = 60;
 constexpr double kWartimeSeconds = 600;
+// A pass over the M3's 336 wheel orders takes minutes on two cores: half an hour allows a
+// few.
+constexpr double kM3Seconds = 1800;
 
 // Set by SIGINT; a lock-free atomic store is all the handler does.
 std::atomic<bool> interrupted{false};
@@ -464,11 +467,14 @@ int break_wartime(Invocation &call, const QStringList &texts, const Invocation::
         return *usage;
     if (const std::optional<int> status = read_wartime_settings(call, settings))
         return *status;
+    if (settings.model != wartime::Model::I && !call.has(QStringLiteral("--seconds")))
+        options.run.seconds = kM3Seconds;
     const InterruptScope scope;
     int status = kSuccess;
     const QString space =
         QStringLiteral("the Enigma %1: %2, every offset of the three wheels (%3), at each the "
-                       "plugboard hill-climbed by the letters' log-probabilities, the best %4 of "
+                       "plugboard hill-climbed by the index of coincidence and the best quarter's "
+                       "on by the letters' log-probabilities, the best %4 of "
                        "each pass climbed on by quadgrams and afresh by bigrams, then the "
                        "middle and right rings of the best %5 searched with their offsets kept "
                        "and the plugboard improved")
@@ -704,7 +710,8 @@ Command enigma_break_command()
          QStringLiteral("the language to score against (default: de-wartime)")},
         {QStringLiteral("--seconds"), QStringLiteral("N"),
          QStringLiteral("stop with the best found so far after N seconds (default: 60 for our "
-                        "machine, 600 with --model)")},
+                        "machine, 600 with --model I or a crib, 1800 with --model M3 from the "
+                        "ciphertext alone)")},
         {QStringLiteral("--threads"), QStringLiteral("N"),
          QStringLiteral("threads to search with (default: every core)")},
         {QStringLiteral("--seed"), QStringLiteral("N"),

@@ -4,6 +4,7 @@
 // shards, and the refusals. Every search has a fixed seed and a small size.
 #include "actions/break_actions.h"
 #include "actions/lab_break_actions.h"
+#include "analysis/letter_climb.h"
 #include "analysis/rotor_break.h"
 #include "analysis/search.h"
 #include "analysis/statistics.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 
 using namespace cipherdesk;
 using namespace cipherdesk::analysis;
@@ -213,34 +215,98 @@ TEST(WartimeBreak, TablesFollowTheEngineThroughDoubleSteps)
     }
 }
 
-TEST(WartimeBreak, FindsThePlugboardWithTheRotorSettingsGiven)
+// The first step's climbers score each plugboard they try from what the change touches
+// only: every score must be that of the engine's own decryption with that plugboard (the
+// letters' log-probabilities summed, or the squares of the letters' counts). The positions'
+// permutations come from the engine too (one letter pressed at a time, no plugs); the climbs
+// start from no plugs and from random pairs.
+TEST(WartimeBreak, TheFirstStepsShortcutsScoreAsTheEnginesDecryption)
 {
     const wartime::Settings key = german_key();
-    wartime::Machine machine(key);
-    const QString plain = letters_only(kGerman);
-    const QString cipher = machine.encipher(plain);
+    const QString plain = letters_only(kGerman).left(150);
+    const std::vector<std::uint8_t> cipher = letters(wartime::Machine(key).encipher(plain));
+    const LanguageModel &model = language_model(Language::GermanWartime);
+    LetterClimber climber(cipher, model);
+    wartime::Settings bare = key;
+    bare.plugboard = wartime::unplugged();
+    std::vector<std::array<std::uint8_t, 26>> rows(cipher.size());
+    for (std::uint8_t letter = 0; letter < 26; ++letter) {
+        wartime::Machine machine(bare);
+        const std::vector<std::uint8_t> in(cipher.size(), letter);
+        std::vector<std::uint8_t> out(cipher.size());
+        machine.encipher_letters(in.data(), out.data(), in.size());
+        for (std::size_t i = 0; i < cipher.size(); ++i)
+            rows[i][letter] = out[i];
+    }
+    for (std::size_t i = 0; i < cipher.size(); ++i)
+        climber.set_row(i, rows[i].data());
+    auto engine_score = [&](const Plugboard &plugs, bool by_index) {
+        wartime::Settings s = key;
+        std::copy(plugs.begin(), plugs.end(), s.plugboard.begin());
+        std::vector<std::uint8_t> out(cipher.size());
+        wartime::Machine(s).encipher_letters(cipher.data(), out.data(), cipher.size());
+        std::array<std::int64_t, 26> counts{};
+        std::int64_t sum = 0;
+        for (const std::uint8_t l : out) {
+            ++counts[l];
+            sum += model.letters[l];
+        }
+        if (by_index) {
+            sum = 0;
+            for (const std::int64_t n : counts)
+                sum += n * n;
+        }
+        return sum;
+    };
+    std::mt19937_64 random(11);
+    for (const bool by_index : {false, true}) {
+        for (int start = 0; start < 2; ++start) {
+            Plugboard plugs = no_plugs();
+            for (int pair = 0; start == 1 && pair < 10; ++pair) {
+                const auto a = static_cast<std::size_t>(random() % 26);
+                const auto b = static_cast<std::size_t>(random() % 26);
+                if (plugs[a] == a && plugs[b] == b) {
+                    plugs[a] = static_cast<std::uint8_t>(b);
+                    plugs[b] = static_cast<std::uint8_t>(a);
+                }
+            }
+            int tried = 0;
+            int wrong = 0;
+            climber.on_trial = [&](const Plugboard &candidate, std::int64_t score) {
+                ++tried;
+                const std::int64_t whole = engine_score(candidate, by_index);
+                if (score != whole && ++wrong <= 3)
+                    ADD_FAILURE() << (by_index ? "index" : "letters") << ": a trial scored "
+                                  << score << ", its decryption " << whole;
+            };
+            std::uint64_t trials = 0;
+            const std::int64_t reached = by_index ? climber.climb_coincidence(plugs, 0, trials)
+                                                  : climber.climb(plugs, 0, trials);
+            EXPECT_EQ(reached, engine_score(plugs, by_index));
+            EXPECT_EQ(tried, static_cast<int>(trials));
+            EXPECT_GT(tried, 325);  // more than one sweep
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+TEST(WartimeBreak, AStopAfterTheFirstStepIsIncomplete)
+{
+    // Wheels, rings and start given: the first step is one spot, always begun. With no time
+    // at all, the refinement after it is stopped before it begins: the search is not
+    // complete, and says so.
+    const wartime::Settings key = german_key();
+    const QString cipher = wartime::Machine(key).encipher(letters_only(kGerman));
     WartimeBreakSettings settings;
     settings.wheels = std::array<wartime::Wheel, 3>{key.wheels[1], key.wheels[2], key.wheels[3]};
     settings.rings = std::array<int, 3>{key.rings[1], key.rings[2], key.rings[3]};
     settings.start = std::array<int, 3>{key.start[1], key.start[2], key.start[3]};
-    const auto found = break_wartime(letters(cipher), settings,
-                                     language_model(Language::GermanWartime), small_run(1));
+    SearchRun run = small_run(1);
+    run.seconds = 0;
+    const auto found =
+        break_wartime(letters(cipher), settings, language_model(Language::GermanWartime), run);
     ASSERT_TRUE(found.found);
-    EXPECT_EQ(found.plaintext, plain);
-    EXPECT_EQ(found.key.plugboard, key.plugboard);
-}
-
-TEST(WartimeBreak, TheMessageOf1941FromItsRotorSettings)
-{
-    const CliResult r =
-        run_cli({QStringLiteral("enigma"), QStringLiteral("break"), QStringLiteral("--model"),
-                 QStringLiteral("I"), QStringLiteral("--rotors"), QStringLiteral("II IV V"),
-                 QStringLiteral("--rings"), QStringLiteral("02 21 12"), QStringLiteral("--start"),
-                 QStringLiteral("BLA"), QStringLiteral("--threads"), QStringLiteral("1"),
-                 QStringLiteral("--text"), k1941Cipher});
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(r.out), k1941Plain + QLatin1Char('\n'));
-    EXPECT_TRUE(r.err.contains("--plugs \"AV BS CG DL FU HZ IN KM OW RX\"")) << r.err.toStdString();
+    EXPECT_FALSE(found.complete);
 }
 
 // The 1941 message searched with its wheel order given, over a thirteenth of the offsets

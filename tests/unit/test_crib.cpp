@@ -95,6 +95,28 @@ TEST(CribMenu, ThePreviewActionCountsPlacesFromOne)
     EXPECT_FALSE(actions::preview_crib(text, QStringLiteral("wetter"), 3));  // W over W
 }
 
+// A clash on any crib letter rules a place out, not only on the first (hand-worked):
+//   ABC over XYCZBQ: C/C at place 0 and B/B at place 3 (the third and second letters).
+//   WETTER over QWERTZUIOP: W/W at place 1, T/T at place 2 (the third letter).
+//   AAAB over CCCBD: B/B at place 0 (the last letter).
+TEST(CribMenu, ExcludesAClashOnAnyLetter)
+{
+    struct Case {
+        const char *crib, *cipher;
+        std::vector<int> excluded, possible;
+    };
+    const Case cases[] = {
+        {"ABC", "XYCZBQ", {0, 3}, {1, 2}},
+        {"WETTER", "QWERTZUIOP", {1, 2}, {0, 3, 4}},
+        {"AAAB", "CCCBD", {0}, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.crib);
+        EXPECT_EQ(excluded_positions(letters(c.crib), letters(c.cipher)), c.excluded);
+        EXPECT_EQ(possible_positions(letters(c.crib), letters(c.cipher)), c.possible);
+    }
+}
+
 TEST(CribMenu, PartsPlacesAndLimits)
 {
     // AB over CD: two parts of one edge, no loop; the centre is in the first, its lower letter.
@@ -125,10 +147,19 @@ wartime::Settings crib_key(const char *start = "QEJ")
     return read.value();
 }
 
+std::string core_of(const BombeStop &stop)
+{
+    std::string out;
+    for (const int c : stop.core)
+        out += static_cast<char>('A' + c);
+    return out + " step " + std::to_string(stop.middle_step) + "/" + std::to_string(stop.left_step);
+}
+
 struct Expected {
     std::array<int, 3> core{};
     int middle_step = -1;
     int left_step = -1;
+    int middle_moves = 0;  // inside the crib, a double step counted once
 };
 
 // The wheels' offsets at the crib's first letter and where the middle and left wheels
@@ -142,6 +173,7 @@ Expected expected_stop(const wartime::Settings &key, int position, int length)
     const auto first = machine.windows();
     for (int w = 0; w < 3; ++w)
         out.core[w] = (first[w + 1] - key.rings[w + 1] + 26) % 26;
+    auto before = first;
     for (int o = 1; o < length; ++o) {
         machine.press(0);
         const auto now = machine.windows();
@@ -149,34 +181,69 @@ Expected expected_stop(const wartime::Settings &key, int position, int length)
             out.middle_step = o;
         if (out.left_step < 0 && now[wartime::kLeft] != first[wartime::kLeft])
             out.left_step = o;
+        out.middle_moves += now[wartime::kMiddle] != before[wartime::kMiddle] ? 1 : 0;
+        before = now;
     }
     return out;
 }
 
+// Each key's movement under its crib worked by hand from the published notches (III at V,
+// V at Z, II at E, IV at J; VI, VII and VIII at Z and M): the middle wheel moves when the
+// right one leaves a notch, and again with the left one when it leaves its own.
 TEST(CribAttack, FindsTheStopAndCompletesTheKey)
 {
-    // XWETTERVORHERSAGEFUE at place 28 (from 0). Right wheel III (turnover V to W) starting
-    // at J is at M on the crib's first letter and turns the middle wheel at crib offset 10.
-    // With the middle wheel V starting at X, that step takes it from Y to its notch Z, so
-    // at offset 11 it steps again with the left wheel (the double step).
     struct Case {
-        const char *start;
-        Expected expected;
+        wartime::Model model;
+        const char *rotors, *rings, *start;
+        int place, length;
+        Expected expected;  // core from the engine
+        int right_period;   // a right ring this far off gives the same key
     };
-    const Case cases[] = {{"QEJ", {{}, 10, -1}}, {"QXJ", {{}, 10, 11}}};
+    const Case cases[] = {
+        // XWETTERVORHERSAGEFUE at place 28 (from 0). Right wheel III starting at J is at M on
+        // the crib's first letter and turns the middle wheel at crib offset 10. With the
+        // middle wheel V starting at X, that step takes it from Y to its notch Z, so at
+        // offset 11 it steps again with the left wheel (the double step).
+        {wartime::Model::I, "II V III", "06 18 10", "QEJ", 28, 20, {{}, 10, -1, 1}, 26},
+        {wartime::Model::I, "II V III", "06 18 10", "QXJ", 28, 20, {{}, 10, 11, 2}, 26},
+        // The middle wheel IV at its notch J in the window: the first key press is a double
+        // step; then VIII, from H, leaves M at the 6th press and Z at the 19th: under a
+        // 20-letter crib at the first letter the middle wheel moves twice more.
+        {wartime::Model::M3, "II IV VIII", "05 12 20", "AJH", 0, 20, {{}, 5, -1, 2}, 13},
+        // VI from Z: presses 1, 14, 27 move the middle wheel V from X to Y, to its notch Z,
+        // and (press 15, the double step) on to A with the left wheel; press 27 to B. The
+        // crib at place 10 sees a step, the double step, a step: offsets 3, 4, 16.
+        {wartime::Model::M3, "I V VI", "03 07 11", "KXZ", 10, 20, {{}, 3, 4, 3}, 13},
+        // VII from Y leaves Z or M at presses 2, 15, 28, 41, 54: the middle wheel III from R
+        // reaches its notch V at press 41, the crib's first letter at place 40; the double step
+        // comes at crib offset 1, the next step at 13.
+        {wartime::Model::M3, "VIII III VII", "26 01 13", "BRY", 40, 20, {{}, 1, 1, 2}, 13},
+        // A 30-letter crib at place 5 under VIII from F (steps at presses 8, 21, 34): the middle
+        // wheel II from D reaches E at press 8 and double steps at 9; four movements, at crib
+        // offsets 2, 3, 15 and 28.
+        {wartime::Model::M3, "V II VIII", "10 20 05", "QDF", 5, 30, {{}, 2, 3, 4}, 13},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.start);
-        const wartime::Settings key = crib_key(c.start);
+        SCOPED_TRACE(std::string(c.rotors) + " " + c.start);
+        const auto read =
+            wartime::read_settings(c.model, QString::fromLatin1(c.rotors), QStringLiteral("B"),
+                                   QString::fromLatin1(c.rings), QString::fromLatin1(c.start),
+                                   QStringLiteral("AM BT CX DQ EL FW GN HS IK OU"));
+        ASSERT_TRUE(read);
+        const wartime::Settings key = read.value();
         const std::vector<std::uint8_t> plain = letters(kPlain);
         std::vector<std::uint8_t> cipher(plain.size());
         wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
-        const int place = 28;
-        const std::vector<std::uint8_t> crib(plain.begin() + place, plain.begin() + place + 20);
-        const Expected expected = expected_stop(key, place, 20);
+        const int place = c.place;
+        const std::vector<std::uint8_t> crib(plain.begin() + place,
+                                             plain.begin() + place + c.length);
+        const Expected expected = expected_stop(key, place, c.length);
         ASSERT_EQ(expected.middle_step, c.expected.middle_step);
         ASSERT_EQ(expected.left_step, c.expected.left_step);
+        ASSERT_EQ(expected.middle_moves, c.expected.middle_moves);
 
         CribSettings settings;
+        settings.model = c.model;
         settings.wheels =
             std::array<wartime::Wheel, 3>{key.wheels[1], key.wheels[2], key.wheels[3]};
         settings.position = place;
@@ -210,7 +277,50 @@ TEST(CribAttack, FindsTheStopAndCompletesTheKey)
             .encipher_letters(cipher.data(), again.data(), cipher.size());
         EXPECT_EQ(again, plain);
         EXPECT_EQ(result.best.key.plugboard, key.plugboard);
-        EXPECT_EQ(result.best.key.rings[wartime::kRight], key.rings[wartime::kRight]);
+        EXPECT_EQ(result.best.key.rings[wartime::kRight] % c.right_period,
+                  key.rings[wartime::kRight] % c.right_period);
+    }
+}
+
+// A plug cable joins two letters both ways: no letter in two pairs.
+bool pairs_hold(const std::array<std::uint8_t, 26> &partners, std::uint32_t known)
+{
+    for (std::size_t a = 0; a < 26; ++a) {
+        if (((known >> a) & 1U) == 0)
+            continue;
+        const std::uint8_t b = partners[a];
+        if (((known >> b) & 1U) == 0 || partners[b] != a)
+            return false;
+    }
+    return true;
+}
+
+TEST(CribAttack, AShortCribsStopsJoinEachPlugBothWays)
+{
+    // A 12-letter crib has few loops and many stops, most false: each must still hold every
+    // plug it implies both ways, and so must every key completed from them.
+    const wartime::Settings key = crib_key();
+    const std::vector<std::uint8_t> plain = letters(kPlain);
+    std::vector<std::uint8_t> cipher(plain.size());
+    wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
+    const int place = 28;
+    const std::vector<std::uint8_t> crib(plain.begin() + place, plain.begin() + place + 12);
+    CribSettings settings;
+    settings.wheels = std::array<wartime::Wheel, 3>{key.wheels[1], key.wheels[2], key.wheels[3]};
+    settings.position = place;
+    settings.complete = 6;
+    SearchRun run;
+    run.threads = 2;
+    run.seed = 9;
+    run.seconds = 1e6;
+    const CribResult result =
+        break_crib(cipher, crib, settings, language_model(Language::GermanWartime), run);
+    ASSERT_GT(result.stops.size(), 100U);
+    for (const BombeStop &stop : result.stops) {
+        ASSERT_TRUE(pairs_hold(stop.partners, stop.known)) << core_of(stop);
+        if (stop.completed) {
+            EXPECT_TRUE(pairs_hold(stop.completed->key.plugboard, 0x3FFFFFFU)) << core_of(stop);
+        }
     }
 }
 
@@ -345,6 +455,53 @@ TEST(CribCli, BreaksTheMessageAndExplainsItAsJson)
     std::vector<std::uint8_t> again(cipher.size());
     wartime::Machine(found.value()).encipher_letters(cipher.data(), again.data(), cipher.size());
     EXPECT_EQ(again, plain);
+}
+
+// A shard K/N holds the wheel orders K, K + N, ... of the model's fixed order, I II III first
+// and then by the left, middle and right wheels (counted by hand: II V I is the 22nd of the
+// Enigma I's 60, II V III the 23rd, II V IV the 24th). Of 60 shards each holds one order; the
+// crib attack and the ciphertext-only search (with rings and start given) search only it.
+TEST(CribCli, ShardsHoldTheirWheelOrders)
+{
+    const wartime::Settings key = crib_key();
+    const std::vector<std::uint8_t> plain = letters(kPlain);
+    std::vector<std::uint8_t> cipher(plain.size());
+    wartime::Machine(key).encipher_letters(plain.data(), cipher.data(), plain.size());
+    QByteArray text;
+    for (const std::uint8_t c : cipher)
+        text += static_cast<char>('A' + c);
+    struct Case {
+        const char *shard, *rotors;
+    };
+    const Case cases[] = {{"22/60", "II V I"}, {"23/60", "II V III"}, {"24/60", "II V IV"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shard);
+        // The crib attack: stops only on the shard's order, the key where it is the message's.
+        const CliResult crib =
+            run_cli(crib_args({"--crib", "wetter vorhersage fuer", "--crib-at", "30", "--shard",
+                               c.shard, "--threads", "2", "--seed", "3", "--explain=json"}),
+                    text);
+        const QJsonObject json = QJsonDocument::fromJson(crib.out).object();
+        for (const QJsonValue &stop : json.value(QStringLiteral("stops")).toArray())
+            EXPECT_EQ(stop.toObject().value(QStringLiteral("rotors")).toString().toStdString(),
+                      c.rotors);
+        const bool the_message_order = QLatin1String(c.rotors) == QLatin1String("II V III");
+        EXPECT_EQ(crib.status == 0 && json.value(QStringLiteral("result")).toString() ==
+                                          QString::fromLatin1(kPlain),
+                  the_message_order)
+            << crib.err.toStdString();
+        // The ciphertext-only search: its best key is of the shard's order.
+        const CliResult alone =
+            run_cli(crib_args({"--rings", "06 18 10", "--start", "QEJ", "--shard", c.shard,
+                               "--threads", "2", "--seed", "3", "--explain=json"}),
+                    text);
+        ASSERT_EQ(alone.status, 0) << alone.err.toStdString();
+        const QJsonObject found = QJsonDocument::fromJson(alone.out).object();
+        const QJsonObject found_key = found.value(QStringLiteral("key")).toObject();
+        EXPECT_EQ(found_key.value(QStringLiteral("rotors")).toString().toStdString(), c.rotors);
+        EXPECT_EQ(found.value(QStringLiteral("result")).toString() == QString::fromLatin1(kPlain),
+                  the_message_order);
+    }
 }
 
 TEST(CribCli, SecondsStopTheSearch)

@@ -239,6 +239,67 @@ TEST(WartimeEnigma, MatchesTheStringModelOnEveryModel)
     }
 }
 
+// The M4's thin wheel stands where it is set, whatever the rotors beside it do. By hand
+// (notches: I at Q, II at E, III at V, VI to VIII at Z and M): Beta VI VII VIII from A Z M Z
+// goes to A A N A (VII at its notch takes itself and VI, which leaves its own notch Z), then
+// A A N B, and at the 14th press VIII leaves M: A A O N. Gamma I II III from B Q E V goes to
+// B R F W (the double step takes I off its notch Q). Then 5,000 letters, long enough for VI to
+// pass its notches again (it moves every 169 letters, a notch every 13 moves), against the
+// string model, in every form: the thin wheel's letter never changes.
+TEST(WartimeEnigma, TheThinWheelNeverSteps)
+{
+    struct Case {
+        std::vector<std::string> wheels;
+        const char *start;
+        std::vector<std::pair<int, std::string>> windows;  // after the n-th press
+    };
+    const Case cases[] = {
+        {{"Beta", "VI", "VII", "VIII"}, "AZMZ", {{1, "AANA"}, {2, "AANB"}, {14, "AAON"}}},
+        {{"Gamma", "I", "II", "III"}, "BQEV", {{1, "BRFW"}, {2, "BRFX"}}},
+    };
+    std::string text;
+    std::mt19937 random(1943);
+    for (int i = 0; i < 5000; ++i)
+        text += static_cast<char>('A' + random() % 26);
+    for (const Case &c : cases) {
+        const std::string rotors =
+            c.wheels[0] + " " + c.wheels[1] + " " + c.wheels[2] + " " + c.wheels[3];
+        SCOPED_TRACE(rotors);
+        const Settings settings = read(Model::M4, rotors.c_str(), "B", "", c.start, "AZ BY");
+        Machine traced(settings);
+        std::string traced_out;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            LetterSteps steps;
+            traced_out += static_cast<char>('A' + traced.press(text[i] - 'A', steps));
+            ASSERT_EQ(steps.stepped[kThin], StepCause::None) << i;
+            ASSERT_EQ(steps.after[kThin], c.start[0] - 'A') << i;
+            if (next < c.windows.size() && c.windows[next].first == static_cast<int>(i) + 1) {
+                std::string now;
+                for (const int w : steps.after)
+                    now += static_cast<char>('A' + w);
+                EXPECT_EQ(now, c.windows[next].second) << "after press " << i + 1;
+                ++next;
+            }
+        }
+        StringModel model(c.wheels, kThinB, "AAAA", c.start, {"AZ", "BY"});
+        const std::string expected = model.encipher(text);
+        EXPECT_EQ(traced_out, expected);
+        std::string bytes = text;
+        Machine by_bytes(settings);
+        by_bytes.encipher_bytes(bytes.data(), bytes.size());
+        EXPECT_EQ(bytes, expected);
+        Machine fast(settings);
+        std::vector<std::uint8_t> letters(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            letters[i] = static_cast<std::uint8_t>(text[i] - 'A');
+        fast.encipher_letters(letters.data(), letters.data(), letters.size());
+        EXPECT_EQ(to_text(letters), expected);
+        EXPECT_EQ(fast.windows()[kThin], c.start[0] - 'A');
+        EXPECT_EQ(model.windows()[0], c.start[0]);
+    }
+}
+
 // Long inputs to the byte form go through its laid-out cycle of key presses: the same
 // letters as the text form, in one call or in pieces with single key presses between,
 // from starts inside the loop of positions and before it (a middle rotor at its notch).

@@ -19,8 +19,9 @@ namespace cipherdesk::ui {
 
 namespace {
 
-constexpr double kOurSeconds = 60;  // as cipherdesk-cli enigma break takes by default
-constexpr double kWartimeSeconds = 600;
+constexpr double kOurSeconds = 60;       // as cipherdesk-cli enigma break takes by default
+constexpr double kWartimeSeconds = 600;  // the Enigma I's
+constexpr double kM3Seconds = 1800;      // a pass over the M3's 336 wheel orders takes minutes
 
 QLabel *buddy_label(const QString &text, QWidget *buddy)
 {
@@ -290,13 +291,14 @@ QWidget *BreakTab::make_outcome()
     plaintext_box->setReadOnly(true);
     plaintext_box->setTabChangesFocus(true);
     plaintext_box->setAccessibleName(QStringLiteral("Best plaintext"));
-    // The wartime search's first step ranks positions by their letters' frequencies alone, so
+    // The wartime search's first step ranks positions by their letters' statistics alone, so
     // for a while there is no scored key to show.
     key_box->setPlaceholderText(QStringLiteral("none yet"));
     plaintext_box->setPlaceholderText(
         QStringLiteral("The best plaintext so far shows here as the score climbs. The wartime "
-                       "search first ranks every start position by how common its letters "
-                       "are, which takes a while; its best keys are then scored and climbed."));
+                       "search first ranks every start position by how often its letters repeat "
+                       "and how common they are, which takes a while; its best keys are then "
+                       "scored and climbed."));
     chart = new ScoreChart;
     auto *left = new QVBoxLayout;
     left->addWidget(buddy_label(QStringLiteral("Plainte&xt:"), plaintext_box));
@@ -333,7 +335,10 @@ void BreakTab::machine_chosen()
                                         : QStringLiteral("unknown: searched (left to right, "
                                                          "for example II IV V; on the M4 the "
                                                          "Greek wheel first, Beta II IV I)"));
-    seconds_box->setValue(ours ? kOurSeconds : kWartimeSeconds);
+    const int m3 = 2;  // the list's third machine, and the M4 after it: the larger searches
+    seconds_box->setValue(ours                                ? kOurSeconds
+                          : machine_box->currentIndex() >= m3 ? kM3Seconds
+                                                              : kWartimeSeconds);
     // One of the two at a time: the key of the machine chosen opens where that machine is.
     open_machine_button->setVisible(!ours);
     open_enigma_button->setVisible(ours);
