@@ -709,9 +709,10 @@ Command enigma_break_command()
         {QStringLiteral("--lang"), QStringLiteral("en|de|de-wartime"),
          QStringLiteral("the language to score against (default: de-wartime)")},
         {QStringLiteral("--seconds"), QStringLiteral("N"),
-         QStringLiteral("stop with the best found so far after N seconds (default: 60 for our "
-                        "machine, 600 with --model I or a crib, 1800 with --model M3 from the "
-                        "ciphertext alone)")},
+         QStringLiteral(
+             "stop with the best found so far after N seconds (default: 60 for our "
+             "machine, 600 with --model I or a crib, 1800 with --model M3 or M4 from the "
+             "ciphertext alone)")},
         {QStringLiteral("--threads"), QStringLiteral("N"),
          QStringLiteral("threads to search with (default: every core)")},
         {QStringLiteral("--seed"), QStringLiteral("N"),
