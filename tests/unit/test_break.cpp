@@ -341,10 +341,9 @@ TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
 TEST(WartimeBreak, AnM4MessageWithTheGreekWheelsOffsetSearched)
 {
     // German enciphered on the M4 (the engine is checked against the published U-boat
-    // message of 1942); Greek wheel, reflector, wheel order and rings given, the Greek wheel's
-    // offset, the three wheels' start and the plugs searched, in the shard that holds the
-    // key: units are Greek offset x left offset, the key's 10 (K less ring A) x 26 + 16 (Q
-    // less ring A) = 276, which is 68 mod 104.
+    // message of 1942); the three rotors' order, rings and start given, the Greek wheel's
+    // offset (its 26 machines, each with the thin reflector its own reflector) and the plugs
+    // searched.
     const wartime::Settings key =
         wartime::read_settings(wartime::Model::M4, QStringLiteral("Gamma V I III"),
                                QStringLiteral("C"), QStringLiteral("01 01 01 08"),
@@ -359,16 +358,16 @@ TEST(WartimeBreak, AnM4MessageWithTheGreekWheelsOffsetSearched)
     settings.wheels =
         std::array<wartime::Wheel, 3>{wartime::Wheel::V, wartime::Wheel::I, wartime::Wheel::III};
     settings.rings = std::array<int, 3>{0, 0, 7};
-    settings.keep = 40;
+    settings.start = std::array<int, 3>{16, 4, 22};
+    settings.keep = 10;
     settings.refine = 10;
-    SearchRun run = small_run();
-    run.shard = Shard{69, 104};
-    const auto found =
-        break_wartime(letters(cipher), settings, language_model(Language::GermanWartime), run);
+    const auto found = break_wartime(letters(cipher), settings,
+                                     language_model(Language::GermanWartime), small_run());
     ASSERT_TRUE(found.found);
     EXPECT_TRUE(found.complete);
     EXPECT_EQ(found.plaintext, plain);
-    // Written as enigma --model M4 takes it: the Greek wheel first, its ring A.
+    // Written as enigma --model M4 takes it: the Greek wheel first, its ring A, its offset
+    // (K) as its start.
     EXPECT_EQ(actions::wartime_key_options(found.key),
               QStringLiteral("--model M4 --rotors \"Gamma V I III\" --reflector C --rings "
                              "\"01 01 01 08\" --start \"KQEW\" --plugs \"AZ BY CX DW EV FU\""));
