@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -224,6 +225,21 @@ Result<MachineComparison, Message> compare_machines(const wartime::Settings &set
         result.first_difference = first_difference_text(first->first, first->second, settings);
     result.stepping = stepping_text(moments);
     return result;
+}
+
+WartimeBoxes wartime_boxes_for_rotor_machine(const QStringList &rotors, const QString &reflector,
+                                             const QStringList &plugs)
+{
+    // The wartime key sheets write the rotors left to right: rotor 3 of this program's
+    // machine first, rotor 1 (the right rotor) last.
+    QStringList left_to_right = rotors;
+    std::reverse(left_to_right.begin(), left_to_right.end());
+    const bool set = left_to_right.size() == 3 && !left_to_right.contains(QString());
+    WartimeBoxes boxes;
+    boxes.wheels = set ? left_to_right.join(QLatin1Char(' ')) : QStringLiteral("I II III");
+    boxes.reflector = reflector.isEmpty() ? QStringLiteral("B") : reflector;
+    boxes.plugs = plugs.join(QLatin1Char(' '));
+    return boxes;
 }
 
 }  // namespace cipherdesk::actions

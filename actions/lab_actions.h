@@ -8,6 +8,7 @@
 #include "ciphers/wartime_enigma.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -32,5 +33,21 @@ struct MachineComparison {
 // wheel and reflectors, rotors VI to VIII.
 Result<MachineComparison, Message> compare_machines(const wartime::Settings &settings,
                                                     const QString &text);
+
+// The wartime machine's settings, as the Lab's Machine tab takes them in its boxes.
+struct WartimeBoxes {
+    wartime::Model model = wartime::Model::I;
+    QString wheels;  // left to right, "I II III"
+    QString reflector;
+    QString rings;  // empty: A on every wheel
+    QString start;  // empty: A on every wheel
+    QString plugs;  // pairs, "AV BS"
+};
+
+// This program's rotor machine's settings on the Enigma I: its rotors (rotor 1 first, which
+// is the wartime right rotor) written left to right, its reflector (B when none is set) and
+// its plug pairs; rings and start A. Rotors not all set give the Enigma I's first three.
+WartimeBoxes wartime_boxes_for_rotor_machine(const QStringList &rotors, const QString &reflector,
+                                             const QStringList &plugs);
 
 }  // namespace cipherdesk::actions

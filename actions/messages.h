@@ -17,6 +17,13 @@ using Outcome = Result<QString, Message>;
 // The one place where a failure's description becomes a message: "ERROR: " before it.
 Message error_message(const QString &description);
 
+// A message as the Lab and the other windows beside the specified ones show it: every
+// entry it quotes (between "straight" or “curly” quotes) that is longer than
+// kLongestQuote characters is shortened to its start, "…" and its length, so that a long
+// entry pasted into a box cannot make a window wider.
+inline constexpr int kLongestQuote = 24;
+QString shortened_quotes(const QString &message);
+
 // The UTF-8 bytes of a box's text, or why there are none: a result too long, or a lone
 // surrogate, which UTF-8 cannot encode (`what` names the box: "the key").
 Result<QByteArray> encode_text(const QString &text, const QString &what);

@@ -19,10 +19,9 @@ void set(Plugboard &plugs, int letter, int partner)
 // The layout groups the positions by their ciphertext letter and, within a group, by the
 // letter entering the wheels: the letters a trial reads lie side by side.
 LetterClimber::LetterClimber(const std::vector<std::uint8_t> &cipher, const LanguageModel &model)
-    : logs_(model.letters), base_(cipher.size()), stride_(cipher.size()),
-      layout_(cipher.size() * kLetters), histograms_(kLetters * kLetters * kLanes)
+    : logs_(model.letters), histograms_(kLetters * kLetters * kLanes), base_(cipher.size()),
+      stride_(cipher.size()), layout_(cipher.size() * kLetters)
 {
-
     for (const std::uint8_t l : cipher)
         ++from_[l + 1U];
     for (std::size_t l = 0; l < kLetters; ++l)

@@ -115,6 +115,32 @@ Words words(BinarySkip reason)
     return {};
 }
 
+Words words(wartime::StepCause cause)
+{
+    switch (cause) {
+    case wartime::StepCause::Right:
+        return {QStringLiteral("right"), QStringLiteral("every key press")};
+    case wartime::StepCause::Notch:
+        return {QStringLiteral("notch"), QStringLiteral("the notch of the wheel on its right")};
+    case wartime::StepCause::DoubleStep:
+        return {QStringLiteral("double step"), QStringLiteral("the double step")};
+    case wartime::StepCause::None:
+        break;
+    }
+    return {};
+}
+
+Words words(wartime::CharacterKind kind)
+{
+    switch (kind) {
+    case wartime::CharacterKind::Letter:
+        return {QStringLiteral("letter"), QStringLiteral("letter")};
+    case wartime::CharacterKind::Other:
+        return {QStringLiteral("other"), QStringLiteral("other")};
+    }
+    return {};
+}
+
 QString key_sign_phrase(bool negative)
 {
     return negative ? QStringLiteral("negative") : QStringLiteral("not negative");

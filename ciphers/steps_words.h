@@ -10,6 +10,7 @@
 // (BinarySkip::None) has neither.
 
 #include "ciphers/steps.h"
+#include "ciphers/wartime_enigma.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +29,9 @@ Words words(MorseEncodeKind kind);
 Words words(MorseDecodeKind kind);
 Words words(BinaryDecodeKind kind);
 Words words(BinarySkip reason);
+// The wartime machine's steps (ciphers/wartime_enigma.h): StepCause::None is never shown.
+Words words(wartime::StepCause cause);
+Words words(wartime::CharacterKind kind);
 
 // How a Caesar key read as a whole number is described: "negative" or "not negative"
 // (a key of 0 is not positive).

@@ -114,6 +114,10 @@ int turnover_period(Wheel right);
 // Why a wheel moved before a letter.
 enum class StepCause : std::uint8_t { None, Right, Notch, DoubleStep };
 
+// A character of a text the machine is given: a letter, which it enciphers after a step, or
+// another character, which passes and steps nothing.
+enum class CharacterKind : std::uint8_t { Letter, Other };
+
 // One key press, traced.
 struct LetterSteps {
     int input = 0;

@@ -2,6 +2,7 @@
 #include "cli/cmd_wartime.h"
 
 #include "actions/wartime_actions.h"
+#include "ciphers/steps_words.h"
 #include "ciphers/text.h"
 #include "cli/explain.h"
 #include "cli/explain_writer.h"
@@ -87,21 +88,6 @@ int stream_wartime(Invocation &call, wartime::Machine &machine, bool groups)
 
 // ---- --explain: the words and the steps of one letter ------------------------------------
 
-QString cause_word(wartime::StepCause cause)
-{
-    switch (cause) {
-    case wartime::StepCause::Right:
-        return QStringLiteral("right");
-    case wartime::StepCause::Notch:
-        return QStringLiteral("notch");
-    case wartime::StepCause::DoubleStep:
-        return QStringLiteral("double step");
-    case wartime::StepCause::None:
-        break;
-    }
-    return QString();
-}
-
 QString slot_word(std::size_t slot)
 {
     static const char *const kSlots[] = {"thin", "left", "middle", "right"};
@@ -150,7 +136,8 @@ QString stepped_text(const Layout &layout, const wartime::LetterSteps &steps)
     QStringList parts;
     for (std::size_t slot = kRight + 1; slot-- > layout.first;) {
         if (steps.stepped[slot] != wartime::StepCause::None)
-            parts.append(layout.wheel(slot) + QLatin1Char(' ') + cause_word(steps.stepped[slot]));
+            parts.append(layout.wheel(slot) + QLatin1Char(' ') +
+                         cipherdesk::steps::words(steps.stepped[slot]).json);
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -207,13 +194,14 @@ QJsonObject letter_json(const Layout &layout, qsizetype position, char32_t input
     QJsonArray stepped;
     for (std::size_t slot = kRight + 1; slot-- > layout.first;) {
         if (steps.stepped[slot] != wartime::StepCause::None)
-            stepped.append(QJsonObject{{QStringLiteral("wheel"), layout.wheel(slot)},
-                                       {QStringLiteral("slot"), slot_word(slot)},
-                                       {QStringLiteral("cause"), cause_word(steps.stepped[slot])}});
+            stepped.append(QJsonObject{
+                {QStringLiteral("wheel"), layout.wheel(slot)},
+                {QStringLiteral("slot"), slot_word(slot)},
+                {QStringLiteral("cause"), cipherdesk::steps::words(steps.stepped[slot]).json}});
     }
     return {{QStringLiteral("position"), static_cast<double>(position)},
             {QStringLiteral("input"), QString(QChar(static_cast<char16_t>(input)))},
-            {QStringLiteral("kind"), QStringLiteral("letter")},
+            {QStringLiteral("kind"), cipherdesk::steps::words(wartime::CharacterKind::Letter).json},
             {QStringLiteral("before"), windows_json(layout, steps.before)},
             {QStringLiteral("after"), windows_json(layout, steps.after)},
             {QStringLiteral("stepped"), stepped},
@@ -228,7 +216,7 @@ QJsonObject other_json(qsizetype position, char32_t input)
     append_code_point(shown, input >= 0xD800 && input <= 0xDFFF ? char32_t(0xFFFD) : input);
     return {{QStringLiteral("position"), static_cast<double>(position)},
             {QStringLiteral("input"), shown},
-            {QStringLiteral("kind"), QStringLiteral("other")}};
+            {QStringLiteral("kind"), cipherdesk::steps::words(wartime::CharacterKind::Other).json}};
 }
 
 // Each character of a text with the steps of its key press, in order: letters as the

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -124,6 +125,10 @@ QWidget *steps_of(ui::StepsEntry *entry, int row)
     QWidget *steps = entry->steps_window();
     if (!steps || !steps->isVisible())
         fail(QStringLiteral("a Steps window did not open"));
+    // Qt's offscreen screen is smaller than the window's first view is wide; the pictures
+    // show it as a screen with room opens it (StepsWindow::show_view), at most 1280 wide.
+    steps->resize(std::clamp(steps->layout()->sizeHint().width(), steps->width(), 1280),
+                  steps->height());
     if (auto *stepper = steps->findChild<ui::RowStepper *>())
         stepper->set_current(row);
     settle();

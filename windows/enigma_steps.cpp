@@ -293,8 +293,9 @@ make_enigma_steps_view(const std::shared_ptr<const steps::EnigmaSteps> &steps)
     auto *wartime = new QPushButton(QStringLiteral("Wartime machine\u2026"));
     wartime->setAccessibleName(QStringLiteral("Wartime machine"));
     layout->addWidget(wartime, 0, Qt::AlignLeft);
-    QObject::connect(wartime, &QPushButton::clicked, wartime, [setup_data = steps->setup] {
-        open_lab_with_rotor_machine(setup_data.rotors, setup_data.reflector, setup_data.plugs);
+    QObject::connect(wartime, &QPushButton::clicked, wartime, [wartime, setup_data = steps->setup] {
+        open_lab_with_rotor_machine(setup_data.rotors, setup_data.reflector, setup_data.plugs,
+                                    wartime->window());
     });
     if (steps->failure) {
         auto *failure = new QLabel(failure_text(*steps->failure));

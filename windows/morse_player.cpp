@@ -35,9 +35,11 @@ private:
 }  // namespace
 
 // The sound as a device the audio output reads from, rendered block by block.
-class MorsePlayer::Source : public QIODevice {
+class MorseSoundSource : public QIODevice {
+    Q_OBJECT
+
 public:
-    Source(MorseTiming timing, const MorseSoundSettings &settings)
+    MorseSoundSource(MorseTiming timing, const MorseSoundSettings &settings)
         : synth_(std::move(timing), settings)
     {
     }
@@ -103,7 +105,7 @@ std::optional<QString> MorsePlayer::play(QStringView code, const MorseSoundSetti
     if (auto problem = morse_settings_problem(settings))
         return problem;
     stop();
-    source_ = std::make_unique<Source>(morse_timing(code), settings);
+    source_ = std::make_unique<MorseSoundSource>(morse_timing(code), settings);
     source_->open(QIODevice::ReadOnly);
     output_ = std::make_unique<AudioSink>(sound_format());
     // Idle: the sound has been played to its end. Stopped: the device gave up.
@@ -138,3 +140,5 @@ bool MorsePlayer::playing() const
 }
 
 }  // namespace cipherdesk::ui
+
+#include "morse_player.moc"

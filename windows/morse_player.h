@@ -14,6 +14,9 @@
 
 namespace cipherdesk::ui {
 
+// The sound as a device the audio output reads from (morse_player.cpp).
+class MorseSoundSource;
+
 class MorsePlayer : public QObject {
     Q_OBJECT
 
@@ -37,8 +40,7 @@ signals:
     void stopped();
 
 private:
-    class Source;
-    std::unique_ptr<Source> source_;
+    std::unique_ptr<MorseSoundSource> source_;
     std::unique_ptr<AudioSink> output_;
 };
 

@@ -50,6 +50,8 @@ private:
 // A steps table wants the width of all its columns, so that the Steps window opens wide
 // enough to show each title and cell whole.
 class StepsTable : public QTableView {
+    Q_OBJECT
+
 public:
     using QTableView::QTableView;
     QSize sizeHint() const override;

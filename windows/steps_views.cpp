@@ -3,6 +3,7 @@
 
 #include "actions/aes_actions.h"
 #include "actions/enigma_actions.h"
+#include "actions/messages.h"
 #include "actions/rsa_actions.h"
 #include "actions/text_actions.h"
 #include "windows/crypto_steps.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString message_of(const actions::Outcome &outcome)
 {
-    return outcome ? QString() : outcome.error().text;
+    return outcome ? QString() : actions::shortened_quotes(outcome.error().text);
 }
 
 }  // namespace

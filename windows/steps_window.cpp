@@ -139,18 +139,23 @@ void StepsEntry::refresh()
     else
         steps_->show_hint(hint_);
     stale_ = false;
+    // The first view may widen an open window past the screen's edge.
+    if (steps_->isVisible())
+        keep_on_screen(steps_.get());
 }
 
 void StepsEntry::show_steps()
 {
-    if (!steps_) {
+    const bool fresh = !steps_;
+    if (fresh) {
         steps_ = std::make_unique<StepsWindow>(window_->windowTitle());
-        // Beside the cipher window rather than on top of it.
-        steps_->move(window_->frameGeometry().topRight() + QPoint(16, 0));
         stale_ = true;
     }
     if (stale_)
         refresh();
+    // Beside the cipher window rather than on top of it, at the width of its first view.
+    if (fresh)
+        place_beside(steps_.get(), window_);
     steps_->show();
     steps_->raise();
     steps_->activateWindow();

@@ -7,6 +7,8 @@
 #include <QLatin1String>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -44,6 +46,23 @@ void apply_window_colour(QWidget *window);
 // Gives each widget the name of the window's field that holds it, so that tests and
 // tools find it with findChild<T>(name).
 void name_after_fields(std::initializer_list<std::pair<QObject *, QLatin1String>> fields);
+
+// Where a new top-level window opens, as a frame rectangle: the size of `frame`, sized
+// down only where it is bigger than `available`, beside `opener` (to its right, else to its
+// left) where there is room, else moved in; without an opener (a null rectangle) in the
+// middle. The whole rectangle lies inside `available` whenever its size allows.
+QRect placed_beside(QSize frame, const QRect &opener, const QRect &available);
+
+// The rectangle `frame` moved (and, only if it cannot fit, sized down) into `available`.
+QRect moved_inside(const QRect &frame, const QRect &available);
+
+// Places a new top-level window, before it is first shown, wholly inside the available
+// area of the screen `opener` is on (the primary screen without one), by placed_beside.
+// The windows the specification describes keep their own places; this is for the others.
+void place_beside(QWidget *window, const QWidget *opener);
+
+// Moves a shown window that has grown back inside its screen's available area.
+void keep_on_screen(QWidget *window);
 
 // A top-level window opened from another. `parent` is the opener, not the Qt parent:
 // the opener owns the window through a slot, so the window has no Qt parent at all.

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTabBar>
 
@@ -68,7 +69,7 @@ int thread_count()
 
 // A long search on our machine with nothing known: every rotor choice climbed on 600
 // letters, which takes far longer than the tests wait.
-ui::BreakTab *start_long_search()
+ui::BreakTab *start_long_search(double seconds = 3600)
 {
     EnigmaEncryptMenu machine;
     machine.set_enigma_settings({QStringLiteral("I"), QStringLiteral("V"), QStringLiteral("III")},
@@ -77,7 +78,7 @@ ui::BreakTab *start_long_search()
     const QString plain = letters_only(kEnglish).repeated(3);
     ui::BreakTab *tab = fresh_break_tab(machine.encrypt_text(plain));
     tab->language_box->setCurrentIndex(2);
-    tab->seconds_box->setValue(3600);
+    tab->seconds_box->setValue(seconds);
     tab->start_break();
     return tab;
 }
@@ -295,16 +296,30 @@ private slots:
         QVERIFY(!tab->stop_button->isEnabled());
     }
 
-    // Closing the Lab mid-search stops it: the window goes and every search thread ends.
+    // Closing the Lab mid-search stops it: the window goes and every search thread ends,
+    // long before the search's time limit (a close that only waited for the search to run
+    // out of time would end past half of it).
     void closingTheWindowEndsTheSearch()
     {
+        constexpr double kLimit = 60;
         const int before = thread_count();
-        ui::BreakTab *tab = start_long_search();
-        QTRY_VERIFY_WITH_TIMEOUT(!tab->key_box->text().isEmpty(), 30000);
+        QElapsedTimer since_start;
+        since_start.start();
+        // The wartime search with nothing known: hours of work, where our machine's whole
+        // search could end on its own within the limit.
+        ui::BreakTab *tab = fresh_break_tab(letters_only(kGerman));
+        tab->machine_box->setCurrentIndex(1);
+        tab->seconds_box->setValue(kLimit);
+        tab->start_break();
+        QTRY_VERIFY_WITH_TIMEOUT(tab->status->text().contains(QStringLiteral("trials a second")),
+                                 30000);
         QVERIFY(thread_count() > before);
         close_lab();
         QVERIFY(!ui::lab_window());
         QCOMPARE(thread_count(), before);
+        QVERIFY2(
+            since_start.elapsed() < kLimit * 1000 / 2,
+            qPrintable(QStringLiteral("closed %1 ms after the start").arg(since_start.elapsed())));
     }
 
     // WETTER under TRWEWTER, worked by hand: at place 3 the crib stands over WEWTER, all

@@ -8,12 +8,20 @@
 #include "gui_test_support.h"
 #include "windows/aes_windows.h"
 #include "windows/enigma_window.h"
+#include "windows/lab/lab_window.h"
 #include "windows/learn_window.h"
 #include "windows/rsa_windows.h"
+#include "windows/steps_view_common.h"
+#include "windows/steps_window.h"
 #include "windows/text_cipher_windows.h"
 
+#include <QTableView>
 #include <QTest>
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -35,6 +43,37 @@ template <class W> void check_window(W *window, const char *class_name, const Fi
         QVERIFY2(widget, name);
         QCOMPARE(window->template findChild<QWidget *>(QString::fromLatin1(name)), widget);
     }
+}
+
+// The C++ class of an object, as the compiler names it.
+QString dynamic_class(const QObject *object)
+{
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 ? QString::fromLatin1(name.get()) : QString();
+}
+
+// Every object of our own classes in a window's tree (the window too) is known to Qt by its
+// own class: a subclass without Q_OBJECT passes as its base, and qobject_cast to it fails.
+// Returns the classes checked, or the first that Qt names otherwise.
+QStringList our_classes_in(const QObject *root, QString *wrong)
+{
+    QStringList checked;
+    QList<const QObject *> all{root};
+    for (const QObject *child : root->findChildren<QObject *>())
+        all << child;
+    for (const QObject *object : all) {
+        const QString name = dynamic_class(object);
+        if (!name.startsWith(QLatin1String("cipherdesk::")))
+            continue;
+        if (QLatin1String(object->metaObject()->className()) != name && wrong->isEmpty())
+            *wrong = name + QStringLiteral(" is known to Qt as ") +
+                     QLatin1String(object->metaObject()->className());
+        if (!checked.contains(name))
+            checked << name;
+    }
+    return checked;
 }
 
 }  // namespace
@@ -130,6 +169,34 @@ private slots:
             LearnMenu w;
             check_window(&w, "LearnMenu", {});
         }
+    }
+
+    // The Lab with all its tabs, and the Enigma window with its Steps window's table:
+    // every class of ours inside them.
+    void everyClassOfOursInTheWindowsIsAQtClass()
+    {
+        EnigmaApp window(nullptr);
+        window.input_rotors->setText(QStringLiteral("I II III"));
+        window.input_reflector->setText(QStringLiteral("B"));
+        window.input_offsets->setText(QStringLiteral("0 0 0"));
+        window.button_set_settings->click();
+        window.input_text->setText(QStringLiteral("HELLO"));
+        window.button_encrypt->click();
+        window.steps_entry->show_steps();
+        ui::LabWindow *lab = ui::open_lab(ui::LabTab::Machine);
+        QString wrong;
+        QStringList checked = our_classes_in(&window, &wrong);
+        checked << our_classes_in(window.steps_entry->steps_window(), &wrong);
+        checked << our_classes_in(lab, &wrong);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        // The walk reaches the classes it is for.
+        for (const char *name : {"cipherdesk::ui::StepsTable", "cipherdesk::ui::StepsWindow",
+                                 "cipherdesk::ui::LabWindow", "cipherdesk::ui::BreakTab",
+                                 "cipherdesk::ui::SearchWorker"})
+            QVERIFY2(checked.contains(QLatin1String(name)), name);
+        auto *table = window.steps_entry->steps_window()->findChild<QTableView *>();
+        QVERIFY(qobject_cast<ui::StepsTable *>(table));
+        lab->close();
     }
 
     void menusAreQtClassesAndTheirButtonsAreNamedForTheirHandlers()

@@ -235,6 +235,9 @@ TEST(Identify, NamesTheKindOfEveryTextTheProgramMakes)
         {english, kinds::english},
         {german, kinds::german},
         {morse(english), kinds::morse},
+        // Morse of dots alone (S E S) and of dashes alone (O M O) is Morse too.
+        {QStringLiteral("... . ..."), kinds::morse},
+        {QStringLiteral("--- -- ---"), kinds::morse},
         {binary(english), kinds::binary},
         {cesar(english, 9), kinds::caesar},
         {enigma_ciphertext(english.toUpper().remove(QLatin1Char('.'))), kinds::enigma},

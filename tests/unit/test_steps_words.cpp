@@ -97,3 +97,20 @@ TEST(StepsWords, CodePointNamesAndHex)
     EXPECT_EQ(spaced_hex(QByteArray("\x00\xAB\x7F", 3)), "00 ab 7f");
     EXPECT_EQ(hex(QByteArray()), "");
 }
+
+TEST(StepsWords, TheWartimeMachinesWords)
+{
+    // The causes --explain writes, as the README lists them; the Lab's drawings say them
+    // in words.
+    expect_words<wartime::StepCause>("StepCause", {"right", "notch", "double step"});
+    const std::pair<wartime::StepCause, const char *> phrases[] = {
+        {wartime::StepCause::Right, "every key press"},
+        {wartime::StepCause::Notch, "the notch of the wheel on its right"},
+        {wartime::StepCause::DoubleStep, "the double step"}};
+    for (const auto &[cause, phrase] : phrases)
+        EXPECT_EQ(words(cause).phrase, phrase);
+    EXPECT_TRUE(words(wartime::StepCause::None).json.isEmpty());
+    // --explain=json's kinds of character.
+    EXPECT_EQ(words(wartime::CharacterKind::Letter).json, "letter");
+    EXPECT_EQ(words(wartime::CharacterKind::Other).json, "other");
+}

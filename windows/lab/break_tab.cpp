@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/lab/break_tab.h"
 
+#include "actions/messages.h"
 #include "windows/lab/lab_window.h"
 
 #include <QFormLayout>
@@ -158,7 +159,7 @@ void ScoreChart::paintEvent(QPaintEvent *)
 // The tab
 
 BreakTab::BreakTab(QPlainTextEdit *text_under_study, QWidget *parent)
-    : QWidget(parent), text_(text_under_study), worker_(new SearchWorker(this))
+    : QWidget(parent), text_(text_under_study)
 {
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
@@ -174,15 +175,13 @@ BreakTab::BreakTab(QPlainTextEdit *text_under_study, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
-    connect(worker_, &SearchWorker::progressed, this, &BreakTab::show_progress);
-    connect(worker_, &SearchWorker::finished, this, &BreakTab::search_ended);
     machine_chosen();
 }
 
 BreakTab::~BreakTab()
 {
     // Before any box goes: the search's thread ends here.
-    worker_->stop_and_wait();
+    controls_->worker()->stop_and_wait();
 }
 
 QWidget *BreakTab::make_settings()
@@ -232,47 +231,26 @@ QWidget *BreakTab::make_search()
 {
     auto *group = new QGroupBox(QStringLiteral("Search"));
     auto *layout = new QVBoxLayout(group);
-    auto *row = new QHBoxLayout;
-    threads_box = new QSpinBox;
-    threads_box->setRange(1, 256);
-    threads_box->setValue(static_cast<int>(analysis::default_threads()));
-    threads_box->setAccessibleName(QStringLiteral("Threads"));
-    seconds_box = new QDoubleSpinBox;
-    seconds_box->setRange(0.1, 86400);
-    seconds_box->setDecimals(1);
-    seconds_box->setSuffix(QStringLiteral(" s"));
-    seconds_box->setAccessibleName(QStringLiteral("Time limit in seconds"));
+    controls_ = new SearchControls(
+        {QStringLiteral("T&hreads:"), QStringLiteral("Secon&ds at most:"), QStringLiteral("Brea&k"),
+         QStringLiteral("Share of the keys searched"), QStringLiteral("Search status")},
+        this);
+    threads_box = controls_->threads_box;
+    seconds_box = controls_->seconds_box;
+    break_button = controls_->start_button;
+    stop_button = controls_->stop_button;
+    progress_bar = controls_->progress_bar;
+    status = controls_->status;
     seed_box = new QSpinBox;
     seed_box->setRange(0, 1000000000);
     seed_box->setValue(1);
     seed_box->setAccessibleName(QStringLiteral("Random seed"));
-    break_button = new QPushButton(QStringLiteral("Brea&k"));
-    stop_button = new QPushButton(QStringLiteral("Sto&p"));
-    stop_button->setEnabled(false);
-    row->addWidget(buddy_label(QStringLiteral("T&hreads:"), threads_box));
-    row->addWidget(threads_box);
-    row->addWidget(buddy_label(QStringLiteral("Secon&ds at most:"), seconds_box));
-    row->addWidget(seconds_box);
-    row->addWidget(buddy_label(QStringLiteral("Random seed:"), seed_box));
-    row->addWidget(seed_box);
-    row->addStretch(1);
-    row->addWidget(break_button);
-    row->addWidget(stop_button);
-    layout->addLayout(row);
-
-    progress_bar = new QProgressBar;
-    progress_bar->setRange(0, 1000);
+    controls_->add_to(layout, {},
+                      {buddy_label(QStringLiteral("Random seed:"), seed_box), seed_box});
     progress_bar->setValue(0);
-    progress_bar->setFormat(QStringLiteral("%p% searched"));
-    progress_bar->setAccessibleName(QStringLiteral("Share of the keys searched"));
-    status = new QLabel(QStringLiteral("Type or paste a ciphertext above, then Break."));
-    status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    status->setAccessibleName(QStringLiteral("Search status"));
-    status->setWordWrap(true);
-    layout->addWidget(progress_bar);
-    layout->addWidget(status);
+    status->setText(QStringLiteral("Type or paste a ciphertext above, then Break."));
     connect(break_button, &QPushButton::clicked, this, &BreakTab::start_break);
-    connect(stop_button, &QPushButton::clicked, this, &BreakTab::stop_break);
+    connect(controls_, &SearchControls::progressed, this, &BreakTab::show_progress);
     return group;
 }
 
@@ -358,52 +336,45 @@ void BreakTab::start_break()
         plugs_box->text()};
     const auto settings = actions::read_break_fields(fields);
     if (!settings) {
-        status->setText(settings.error().text);
+        status->setText(actions::shortened_quotes(settings.error().text));
         return;
     }
     static constexpr analysis::Language kLanguages[] = {
         analysis::Language::GermanWartime, analysis::Language::German, analysis::Language::English};
     const analysis::Language language = kLanguages[language_box->currentIndex()];
     analysis::SearchRun run;
-    run.threads = static_cast<unsigned>(threads_box->value());
-    run.seconds = seconds_box->value();
     run.seed = static_cast<std::uint64_t>(seed_box->value());
-    limit_ = run.seconds;
     ciphertext_ = text_->toPlainText();
     found_.reset();
     chart->clear();
     key_box->clear();
     plaintext_box->clear();
-    progress_bar->setValue(0);
     open_machine_button->setEnabled(false);
     open_enigma_button->setEnabled(false);
-    status->setText(QStringLiteral("Searching\u2026"));
     const QString text = ciphertext_;
-    worker_->start(run,
-                   [this, text, settings = settings.value(),
-                    language](const analysis::SearchRun &r) -> std::function<void()> {
-                       auto outcome = actions::run_break(text, settings, language, r);
-                       return [this, outcome = std::move(outcome)] { show_found(outcome); };
-                   });
-    break_button->setEnabled(false);
-    stop_button->setEnabled(true);
+    controls_->start(
+        run,
+        [this, text, settings = settings.value(),
+         language](const analysis::SearchRun &r) -> std::function<void()> {
+            auto outcome = actions::run_break(text, settings, language, r);
+            return [this, outcome = std::move(outcome)] { show_found(outcome); };
+        },
+        QStringLiteral("Searching\u2026"));
 }
 
 void BreakTab::stop_break()
 {
-    worker_->stop();
-    status->setText(QStringLiteral("Stopping\u2026"));
+    controls_->stop();
 }
 
 void BreakTab::show_progress(const analysis::SearchProgress &progress)
 {
-    progress_bar->setValue(static_cast<int>(progress.share * 1000));
     const double rate =
         progress.seconds > 0 ? static_cast<double>(progress.trials) / progress.seconds : 0;
     status->setText(
         QStringLiteral("%1 trials a second; %2 s left; %3 trials in %4 s; best score %5")
             .arg(short_number(rate))
-            .arg(actions::seconds_left(progress, limit_), 0, 'f', 0)
+            .arg(actions::seconds_left(progress, controls_->limit()), 0, 'f', 0)
             .arg(progress.trials)
             .arg(progress.seconds, 0, 'f', 1)
             .arg(actions::shown_score(progress.best_score), 0, 'f', 1));
@@ -423,7 +394,7 @@ void BreakTab::show_progress(const analysis::SearchProgress &progress)
 void BreakTab::show_found(const Result<actions::BreakFound, Message> &outcome)
 {
     if (!outcome) {
-        status->setText(outcome.error().text);
+        status->setText(actions::shortened_quotes(outcome.error().text));
         return;
     }
     const actions::BreakFound &found = outcome.value();
@@ -436,19 +407,12 @@ void BreakTab::show_found(const Result<actions::BreakFound, Message> &outcome)
                         .arg(found.seconds, 0, 'f', 1)
                         .arg(short_number(rate))
                         .arg(actions::shown_score(found.score), 0, 'f', 1));
-    if (found.complete)
-        progress_bar->setValue(progress_bar->maximum());
+    controls_->ended(found.complete);
     chart->add(found.seconds, actions::shown_score(found.score));
     key_box->setText(found.key_options);
     plaintext_box->setPlainText(found.plaintext);
     open_machine_button->setEnabled(found.wartime_key.has_value());
     open_enigma_button->setEnabled(found.rotor_key.has_value());
-}
-
-void BreakTab::search_ended()
-{
-    break_button->setEnabled(true);
-    stop_button->setEnabled(false);
 }
 
 void BreakTab::open_key()
@@ -459,7 +423,7 @@ void BreakTab::open_key()
         open_lab_with_wartime_key(*found_->wartime_key);
     else if (found_->rotor_key)
         open_enigma_window_with_key(actions::rotor_key_texts(*found_->rotor_key),
-                                    found_->count_before, ciphertext_);
+                                    found_->count_before, ciphertext_, window());
 }
 
 }  // namespace cipherdesk::ui

@@ -7,6 +7,7 @@
 
 #include "actions/lab_break_actions.h"
 #include "windows/lab/drawings.h"
+#include "windows/lab/search_controls.h"
 #include "windows/lab/search_worker.h"
 
 #include <QComboBox>
@@ -59,10 +60,10 @@ public:
 
     void start_break();
     void stop_break();
-    bool searching() const { return worker_->running(); }
+    bool searching() const { return controls_->searching(); }
     // The last search's outcome, once it has finished.
     const std::optional<actions::BreakFound> &found() const { return found_; }
-    SearchWorker *worker() const { return worker_; }
+    SearchWorker *worker() const { return controls_->worker(); }
 
     QComboBox *machine_box = nullptr;
     QComboBox *language_box = nullptr;
@@ -92,16 +93,14 @@ private:
     void machine_chosen();
     void show_progress(const analysis::SearchProgress &progress);
     void show_found(const Result<actions::BreakFound, Message> &outcome);
-    void search_ended();
     void open_key();
 
     QPlainTextEdit *text_ = nullptr;
-    SearchWorker *worker_ = nullptr;
+    SearchControls *controls_ = nullptr;   // the search's boxes, buttons, bar, status, worker
     std::vector<QWidget *> our_rows_;      // shown for our machine
     std::vector<QWidget *> wartime_rows_;  // shown for the wartime models
     std::optional<actions::BreakFound> found_;
     QString ciphertext_;  // the text the running or last search works on
-    double limit_ = 0;    // its time limit
 };
 
 }  // namespace cipherdesk::ui

@@ -2,6 +2,7 @@
 #include "windows/lab/caesar_tab.h"
 
 #include "actions/analysis_actions.h"
+#include "actions/messages.h"
 #include "actions/text_actions.h"
 #include "windows/lab/cipher_windows.h"
 
@@ -72,6 +73,8 @@ CaesarTab::CaesarTab(QPlainTextEdit *text_under_study, LabCipherWindows &windows
     language_label->setBuddy(language_box);
     status = new QLabel;
     status->setAccessibleName(QStringLiteral("Caesar status"));
+    // A refusal wraps rather than widening the Lab.
+    status->setWordWrap(true);
     auto *top = new QHBoxLayout;
     top->addWidget(language_label);
     top->addWidget(language_box);
@@ -130,8 +133,9 @@ void CaesarTab::refresh()
     const auto read = actions::rank_caesar_text(text_->toPlainText(), language());
     if (!read) {
         ranked_.clear();
-        status->setText(read.error().text);
-        scores_chart->set_data({}, read.error().text);
+        const QString refusal = actions::shortened_quotes(read.error().text);
+        status->setText(refusal);
+        scores_chart->set_data({}, refusal);
         chosen_label->clear();
         decrypted_box->clear();
         use_button->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "windows/enigma_window.h"
 #include "windows/rsa_windows.h"
 #include "windows/text_cipher_windows.h"
+#include "windows/window_common.h"
 
 namespace cipherdesk::ui {
 
@@ -61,9 +62,13 @@ std::optional<LabOpening> crypto_opening(const QWidget *window)
     return std::nullopt;
 }
 
+// A new window of kind W in the slot, beside the Lab.
 template <class W> W *fresh(std::unique_ptr<W> &slot, QWidget *lab)
 {
-    W *window = open_in_slot(slot, lab);
+    slot = std::make_unique<W>(lab);
+    W *window = slot.get();
+    place_beside(window, lab);
+    window->show();
     window->raise();
     window->activateWindow();
     return window;

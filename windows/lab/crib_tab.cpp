@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/lab/crib_tab.h"
 
+#include "actions/messages.h"
 #include "windows/lab/lab_window.h"
 #include "windows/qt_compat.h"
 
@@ -295,7 +296,7 @@ void MenuGraph::paintEvent(QPaintEvent *)
 // The tab
 
 CribTab::CribTab(QPlainTextEdit *text_under_study, QWidget *parent)
-    : QWidget(parent), text_(text_under_study), worker_(new SearchWorker(this))
+    : QWidget(parent), text_(text_under_study)
 {
     auto *inner = new QWidget;
     auto *column = new QVBoxLayout(inner);
@@ -315,17 +316,13 @@ CribTab::CribTab(QPlainTextEdit *text_under_study, QWidget *parent)
     connect(crib_box, &QLineEdit::textChanged, this, &CribTab::refresh);
     connect(place_slider, &QSlider::valueChanged, this, &CribTab::move_crib);
     connect(strip, &CribStrip::moved, this, &CribTab::move_crib);
-    connect(worker_, &SearchWorker::progressed, this, &CribTab::show_progress);
-    connect(worker_, &SearchWorker::finished, this, [this] {
-        run_button->setEnabled(true);
-        stop_button->setEnabled(false);
-    });
     text_changed();
 }
 
 CribTab::~CribTab()
 {
-    worker_->stop_and_wait();
+    // Before any box goes: the search's thread ends here.
+    controls_->worker()->stop_and_wait();
 }
 
 QWidget *CribTab::make_settings()
@@ -398,50 +395,30 @@ QWidget *CribTab::make_bombe()
 {
     auto *group = new QGroupBox(QStringLiteral("Bombe"));
     auto *layout = new QVBoxLayout(group);
-    auto *row = new QHBoxLayout;
     every_place_box = new QCheckBox(QStringLiteral("Ever&y possible place"));
-    threads_box = new QSpinBox;
-    threads_box->setRange(1, 256);
-    threads_box->setValue(static_cast<int>(analysis::default_threads()));
-    threads_box->setAccessibleName(QStringLiteral("Threads"));
-    seconds_box = new QDoubleSpinBox;
-    seconds_box->setRange(0.1, 86400);
-    seconds_box->setDecimals(1);
-    seconds_box->setSuffix(QStringLiteral(" s"));
+    controls_ = new SearchControls(
+        {QStringLiteral("Threa&ds:"), QStringLiteral("Seco&nds at most:"),
+         QStringLiteral("R&un bombe"), QStringLiteral("Share of the positions searched"),
+         QStringLiteral("Bombe status")},
+        this);
+    threads_box = controls_->threads_box;
+    seconds_box = controls_->seconds_box;
+    run_button = controls_->start_button;
+    stop_button = controls_->stop_button;
+    progress_bar = controls_->progress_bar;
+    status = controls_->status;
     seconds_box->setValue(kCribSeconds);
-    seconds_box->setAccessibleName(QStringLiteral("Time limit in seconds"));
-    run_button = new QPushButton(QStringLiteral("R&un bombe"));
-    stop_button = new QPushButton(QStringLiteral("Sto&p"));
-    stop_button->setEnabled(false);
-    row->addWidget(every_place_box);
-    row->addWidget(buddy_label(QStringLiteral("Threa&ds:"), threads_box));
-    row->addWidget(threads_box);
-    row->addWidget(buddy_label(QStringLiteral("Seco&nds at most:"), seconds_box));
-    row->addWidget(seconds_box);
-    row->addStretch(1);
-    row->addWidget(run_button);
-    row->addWidget(stop_button);
-    layout->addLayout(row);
-    progress_bar = new QProgressBar;
-    progress_bar->setRange(0, 1000);
-    progress_bar->setFormat(QStringLiteral("%p% searched"));
-    progress_bar->setAccessibleName(QStringLiteral("Share of the positions searched"));
-    status = new QLabel;
-    status->setWordWrap(true);
-    status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    status->setAccessibleName(QStringLiteral("Bombe status"));
     stops_list = new QListWidget;
     stops_list->setAccessibleName(QStringLiteral("Checked stops"));
     open_button = new QPushButton(QStringLiteral("Open in Machine t&ab"));
     open_button->setEnabled(false);
-    layout->addWidget(progress_bar);
-    layout->addWidget(status);
+    controls_->add_to(layout, {every_place_box}, {});
     layout->addWidget(
         buddy_label(QStringLiteral("Stop&s, checked (Enter opens one):"), stops_list));
     layout->addWidget(stops_list, 1);
     layout->addWidget(open_button, 0, Qt::AlignLeft);
     connect(run_button, &QPushButton::clicked, this, &CribTab::run_bombe);
-    connect(stop_button, &QPushButton::clicked, this, &CribTab::stop_bombe);
+    connect(controls_, &SearchControls::progressed, this, &CribTab::show_progress);
     connect(stops_list, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { open_stop(stops_list->row(item)); });
     connect(stops_list, &QListWidget::currentRowChanged, this,
@@ -495,49 +472,40 @@ void CribTab::run_bombe()
     fields.reflector = reflector_box->text();
     const auto settings = actions::read_crib_fields(fields);
     if (!settings) {
-        status->setText(settings.error().text);
+        status->setText(actions::shortened_quotes(settings.error().text));
         return;
     }
     static constexpr analysis::Language kLanguages[] = {
         analysis::Language::GermanWartime, analysis::Language::German, analysis::Language::English};
     const analysis::Language language = kLanguages[language_box->currentIndex()];
-    analysis::SearchRun run;
-    run.threads = static_cast<unsigned>(threads_box->value());
-    run.seconds = seconds_box->value();
-    limit_ = run.seconds;
     const std::optional<int> place =
         every_place_box->isChecked() ? std::nullopt : std::optional<int>(view_.place + 1);
     stops_model_ = settings.value().model;
     stops_.clear();
     stops_list->clear();
-    progress_bar->setValue(0);
-    status->setText(QStringLiteral("Running the bombe\u2026"));
-    worker_->start(run,
-                   [this, text = text_->toPlainText(), crib = crib_box->text(), place,
-                    settings = settings.value(),
-                    language](const analysis::SearchRun &r) -> std::function<void()> {
-                       auto outcome =
-                           actions::break_crib_text(text, crib, place, settings, language, r);
-                       return [this, outcome = std::move(outcome)] { show_result(outcome); };
-                   });
-    run_button->setEnabled(false);
-    stop_button->setEnabled(true);
+    controls_->start(
+        {},
+        [this, text = text_->toPlainText(), crib = crib_box->text(), place,
+         settings = settings.value(),
+         language](const analysis::SearchRun &r) -> std::function<void()> {
+            auto outcome = actions::break_crib_text(text, crib, place, settings, language, r);
+            return [this, outcome = std::move(outcome)] { show_result(outcome); };
+        },
+        QStringLiteral("Running the bombe\u2026"));
 }
 
 void CribTab::stop_bombe()
 {
-    worker_->stop();
-    status->setText(QStringLiteral("Stopping\u2026"));
+    controls_->stop();
 }
 
 void CribTab::show_progress(const analysis::SearchProgress &progress)
 {
-    progress_bar->setValue(static_cast<int>(progress.share * 1000));
     const double rate =
         progress.seconds > 0 ? static_cast<double>(progress.trials) / progress.seconds : 0;
     status->setText(QStringLiteral("%1 trials a second; %2 s left%3")
                         .arg(rate, 0, 'f', 0)
-                        .arg(actions::seconds_left(progress, limit_), 0, 'f', 0)
+                        .arg(actions::seconds_left(progress, controls_->limit()), 0, 'f', 0)
                         .arg(progress.best_plaintext.isEmpty()
                                  ? QString()
                                  : QStringLiteral("; best so far: %1")
@@ -547,15 +515,14 @@ void CribTab::show_progress(const analysis::SearchProgress &progress)
 void CribTab::show_result(const Result<analysis::CribResult, Message> &outcome)
 {
     if (!outcome) {
-        status->setText(outcome.error().text);
+        status->setText(actions::shortened_quotes(outcome.error().text));
         return;
     }
     const analysis::CribResult &result = outcome.value();
     stops_ = actions::checked_stops(result);
     for (const analysis::BombeStop &stop : stops_)
         stops_list->addItem(actions::stop_text(stop));
-    if (result.best.complete)
-        progress_bar->setValue(progress_bar->maximum());
+    controls_->ended(result.best.complete);
     status->setText(QStringLiteral("%1: %2 position tests at %3 places, %4 stops, %5 checked "
                                    "in %6 s.%7")
                         .arg(result.best.complete ? QStringLiteral("The bombe ran to its end")

@@ -7,6 +7,7 @@
 
 #include "actions/lab_break_actions.h"
 #include "windows/lab/drawings.h"
+#include "windows/lab/search_controls.h"
 #include "windows/lab/search_worker.h"
 
 #include <QCheckBox>
@@ -91,7 +92,7 @@ public:
     const actions::CribView &view() const { return view_; }
     void run_bombe();
     void stop_bombe();
-    bool searching() const { return worker_->running(); }
+    bool searching() const { return controls_->searching(); }
     // The checked stops of the last run, as listed.
     const std::vector<analysis::BombeStop> &stops() const { return stops_; }
     void open_stop(int row);
@@ -126,12 +127,11 @@ private:
     void show_result(const Result<analysis::CribResult, Message> &outcome);
 
     QPlainTextEdit *text_ = nullptr;
-    SearchWorker *worker_ = nullptr;
-    std::vector<std::uint8_t> cipher_;  // the text's letters, read when it changes
+    SearchControls *controls_ = nullptr;  // the search's boxes, buttons, bar, status, worker
+    std::vector<std::uint8_t> cipher_;    // the text's letters, read when it changes
     actions::CribView view_;
     std::vector<analysis::BombeStop> stops_;
     wartime::Model stops_model_ = wartime::Model::I;
-    double limit_ = 0;
 };
 
 }  // namespace cipherdesk::ui

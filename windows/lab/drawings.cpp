@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/lab/drawings.h"
 
+#include "ciphers/steps_words.h"
 #include "windows/qt_compat.h"
 #include "windows/steps_view_common.h"
 
@@ -306,21 +307,6 @@ QString place_name(int k)
     return names[std::size_t(k)];
 }
 
-QString cause_text(wartime::StepCause cause)
-{
-    switch (cause) {
-    case wartime::StepCause::Right:
-        return QStringLiteral("every key press");
-    case wartime::StepCause::Notch:
-        return QStringLiteral("the notch of the wheel on its right");
-    case wartime::StepCause::DoubleStep:
-        return QStringLiteral("the double step");
-    case wartime::StepCause::None:
-        break;
-    }
-    return {};
-}
-
 // The heading of column k: the plugboard, a wheel with its ring and window letter, or the
 // reflector.
 QString column_title(const wartime::Settings &settings,
@@ -362,7 +348,8 @@ QString WartimePathDrawing::describe(const wartime::Settings &settings,
     for (int k = 0; k < wheels; ++k) {
         const auto cause = steps.stepped[std::size_t(wheel_at(k))];
         if (cause != wartime::StepCause::None)
-            stepped << QStringLiteral("%1 (%2)").arg(place_name(k).toLower(), cause_text(cause));
+            stepped << QStringLiteral("%1 (%2)").arg(place_name(k).toLower(),
+                                                     cipherdesk::steps::words(cause).phrase);
     }
     return QStringLiteral("%1 becomes %2. Stepped first: %3. Path: %4.")
         .arg(letter_text(steps.input), letter_text(steps.output),

@@ -2,6 +2,7 @@
 #include "windows/lab/frequencies_tab.h"
 
 #include "actions/analysis_actions.h"
+#include "actions/messages.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -64,6 +65,8 @@ FrequenciesTab::FrequenciesTab(QPlainTextEdit *text_under_study, QWidget *parent
     language_label->setBuddy(language_box);
     status = new QLabel;
     status->setAccessibleName(QStringLiteral("Frequencies status"));
+    // A refusal wraps rather than widening the Lab.
+    status->setWordWrap(true);
     auto *top = new QHBoxLayout;
     top->addWidget(language_label);
     top->addWidget(language_box);
@@ -127,7 +130,7 @@ void FrequenciesTab::refresh()
 {
     const auto read = actions::text_statistics(text_->toPlainText(), language());
     if (!read) {
-        clear(read.error().text);
+        clear(actions::shortened_quotes(read.error().text));
         return;
     }
     const actions::TextStatistics &stats = read.value();

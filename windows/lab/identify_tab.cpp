@@ -2,6 +2,7 @@
 #include "windows/lab/identify_tab.h"
 
 #include "actions/analysis_actions.h"
+#include "actions/messages.h"
 #include "windows/lab/cipher_windows.h"
 
 #include <QFormLayout>
@@ -60,6 +61,8 @@ IdentifyTab::IdentifyTab(QPlainTextEdit *text_under_study, LabCipherWindows &win
 {
     status = new QLabel;
     status->setAccessibleName(QStringLiteral("Identify status"));
+    // A refusal wraps rather than widening the Lab.
+    status->setWordWrap(true);
     guesses_chart = new BarChart(QStringLiteral("Guesses"), Qt::Vertical);
     guesses_chart->set_choosable(true);
     guesses_chart->setToolTip(
@@ -88,7 +91,7 @@ void IdentifyTab::refresh()
     const auto read = actions::identify_text(text_->toPlainText());
     guesses_ = read ? read.value() : std::vector<analysis::Guess>{};
     status->setText(read ? QStringLiteral("Most likely: %1.").arg(kind_words(guesses_.front()))
-                         : read.error().text);
+                         : actions::shortened_quotes(read.error().text));
     BarChartData bars;
     QStringList values;
     QStringList said;
@@ -104,7 +107,7 @@ void IdentifyTab::refresh()
         std::move(bars),
         read
             ? QStringLiteral("Guesses, most likely first: %1.").arg(said.join(QStringLiteral("; ")))
-            : read.error().text,
+            : actions::shortened_quotes(read.error().text),
         values);
     {
         const QSignalBlocker quiet(guesses_chart);

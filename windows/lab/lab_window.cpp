@@ -2,16 +2,17 @@
 #include "windows/lab/lab_window.h"
 
 #include "actions/break_actions.h"
+#include "actions/lab_actions.h"
 #include "windows/enigma_window.h"
 #include "windows/lab/cipher_windows.h"
+#include "windows/window_common.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace cipherdesk::ui {
 
@@ -82,8 +83,15 @@ LabWindow::LabWindow() : QWidget(nullptr), cipher_windows_(std::make_unique<LabC
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 5);
     splitter->setChildrenCollapsible(false);
+    // On a screen smaller than the tabs need, the Lab is sized down to the screen and
+    // scrolls.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // the controls inside take the focus
+    scroll->setWidget(splitter);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(splitter);
+    layout->addWidget(scroll);
     resize(1100, 1000);
 }
 
@@ -107,36 +115,36 @@ LabWindow *lab_window()
     return the_lab().data();
 }
 
-LabWindow *open_lab(LabTab tab)
+LabWindow *open_lab(LabTab tab, const QWidget *opener)
 {
     QPointer<LabWindow> &lab = the_lab();
-    if (!lab) {
+    const bool fresh = !lab;
+    if (fresh) {
         // Its own owner: deleted when closed, and when the program quits with it open.
         lab = new LabWindow;
         lab->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, lab,
                          [] { delete the_lab().data(); });
+        place_beside(lab, opener);
     }
     lab->show_tab(tab);
     lab->show();
+    // Without an opener the frame the window system adds is known only now.
+    if (fresh && !opener)
+        keep_on_screen(lab);
     lab->raise();
     lab->activateWindow();
     return lab;
 }
 
 LabWindow *open_lab_with_rotor_machine(const QStringList &rotors, const QString &reflector,
-                                       const QStringList &plugs)
+                                       const QStringList &plugs, const QWidget *opener)
 {
-    LabWindow *lab = open_lab(LabTab::Machine);
-    // The wartime key sheets write the rotors left to right: rotor 3 of this program's
-    // machine first, rotor 1 (the right rotor) last.
-    QStringList left_to_right = rotors;
-    std::reverse(left_to_right.begin(), left_to_right.end());
-    const bool set = left_to_right.size() == 3 && !left_to_right.contains(QString());
-    lab->machine_tab->set_settings(
-        wartime::Model::I, set ? left_to_right.join(QLatin1Char(' ')) : QStringLiteral("I II III"),
-        reflector.isEmpty() ? QStringLiteral("B") : reflector, QString(), QString(),
-        plugs.join(QLatin1Char(' ')));
+    LabWindow *lab = open_lab(LabTab::Machine, opener);
+    const actions::WartimeBoxes boxes =
+        actions::wartime_boxes_for_rotor_machine(rotors, reflector, plugs);
+    lab->machine_tab->set_settings(boxes.model, boxes.wheels, boxes.reflector, boxes.rings,
+                                   boxes.start, boxes.plugs);
     return lab;
 }
 
@@ -150,7 +158,7 @@ LabWindow *open_lab_with_wartime_key(const wartime::Settings &key)
 }
 
 QWidget *open_enigma_window_with_key(const actions::RotorKeyTexts &key, std::uint64_t count_before,
-                                     const QString &ciphertext)
+                                     const QString &ciphertext, const QWidget *opener)
 {
     // Its own owner, as the Lab is: deleted when closed, or when the program quits.
     auto *window = new EnigmaApp(nullptr);
@@ -172,6 +180,7 @@ QWidget *open_enigma_window_with_key(const actions::RotorKeyTexts &key, std::uin
         capitals += QChar(static_cast<char16_t>(u'A' + l));
     window->input_text->setText(capitals);
     window->button_encrypt->click();
+    place_beside(window, opener);
     window->show();
     window->raise();
     window->activateWindow();
@@ -189,7 +198,7 @@ QAction *add_open_in_lab_action(QWidget *window)
     QObject::connect(action, &QAction::triggered, window, [window] {
         // Asked when triggered, not when made: the window is whole by then.
         const std::optional<LabOpening> opening = lab_opening_for(window);
-        LabWindow *lab = open_lab(opening ? opening->tab : LabTab::Machine);
+        LabWindow *lab = open_lab(opening ? opening->tab : LabTab::Machine, window);
         if (opening && !opening->text.isEmpty())
             lab->text_under_study->setPlainText(opening->text);
     });

@@ -70,23 +70,24 @@ private:
 // The Lab window while it is open, else null.
 LabWindow *lab_window();
 
-// Opens the Lab (made when needed; it is deleted when closed) on `tab`, shown and raised.
-LabWindow *open_lab(LabTab tab = LabTab::Machine);
+// Opens the Lab (made when needed; it is deleted when closed) on `tab`, shown and raised;
+// a new Lab opens beside `opener` (place_beside).
+LabWindow *open_lab(LabTab tab = LabTab::Machine, const QWidget *opener = nullptr);
 
 // Opens the Machine tab with the settings of this program's rotor machine: its rotors
 // (rotor 1 first, which is the wartime right rotor), reflector and plug pairs. Rings and
 // start are A.
 LabWindow *open_lab_with_rotor_machine(const QStringList &rotors, const QString &reflector,
-                                       const QStringList &plugs);
+                                       const QStringList &plugs, const QWidget *opener);
 
 // Opens the Machine tab with a wartime key, as a search found it.
 LabWindow *open_lab_with_wartime_key(const wartime::Settings &key);
 
 // Opens an Enigma window (its own, closed with the program) with our machine's key in its
 // fields: rotors, reflector and plugs set, `count_before` letters enciphered first, and
-// `ciphertext` deciphered.
+// `ciphertext` deciphered; it opens beside `opener`.
 QWidget *open_enigma_window_with_key(const actions::RotorKeyTexts &key, std::uint64_t count_before,
-                                     const QString &ciphertext);
+                                     const QString &ciphertext, const QWidget *opener);
 
 inline const QString kOpenInLabText = QStringLiteral("Open in Lab");
 

@@ -2,6 +2,7 @@
 #include "windows/lab/machine_tab.h"
 
 #include "actions/lab_actions.h"
+#include "actions/messages.h"
 #include "actions/wartime_actions.h"
 
 #include <QFormLayout>
@@ -336,7 +337,7 @@ void MachineTab::apply_settings()
         rings.join(QLatin1Char(' ')), start, plugs_box->text());
     if (!read) {
         machine_.reset();
-        status->setText(read.error().text);
+        status->setText(actions::shortened_quotes(read.error().text));
         return;
     }
     machine_.emplace(read.value());
@@ -402,7 +403,8 @@ void MachineTab::encipher()
     }
     const actions::Outcome outcome =
         actions::encipher_wartime_text(*machine_, text_->toPlainText());
-    encipher_result->setPlainText(outcome ? outcome.value() : outcome.error().text);
+    encipher_result->setPlainText(outcome ? outcome.value()
+                                          : actions::shortened_quotes(outcome.error().text));
     show_windows();
 }
 
@@ -416,7 +418,7 @@ void MachineTab::compare()
     if (!outcome) {
         compare_ours->clear();
         compare_wartime->clear();
-        compare_reason->setPlainText(outcome.error().text);
+        compare_reason->setPlainText(actions::shortened_quotes(outcome.error().text));
         return;
     }
     const actions::MachineComparison &c = outcome.value();
