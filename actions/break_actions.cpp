@@ -136,10 +136,20 @@ QString rotor_key_options(const analysis::RotorKey &key)
         .arg(rotor_numerals(key), QString(QChar(u'A' + key.reflector)), plugs_text(key.plugs));
 }
 
+namespace {
+
+// The first wheel a key names: the M4's Greek wheel, else the left rotor.
+int first_wheel(const wartime::Settings &settings)
+{
+    return settings.model == wartime::Model::M4 ? wartime::kThin : wartime::kLeft;
+}
+
+}  // namespace
+
 QString wheels_text(const wartime::Settings &settings)
 {
     QStringList out;
-    for (int i = wartime::kLeft; i <= wartime::kRight; ++i)
+    for (int i = first_wheel(settings); i <= wartime::kRight; ++i)
         out << wartime::wheel_name(settings.wheels[static_cast<std::size_t>(i)]);
     return out.join(QLatin1Char(' '));
 }
@@ -147,7 +157,7 @@ QString wheels_text(const wartime::Settings &settings)
 QString rings_text(const wartime::Settings &settings)
 {
     QStringList out;
-    for (int i = wartime::kLeft; i <= wartime::kRight; ++i)
+    for (int i = first_wheel(settings); i <= wartime::kRight; ++i)
         out << QStringLiteral("%1").arg(settings.rings[static_cast<std::size_t>(i)] + 1, 2, 10,
                                         QLatin1Char('0'));
     return out.join(QLatin1Char(' '));
@@ -156,7 +166,7 @@ QString rings_text(const wartime::Settings &settings)
 QString start_text(const wartime::Settings &settings)
 {
     QString out;
-    for (int i = wartime::kLeft; i <= wartime::kRight; ++i)
+    for (int i = first_wheel(settings); i <= wartime::kRight; ++i)
         out += QChar(static_cast<char16_t>(u'A' + settings.start[static_cast<std::size_t>(i)]));
     return out;
 }

@@ -64,15 +64,18 @@ std::array<int, 3> three(const std::array<int, 4> &four)
 
 Result<BreakSettings, Message> read_wartime(const BreakFields &fields)
 {
-    const wartime::Model model =
-        fields.machine == BreakMachine::M3 ? wartime::Model::M3 : wartime::Model::I;
+    const wartime::Model model = fields.machine == BreakMachine::M4   ? wartime::Model::M4
+                                 : fields.machine == BreakMachine::M3 ? wartime::Model::M3
+                                                                      : wartime::Model::I;
+    const bool four = model == wartime::Model::M4;
     auto or_else = [](const QString &box, const QString &fallback) {
         return box.trimmed().isEmpty() ? fallback : box;
     };
     // The engine reads the boxes as the Machine tab does; empty ones stand in as defaults
     // and are searched.
     const auto read = wartime::read_settings(
-        model, or_else(fields.rotors, QStringLiteral("I II III")),
+        model,
+        or_else(fields.rotors, four ? QStringLiteral("Beta I II III") : QStringLiteral("I II III")),
         or_else(fields.reflector, QStringLiteral("B")), fields.rings, fields.start, fields.plugs);
     if (!read)
         return read.error();
@@ -80,13 +83,24 @@ Result<BreakSettings, Message> read_wartime(const BreakFields &fields)
     analysis::WartimeBreakSettings search;
     search.model = model;
     search.reflector = s.reflector;
-    if (!fields.rotors.trimmed().isEmpty())
+    search.every_reflector = four && fields.reflector.trimmed().isEmpty();
+    // On the M4 the Greek wheel's part goes apart: the search runs over its offsets.
+    if (!fields.rotors.trimmed().isEmpty()) {
         search.wheels = std::array<wartime::Wheel, 3>{
             s.wheels[wartime::kLeft], s.wheels[wartime::kMiddle], s.wheels[wartime::kRight]};
-    if (!fields.rings.trimmed().isEmpty())
+        if (four)
+            search.greek = s.wheels[wartime::kThin];
+    }
+    if (!fields.rings.trimmed().isEmpty()) {
         search.rings = three(s.rings);
-    if (!fields.start.trimmed().isEmpty())
+        if (four)
+            search.greek_ring = s.rings[wartime::kThin];
+    }
+    if (!fields.start.trimmed().isEmpty()) {
         search.start = three(s.start);
+        if (four)
+            search.greek_start = s.start[wartime::kThin];
+    }
     if (!fields.plugs.trimmed().isEmpty())
         search.plugs = s.plugboard;
     return BreakSettings{search};
@@ -296,6 +310,8 @@ Result<analysis::CribSettings, Message> read_crib_fields(const BreakFields &fiel
     settings.model = given.model;
     settings.wheels = given.wheels;
     settings.reflector = given.reflector;
+    settings.every_reflector = given.every_reflector;
+    settings.greek = given.greek;
     return settings;
 }
 

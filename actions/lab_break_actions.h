@@ -24,11 +24,12 @@
 namespace cipherdesk::actions {
 
 // The machine to break: this program's rotor machine, or a wartime model.
-enum class BreakMachine { Ours, EnigmaI, M3 };
+enum class BreakMachine { Ours, EnigmaI, M3, M4 };
 
 // The known settings as the boxes hold them; an empty one is searched. Our machine reads
 // `rotors` (rotor 1 first), `reflector` and `count_before`; the wartime models read
-// `rotors` (left to right), `reflector` (B when empty), `rings`, `start` and `plugs`.
+// `rotors` (left to right; on the M4 the Greek wheel first), `reflector` (B when empty; on the
+// M4 both thin reflectors are searched then), `rings`, `start` and `plugs`.
 struct BreakFields {
     BreakMachine machine = BreakMachine::Ours;
     QString rotors;

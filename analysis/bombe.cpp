@@ -34,9 +34,9 @@ int floor_div(int value, int by)
 
 // The unplugged machine's permutation at every position of the three wheels (rings A A A),
 // 26 bytes each, position (left * 26 + middle) * 26 + right: the wheels' offsets.
-std::vector<std::uint8_t> core_tables(const std::array<Wheel, 3> &wheels,
-                                      wartime::Reflector reflector)
+std::vector<std::uint8_t> core_tables(const WheelSet &set, wartime::Model model)
 {
+    const std::array<Wheel, 3> &wheels = set.wheels;
     // Each wheel's 26 offsets laid out both ways: y = wiring(x + offset) - offset.
     using Shifted = std::array<std::array<std::uint8_t, kAlphabet>, kAlphabet>;
     std::array<Shifted, 3> forward{};
@@ -53,7 +53,7 @@ std::vector<std::uint8_t> core_tables(const std::array<Wheel, 3> &wheels,
             }
         }
     }
-    const char *turn = wartime::wiring(reflector);
+    const std::array<std::uint8_t, kAlphabet> turn = turnaround_wiring(model, set.turnaround);
     std::vector<std::uint8_t> tables(kStates * kAlphabet);
     std::uint8_t *out = tables.data();
     for (std::size_t l = 0; l < kAlphabet; ++l) {
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> core_tables(const std::array<Wheel, 3> &wheels,
             // The reflector seen through the left and middle wheels at these offsets.
             std::array<std::uint8_t, kAlphabet> inner{};
             for (std::size_t x = 0; x < kAlphabet; ++x) {
-                const int y = turn[forward[0][l][forward[1][m][x]]] - 'A';
+                const int y = turn[forward[0][l][forward[1][m][x]]];
                 inner[x] = backward[1][m][backward[0][l][static_cast<std::size_t>(y)]];
             }
             for (std::size_t r = 0; r < kAlphabet; ++r) {
@@ -253,7 +253,7 @@ void keep_stop(StopHeap &heap, Ranked ranked, std::size_t keep)
 struct Bombe {
     const std::vector<std::uint8_t> &cipher;
     const std::vector<CompiledMenu> &menus;
-    const std::vector<std::array<Wheel, 3>> &orders;
+    const std::vector<WheelSet> &orders;
     const CribSettings &settings;
     const LanguageModel &language;
     SearchBoard<wartime::Settings> &board;
@@ -268,8 +268,11 @@ BombeStop make_stop(const Bombe &bombe, std::size_t order, const CompiledMenu &m
                     std::vector<std::uint8_t> &out)
 {
     BombeStop stop;
-    stop.wheels = bombe.orders[order];
-    stop.reflector = bombe.settings.reflector;
+    const WheelSet &set = bombe.orders[order];
+    stop.wheels = set.wheels;
+    stop.reflector = set.turnaround.reflector;
+    stop.greek = set.turnaround.greek;
+    stop.greek_offset = set.turnaround.greek_offset;
     stop.position = menu.position;
     stop.core = {at[0], at[1], at[2]};
     const Variant &variant = menu.variants_for(stop.wheels[2])[static_cast<std::size_t>(at[3])];
@@ -375,7 +378,7 @@ std::uint64_t scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tab
     // A long text has many places: the time and stop flag are looked at after each.
     for (std::size_t place = 0; place < bombe.menus.size() && !bombe.board.stopping(); ++place) {
         const std::vector<Variant> &variants =
-            bombe.menus[place].variants_for(bombe.orders[order][2]);
+            bombe.menus[place].variants_for(bombe.orders[order].wheels[2]);
         Position at{tables, left, 0, 0, nullptr};
         for (at.middle = 0; at.middle < kAlphabet; ++at.middle) {
             for (at.right = 0; at.right < kAlphabet; ++at.right) {
@@ -392,13 +395,18 @@ std::uint64_t scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tab
 
 }  // namespace
 
-// The wheel orders searched: the one given or every one, this shard's.
-std::vector<std::array<Wheel, 3>> searched_orders(const CribSettings &settings, const Shard &shard)
+// The machines searched: those the settings leave, this shard's.
+std::vector<WheelSet> searched_orders(const CribSettings &settings, const Shard &shard)
 {
-    std::vector<std::array<Wheel, 3>> orders;
-    const auto every = wheel_orders(settings.model);
+    std::vector<WheelSet> orders;
+    const auto every = wheel_sets(WheelChoice{settings.model,
+                                              settings.wheels,
+                                              settings.reflector,
+                                              settings.every_reflector,
+                                              settings.greek,
+                                              {}});
     for (std::size_t i = 0; i < every.size(); ++i) {
-        if ((!settings.wheels || *settings.wheels == every[i]) && shard.holds(i))
+        if (shard.holds(i))
             orders.push_back(every[i]);
     }
     return orders;
@@ -436,7 +444,7 @@ void bombe_stage(const std::vector<std::uint8_t> &cipher, const std::vector<std:
         for (std::size_t unit = thread; unit < units && !board.stopping(); unit += threads) {
             const std::size_t order = unit / slices;
             if (order != tables_order) {
-                tables = core_tables(orders[order], settings.reflector);
+                tables = core_tables(orders[order], settings.model);
                 tables_order = order;
             }
             for (int left = 0; left < kAlphabet && !board.stopping(); ++left) {

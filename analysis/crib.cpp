@@ -18,7 +18,6 @@ using crib_detail::kAlphabet;
 using crib_detail::searched_orders;
 using crib_detail::wheels_at;
 using crib_detail::wrap;
-using wartime::Wheel;
 
 constexpr int kImproveRounds = 20;  // plugboard improvement rounds on a completed stop
 
@@ -104,8 +103,10 @@ wartime::Settings settings_of(const BombeStop &stop, wartime::Model model, const
 {
     wartime::Settings s;
     s.model = model;
-    s.wheels = {Wheel::Beta, stop.wheels[0], stop.wheels[1], stop.wheels[2]};
+    s.wheels = {stop.greek, stop.wheels[0], stop.wheels[1], stop.wheels[2]};
     s.reflector = stop.reflector;
+    if (model == wartime::Model::M4)
+        s.start[wartime::kThin] = stop.greek_offset;  // ring A
     for (std::size_t i = 0; i < 3; ++i) {
         s.rings[i + 1] = choice.rings[i];
         s.start[i + 1] = choice.start[i];

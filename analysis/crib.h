@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The crib attack on the wartime Enigma I or M3 (ciphers/wartime_enigma.h): a few words of
+// The crib attack on the wartime Enigma I, M3 or M4 (ciphers/wartime_enigma.h): a few words of
 // the plaintext guessed at a place in the ciphertext.
 //   1. The places where the crib cannot stand: the machine never enciphers a letter to
 //      itself, so a crib letter equal to the ciphertext's letter below it rules the place
 //      out.
 //   2. The menu: the letters of crib and ciphertext as nodes, each crib position an edge
 //      joining its plain and cipher letters; its loops are what make the test strong.
-//   3. The bombe: for each wheel order, every position of the three wheels (rings A A A,
+//   3. The bombe: for each wheel order (on the M4 also each Greek wheel and its 26 offsets,
+//      which with the thin reflector make one fixed reflector), every position of the three
+//      wheels (rings A A A,
 //      so a position is the wheels' wiring offsets), and each way the wheels may move
 //      inside the crib (below), the 26 plugs of the menu's centre letter assumed in turn:
 //      each must come back to itself around the centre's shortest loop, and is then
@@ -97,12 +99,14 @@ Menu build_menu(const std::vector<std::uint8_t> &crib, const std::vector<std::ui
                 int position);
 
 struct CribSettings {
-    wartime::Model model = wartime::Model::I;             // I or M3
+    wartime::Model model = wartime::Model::I;             // I, M3 or M4
     std::optional<std::array<wartime::Wheel, 3>> wheels;  // left to right; none: every order
     wartime::Reflector reflector = wartime::Reflector::B;
-    std::optional<int> position;  // the crib's place (from 0); none: every possible place
-    std::size_t keep = 2000;      // stops kept, the best by the quick score
-    std::size_t complete = 100;   // of those, the best completed into keys
+    bool every_reflector = false;         // M4: thin B and thin C
+    std::optional<wartime::Wheel> greek;  // M4: none, Beta and Gamma
+    std::optional<int> position;          // the crib's place (from 0); none: every possible place
+    std::size_t keep = 2000;              // stops kept, the best by the quick score
+    std::size_t complete = 100;           // of those, the best completed into keys
 };
 
 // A completed stop: the whole key, its plaintext and score.
@@ -117,7 +121,9 @@ struct CompletedKey {
 struct BombeStop {
     std::array<wartime::Wheel, 3> wheels{};
     wartime::Reflector reflector = wartime::Reflector::B;
-    int position = 0;  // the crib's place
+    wartime::Wheel greek = wartime::Wheel::Beta;  // M4: the Greek wheel
+    int greek_offset = 0;                         // M4: its offset (ring A: its window)
+    int position = 0;                             // the crib's place
     // The wheels' offsets (window letter minus ring) at the crib's first letter, left to
     // right: the bombe's position with rings A A A.
     std::array<int, 3> core{};

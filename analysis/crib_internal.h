@@ -4,6 +4,7 @@
 // completion to follow, and the wheels' movement that a stop reports.
 
 #include "analysis/crib.h"
+#include "analysis/wartime_break.h"
 
 #include <array>
 #include <cstddef>
@@ -28,9 +29,9 @@ struct Link {
 // Each letter's edges, both ways.
 std::array<std::vector<Link>, kAlphabet> links_of(const std::vector<MenuEdge> &edges);
 
-// The wheel orders searched: the one given or every one, this shard's.
-std::vector<std::array<wartime::Wheel, 3>> searched_orders(const CribSettings &settings,
-                                                           const Shard &shard);
+// The machines searched (wheel orders, and on the M4 turnarounds): those the settings leave,
+// this shard's.
+std::vector<WheelSet> searched_orders(const CribSettings &settings, const Shard &shard);
 
 // One hypothesis of the wheels' movement under a crib: as a stop reports it, and how far the
 // middle and left wheels have moved since the crib's first letter at each crib offset.

@@ -26,15 +26,14 @@ int wrap(int letter)
     return ((letter % kLetterCount) + kLetterCount) % kLetterCount;
 }
 
-// One wheel order's wirings at each offset both ways, its notches and the reflector: the
+// One wheel order's wirings at each offset both ways, its notches and the turnaround: the
 // machine's permutation at a position is composed from them, without enciphering anything.
 class Rotors {
 public:
-    Rotors(const std::array<Wheel, 3> &wheels, wartime::Reflector reflector)
+    Rotors(const WheelSet &set, wartime::Model model)
+        : reflect_(turnaround_wiring(model, set.turnaround))
     {
-        const char *turnaround = wartime::wiring(reflector);
-        for (int x = 0; x < kLetterCount; ++x)
-            reflect_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(turnaround[x] - 'A');
+        const std::array<Wheel, 3> &wheels = set.wheels;
         for (std::size_t slot = 0; slot < 3; ++slot) {
             const char *wires = wartime::wiring(wheels[slot]);
             for (int shift = 0; shift < kLetterCount; ++shift) {
@@ -218,12 +217,23 @@ struct Shape {
     // wheel longest from its notch. A wrong guess of when the middle wheel moves the left
     // one garbles the rest of the text, so the guess is that it does not, which holds for
     // most messages (the middle wheel turns once in 26 letters, the left once in 676).
-    wartime::Settings settings(const std::array<Wheel, 3> &wheels, const Spot &spot) const
+    wartime::Settings settings(const WheelSet &set, const Spot &spot) const
     {
+        const std::array<Wheel, 3> &wheels = set.wheels;
         wartime::Settings out;
         out.model = search.model;
-        out.wheels = {Wheel::Beta, wheels[0], wheels[1], wheels[2]};
-        out.reflector = search.reflector;
+        out.wheels = {set.turnaround.greek, wheels[0], wheels[1], wheels[2]};
+        out.reflector = set.turnaround.reflector;
+        // Only the Greek wheel's offset matters: its ring A unless its ring or start is given.
+        if (search.model == wartime::Model::M4) {
+            const int offset = set.turnaround.greek_offset;
+            out.rings[0] = search.greek_ring ? *search.greek_ring : 0;
+            out.start[0] = wrap(offset + out.rings[0]);
+            if (search.greek_start) {
+                out.start[0] = *search.greek_start;
+                out.rings[0] = wrap(out.start[0] - offset);
+            }
+        }
         out.plugboard = search.plugs ? *search.plugs : no_plugs();
         for (std::size_t i = 0; i < 3; ++i) {
             const int offset = spot.offsets[i];
@@ -255,7 +265,7 @@ void fill_tables(const Rotors &rotors, const wartime::Settings &s, std::vector<s
                   out.size() / kLetterCount, out.data());
 }
 
-using Orders = std::vector<std::array<Wheel, 3>>;
+using Orders = std::vector<WheelSet>;
 
 // What the first step's threads share.
 struct FirstStep {
@@ -541,16 +551,30 @@ std::vector<std::uint8_t> first_step_letters(const std::vector<std::uint8_t> &ci
                                                  std::min(cipher.size(), kFirstStepLetters))};
 }
 
-// The units of the first step in the shard: wheel order × left offset.
-std::vector<std::uint32_t> shard_units(std::size_t orders, const Shape &shape, const Shard &shard)
-{
+// The machines of the shard and its units of the first step (machine × left offset), the
+// units numbered as in the whole search for the shard to choose them, then renumbered into
+// the machines kept: a shard lays out the wheels' tables of its own machines only.
+struct ShardPart {
+    Orders sets;
     std::vector<std::uint32_t> units;
-    const std::size_t count = orders * static_cast<std::size_t>(shape.offsets_each);
-    for (std::size_t u = 0; u < count; ++u) {
-        if (shard.holds(u))
-            units.push_back(static_cast<std::uint32_t>(u));
+};
+
+ShardPart shard_part(const Orders &every, const Shape &shape, const Shard &shard)
+{
+    ShardPart part;
+    const auto each = static_cast<std::size_t>(shape.offsets_each);
+    for (std::size_t set = 0; set < every.size(); ++set) {
+        bool held = false;
+        for (std::size_t left = 0; left < each; ++left) {
+            if (shard.holds(set * each + left)) {
+                part.units.push_back(static_cast<std::uint32_t>(part.sets.size() * each + left));
+                held = true;
+            }
+        }
+        if (held)
+            part.sets.push_back(every[set]);
     }
-    return units;
+    return part;
 }
 
 }  // namespace
@@ -571,10 +595,73 @@ std::vector<std::array<Wheel, 3>> wheel_orders(wartime::Model model)
     return orders;
 }
 
+std::vector<WheelSet> wheel_sets(const WheelChoice &choice)
+{
+    std::vector<std::array<Wheel, 3>> orders = wheel_orders(choice.model);
+    if (choice.wheels)
+        orders = {*choice.wheels};
+    std::vector<Turnaround> turnarounds;
+    if (choice.model != wartime::Model::M4) {
+        turnarounds.push_back(Turnaround{choice.reflector, Wheel::Beta, 0});
+    } else {
+        std::vector<wartime::Reflector> reflectors{choice.reflector};
+        if (choice.every_reflector)
+            reflectors = {wartime::Reflector::ThinB, wartime::Reflector::ThinC};
+        std::vector<Wheel> greeks{Wheel::Beta, Wheel::Gamma};
+        if (choice.greek)
+            greeks = {*choice.greek};
+        for (const wartime::Reflector reflector : reflectors) {
+            for (const Wheel greek : greeks) {
+                for (int offset = 0; offset < kLetterCount; ++offset) {
+                    if (!choice.greek_offset || *choice.greek_offset == offset)
+                        turnarounds.push_back(Turnaround{reflector, greek, offset});
+                }
+            }
+        }
+    }
+    std::vector<WheelSet> sets;
+    for (const Turnaround &t : turnarounds) {
+        for (const auto &order : orders)
+            sets.push_back(WheelSet{order, t});
+    }
+    return sets;
+}
+
+std::array<std::uint8_t, 26> turnaround_wiring(wartime::Model model, const Turnaround &turnaround)
+{
+    const char *reflector = wartime::wiring(turnaround.reflector);
+    const char *greek = wartime::wiring(turnaround.greek);
+    const int s = turnaround.greek_offset;
+    std::array<std::uint8_t, 26> out{};
+    for (int x = 0; x < kLetterCount; ++x) {
+        if (model != wartime::Model::M4) {
+            out[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(reflector[x] - 'A');
+            continue;
+        }
+        // Into the Greek wheel at its offset, the thin reflector, and back out of the wheel.
+        const int in = wrap(greek[wrap(x + s)] - 'A' - s);
+        const int turned = reflector[in] - 'A';
+        int back = 0;
+        while (wrap(greek[wrap(back + s)] - 'A' - s) != turned)
+            ++back;
+        out[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(back);
+    }
+    return out;
+}
+
+Turnaround turnaround_of(const wartime::Settings &settings)
+{
+    return Turnaround{settings.reflector, settings.wheels[wartime::kThin],
+                      settings.model == wartime::Model::M4
+                          ? wrap(settings.start[wartime::kThin] - settings.rings[wartime::kThin])
+                          : 0};
+}
+
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length)
 {
-    const Rotors rotors({settings.wheels[1], settings.wheels[2], settings.wheels[3]},
-                        settings.reflector);
+    const Rotors rotors(WheelSet{{settings.wheels[1], settings.wheels[2], settings.wheels[3]},
+                                 turnaround_of(settings)},
+                        settings.model);
     std::vector<std::uint8_t> tables(length * kLetterCount);
     fill_tables(rotors, settings, tables);
     return tables;
@@ -592,13 +679,14 @@ FirstStepScores first_step_scores(const std::vector<std::uint8_t> &cipher,
     const std::vector<std::uint8_t> head = first_step_letters(cipher);
     WartimeBreakSettings search;
     search.reflector = reflector;
-    const Rotors rotors(spot.wheels, reflector);
+    const WheelSet set{spot.wheels, Turnaround{reflector, Wheel::Beta, 0}};
+    const Rotors rotors(set, wartime::Model::I);
     const Spot place{0,
                      {static_cast<std::uint8_t>(spot.offsets[0]),
                       static_cast<std::uint8_t>(spot.offsets[1]),
                       static_cast<std::uint8_t>(spot.offsets[2])},
                      static_cast<std::uint8_t>(spot.right_ring)};
-    const wartime::Settings s = Shape(search).settings(spot.wheels, place);
+    const wartime::Settings s = Shape(search).settings(set, place);
     LetterClimber climber(head, model);
     Plugboard plugs = s.plugboard;
     std::uint64_t trials = 0;
@@ -693,18 +781,28 @@ struct LaterSteps {
 }  // namespace
 
 SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &cipher,
-                                              const WartimeBreakSettings &settings,
+                                              const WartimeBreakSettings &given,
                                               const LanguageModel &model, const SearchRun &run)
 {
-    Orders orders = wheel_orders(settings.model);
-    if (settings.wheels)
-        orders = Orders{*settings.wheels};
-    std::vector<Rotors> rotors;
-    for (const auto &order : orders)
-        rotors.emplace_back(order, settings.reflector);
+    // A shard refines its share of the candidates, so that the shards of a search together
+    // cost what the whole does (their survivors, too, are a share of the spots).
+    WartimeBreakSettings settings = given;
+    const auto shards = static_cast<std::size_t>(std::max(1, run.shard.count));
+    settings.refine = std::max<std::size_t>(1, (given.refine + shards - 1) / shards);
     const Shape shape(settings);
+    std::optional<int> greek_offset;
+    if (settings.greek_ring && settings.greek_start)
+        greek_offset = wrap(*settings.greek_start - *settings.greek_ring);
+    const ShardPart part =
+        shard_part(wheel_sets(WheelChoice{settings.model, settings.wheels, settings.reflector,
+                                          settings.every_reflector, settings.greek, greek_offset}),
+                   shape, run.shard);
+    const Orders &orders = part.sets;
+    std::vector<Rotors> rotors;
+    for (const auto &set : orders)
+        rotors.emplace_back(set, settings.model);
     const unsigned threads = std::max(1U, run.threads);
-    const std::vector<std::uint32_t> units = shard_units(orders.size(), shape, run.shard);
+    const std::vector<std::uint32_t> &units = part.units;
     // As many survivors as suit the pass's size: a small search keeps fewer.
     auto keep_of = [&](std::size_t pass) {
         return std::max<std::size_t>(

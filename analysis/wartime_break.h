@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Breaking the wartime Enigma I or M3 (ciphers/wartime_enigma.h) from its ciphertext alone.
+// Breaking the wartime Enigma I, M3 or M4 (ciphers/wartime_enigma.h) from its ciphertext alone.
 // Only the wheels' offsets (window letter minus ring) decide the wiring a letter meets; the
 // rings decide when the next wheel steps, which matters about once in 26 letters for the
 // middle wheel and rarely for the left one. So the search runs in passes, each trying a few
@@ -21,6 +21,8 @@
 // until a plaintext reads as the language or the time is up.
 // A setting given fixes its part of the search: the wheel order, the reflector, the plugs'
 // letters; with a start or rings given, the offsets searched fix the rest exactly.
+// On the M4 the Greek wheel never steps: with the thin reflector it is one fixed reflector
+// for each of its 26 offsets, so the search runs over those as over more wheel orders.
 
 #include "analysis/language.h"
 #include "analysis/plugboard_climb.h"
@@ -37,9 +39,15 @@
 namespace cipherdesk::analysis {
 
 struct WartimeBreakSettings {
-    wartime::Model model = wartime::Model::I;             // I or M3
-    std::optional<std::array<wartime::Wheel, 3>> wheels;  // left to right
+    wartime::Model model = wartime::Model::I;             // I, M3 or M4
+    std::optional<std::array<wartime::Wheel, 3>> wheels;  // left to right, the Greek wheel aside
     wartime::Reflector reflector = wartime::Reflector::B;
+    // M4 only: the Greek wheel (none: Beta and Gamma), both thin reflectors when none was
+    // given, and the Greek wheel's ring and start (both given fix its offset).
+    std::optional<wartime::Wheel> greek;
+    bool every_reflector = false;
+    std::optional<int> greek_ring;
+    std::optional<int> greek_start;
     std::optional<std::array<int, 3>> rings;
     std::optional<std::array<int, 3>> start;
     std::optional<Plugboard> plugs;  // these pairs stay; the other letters are searched
@@ -49,14 +57,46 @@ struct WartimeBreakSettings {
     int restarts = 2;                // fresh plugboard climbs on each refined candidate
 };
 
-// The wheel orders of a model (60 on the I, 336 on the M3), in a fixed order.
+// The wheel orders of a model (60 on the I, 336 on the M3 and M4), in a fixed order.
 std::vector<std::array<wartime::Wheel, 3>> wheel_orders(wartime::Model model);
+
+// What turns the signal back before the three rotors: the reflector, and on the M4 the Greek
+// wheel at an offset (window letter less ring) on both sides of its thin reflector.
+struct Turnaround {
+    wartime::Reflector reflector = wartime::Reflector::B;
+    wartime::Wheel greek = wartime::Wheel::Beta;  // M4 only
+    int greek_offset = 0;                         // M4 only
+};
+
+// One machine of a search: a wheel order and its turnaround.
+struct WheelSet {
+    std::array<wartime::Wheel, 3> wheels{};  // left to right
+    Turnaround turnaround;
+};
+
+// What a search leaves open of the machine.
+struct WheelChoice {
+    wartime::Model model = wartime::Model::I;
+    std::optional<std::array<wartime::Wheel, 3>> wheels;
+    wartime::Reflector reflector = wartime::Reflector::B;
+    bool every_reflector = false;         // M4: thin B and thin C
+    std::optional<wartime::Wheel> greek;  // M4: none, Beta and Gamma
+    std::optional<int> greek_offset;      // M4: none, all 26
+};
+
+// The machines a choice leaves, reflector outermost, then the Greek wheel, its offset and the
+// wheel order (so the M4's 104 turnarounds times 336 orders): a search's natural units.
+std::vector<WheelSet> wheel_sets(const WheelChoice &choice);
+
+// The turnaround as one reflector: 26 letters, each its partner.
+std::array<std::uint8_t, 26> turnaround_wiring(wartime::Model model, const Turnaround &turnaround);
+// A key's turnaround (on the M4 its Greek wheel's offset from its ring and start).
+Turnaround turnaround_of(const wartime::Settings &settings);
 
 // A wheel's notches as bits (bit n: it turns its left neighbour on leaving window letter n).
 using wartime::notch_mask;
 
-// The machine's permutations without plugs at each of `length` positions, 26 bytes each
-// (Enigma I and M3).
+// The machine's permutations without plugs at each of `length` positions, 26 bytes each.
 std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std::size_t length);
 
 // A place the first step tries: a wheel order, the wheels' offsets (window letter less ring,

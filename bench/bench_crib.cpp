@@ -14,6 +14,8 @@
 //     language left to the text (as without --lang): success, the language named, and the
 //     CPU time (every thread's).
 // CRIB_SAMPLES sets the number of challenges of each (default 10; 0 for the rate alone);
+//   - with CRIB_MODELS=M4 only, the M4 (a random Greek wheel, its ring and start, and thin
+//     reflector beside the Enigma I key), its Greek wheel, reflector and wheel order given.
 // CRIB_MODELS=I or M3 runs one of the two; CRIB_SECONDS sets the time limit (default 60; on a
 // loaded machine a longer one lets each search end, and the CPU times still compare).
 
@@ -37,6 +39,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <string>
 
 using namespace cipherdesk;
 using namespace cipherdesk::analysis;
@@ -55,6 +58,7 @@ struct Challenge {
     int place = 0;
     bool left_moves = false;  // the left wheel steps inside the crib
     int middle_moves = 0;     // the middle wheel's moves inside the crib
+    wartime::Settings key;
 };
 
 // A random M3 key whose right wheel is VI, VII or VIII.
@@ -80,9 +84,18 @@ Challenge make_challenge(const std::vector<std::uint8_t> &german, wartime::Model
     const std::size_t from = random() % (german.size() - kMessage);
     c.plain.assign(german.begin() + static_cast<std::ptrdiff_t>(from),
                    german.begin() + static_cast<std::ptrdiff_t>(from + kMessage));
-    const wartime::Settings key = model == wartime::Model::I
-                                      ? cipherdesk::bench::random_wartime_key(random, 10)
-                                      : random_naval_key(random);
+    wartime::Settings key = model == wartime::Model::M3
+                                ? random_naval_key(random)
+                                : cipherdesk::bench::random_wartime_key(random, 10);
+    if (model == wartime::Model::M4) {
+        key.model = wartime::Model::M4;
+        key.wheels[wartime::kThin] =
+            random() % 2 == 0 ? wartime::Wheel::Beta : wartime::Wheel::Gamma;
+        key.reflector = random() % 2 == 0 ? wartime::Reflector::ThinB : wartime::Reflector::ThinC;
+        key.rings[wartime::kThin] = static_cast<int>(random() % 26);
+        key.start[wartime::kThin] = static_cast<int>(random() % 26);
+    }
+    c.key = key;
     c.cipher.resize(kMessage);
     wartime::Machine(key).encipher_letters(c.plain.data(), c.cipher.data(), kMessage);
     c.place = static_cast<int>(random() % (kMessage - kCrib + 1));
@@ -145,6 +158,13 @@ void crib_challenges(const std::vector<std::uint8_t> &german, wartime::Model mod
         CribSettings settings;
         settings.model = model;
         settings.position = c.place;
+        if (model == wartime::Model::M4) {
+            settings.reflector = c.key.reflector;
+            settings.greek = c.key.wheels[wartime::kThin];
+            settings.wheels = std::array<wartime::Wheel, 3>{c.key.wheels[wartime::kLeft],
+                                                            c.key.wheels[wartime::kMiddle],
+                                                            c.key.wheels[wartime::kRight]};
+        }
         SearchRun run;
         run.threads = 2;
         run.seed = static_cast<std::uint64_t>(n) + 1;
@@ -179,7 +199,9 @@ void crib_challenges(const std::vector<std::uint8_t> &german, wartime::Model mod
                 "the middle wheel twice moving in the crib); median %.2f s (CPU %.2f s), worst "
                 "%.2f s (CPU %.2f s); %.2f stops a message; %.0f position tests a second "
                 "overall\n",
-                model == wartime::Model::I ? "Enigma I" : "M3, right wheel VI, VII or VIII",
+                model == wartime::Model::I    ? "Enigma I"
+                : model == wartime::Model::M3 ? "M3, right wheel VI, VII or VIII"
+                                              : "M4 (Greek wheel, reflector and wheel order given)",
                 limit(), broken, times.size(), left_moves, twice, times[times.size() / 2],
                 cpu[cpu.size() / 2], times.back(), cpu.back(),
                 static_cast<double>(stops) / static_cast<double>(times.size()), rate);
@@ -274,11 +296,14 @@ int main(int argc, char **argv)
     if (german.size() < 1000)
         std::printf("the fortunes-de cookies are missing: no challenges\n");
     else if (samples() > 0 && !languages_only()) {
-        const char *models = std::getenv("CRIB_MODELS");
-        if (models == nullptr || std::strcmp(models, "M3") != 0)
+        const char *env = std::getenv("CRIB_MODELS");
+        const std::string models = env != nullptr ? env : "";
+        if (models.empty() || models == "I")
             crib_challenges(german, wartime::Model::I);
-        if (models == nullptr || std::strcmp(models, "I") != 0)
+        if (models.empty() || models == "M3")
             crib_challenges(german, wartime::Model::M3);
+        if (models == "M4")
+            crib_challenges(german, wartime::Model::M4);
     }
     if (german.size() >= 1000 && samples() > 0 && (languages_only() || languages_too())) {
         std::mt19937_64 random(29);

@@ -180,6 +180,8 @@ QString command_usage(const Command &command)
         synopsis += QLatin1Char(' ') +
                     (option.required ? part : QLatin1Char('[') + part + QLatin1Char(']'));
     }
+    if (!command.operands.isEmpty())
+        synopsis += QLatin1Char(' ') + command.operands;
     QString text = lead;
     append_wrapped(text, synopsis, int(lead.size()), int(lead.size()), help_width);
     text.replace(QChar(0xA0), QLatin1Char(' '));
@@ -219,6 +221,11 @@ QString Invocation::value(const QString &option) const
 {
     const auto it = values_.find(option);
     return it == values_.end() || it->second.isEmpty() ? QString() : it->second.last();
+}
+
+QStringList Invocation::operands() const
+{
+    return values(QString());
 }
 
 QStringList Invocation::values(const QString &option) const
@@ -393,6 +400,10 @@ int run_command(const QStringList &args, ByteInput &input, ByteOutput &output, s
             name = name.left(equals);
         }
         const OptionSpec *option = find_option(options, name);
+        if (!option && !command->operands.isEmpty() && !name.startsWith(QLatin1Char('-'))) {
+            invocation.values_[QString()].append(name);
+            continue;
+        }
         if (!option)
             return invocation.usage_error(
                 name.startsWith(QLatin1Char('-'))

@@ -53,6 +53,9 @@ struct Command {
     QString summary;                  // one line for the top-level help
     std::vector<OptionSpec> options;  // beyond the common --help
     bool takes_text = true;           // adds --text T (repeatable) and -n
+    // Arguments that are not options (files), as the synopsis names them after the options
+    // ("[FILE...]"); empty: none taken.
+    QString operands;
     int (*run)(Invocation &) = nullptr;
 };
 
@@ -68,6 +71,7 @@ public:
     bool has(const QString &option) const;
     QString value(const QString &option) const;       // last value given
     QStringList values(const QString &option) const;  // every value, in order
+    QStringList operands() const;                     // the arguments that are not options
 
     // The texts to work on: each --text, or standard input read whole. Reports a
     // failure (and returns nothing) when standard input is not valid UTF-8.

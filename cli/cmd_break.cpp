@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// enigma break: our rotor machine, or with --model the wartime Enigma I or M3, found from
-// the ciphertext alone.
+// enigma break: our rotor machine, or with --model the wartime Enigma I, M3 or M4, found
+// from the ciphertext alone.
 #include "actions/analysis_actions.h"
 #include "actions/break_actions.h"
 #include "actions/crib_actions.h"
@@ -12,6 +12,7 @@
 #include "cli/crib_output.h"
 #include "cli/explain.h"
 
+#include <QCryptographicHash>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -172,6 +173,7 @@ std::optional<int> read_common(Invocation &call, double default_seconds, CommonO
 using actions::laid_out;
 
 struct Found {
+    QString search;  // the search's id
     QString plaintext;
     QString key_options;
     QJsonObject key;
@@ -209,7 +211,27 @@ QJsonObject found_json(const Found &found, const CommonOptions &options)
             {QStringLiteral("trials"), static_cast<double>(found.trials)},
             {QStringLiteral("seconds"), rounded(found.seconds, 3)},
             {QStringLiteral("complete"), found.complete},
-            {QStringLiteral("shard"), QStringLiteral("%1/%2").arg(shard.index).arg(shard.count)}};
+            {QStringLiteral("search"), found.search},
+            {QStringLiteral("shard"),
+             QJsonObject{{QStringLiteral("k"), shard.index}, {QStringLiteral("n"), shard.count}}}};
+}
+
+// The search's id: the ciphertext's letters, the method and every setting given but those
+// that only say how to run it (time, threads, the shard), so that every shard of one search
+// names it alike and `enigma merge` can tell the shards of another search apart.
+QString search_id(const Invocation &call, const QString &text)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(analysis::capitals_of(analysis::letters_of(text)).toLatin1());
+    for (const OptionSpec &option : call.command.options) {
+        if (!call.has(option.name) || option.name == QLatin1String("--seconds") ||
+            option.name == QLatin1String("--threads") || option.name == QLatin1String("--shard"))
+            continue;
+        hash.addData(QStringLiteral("\n%1=%2")
+                         .arg(option.name, call.value(option.name).simplified().toUpper())
+                         .toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
 QString found_explanation(const Found &found, const CommonOptions &options, const QString &space)
@@ -259,12 +281,25 @@ int report(Invocation &call, const Found &found, const CommonOptions &options, c
     return interrupted.load() ? kInterrupted : kSuccess;
 }
 
-int failure(Invocation &call, const QString &message)
+int failure(Invocation &call, const QString &message, const QJsonObject &shard_fields = {})
 {
-    return analysis_failure(call, explain_format(call) == ExplainFormat::Json,
-                            {{QStringLiteral("method"), QStringLiteral("enigma")},
-                             {QStringLiteral("action"), QStringLiteral("break")}},
-                            message);
+    QJsonObject document{{QStringLiteral("method"), QStringLiteral("enigma")},
+                         {QStringLiteral("action"), QStringLiteral("break")}};
+    for (auto it = shard_fields.begin(); it != shard_fields.end(); ++it)
+        document.insert(it.key(), it.value());
+    return analysis_failure(call, explain_format(call) == ExplainFormat::Json, document, message);
+}
+
+// A search (or its shard) that found nothing: its line still names the search and shard, so
+// that enigma merge counts the shard as seen.
+QJsonObject empty_shard(const Invocation &call, const QString &text, const CommonOptions &options,
+                        bool complete)
+{
+    const analysis::Shard &shard = options.run.shard;
+    return {{QStringLiteral("search"), search_id(call, text)},
+            {QStringLiteral("shard"),
+             QJsonObject{{QStringLiteral("k"), shard.index}, {QStringLiteral("n"), shard.count}}},
+            {QStringLiteral("complete"), complete}};
 }
 
 QString nothing_tried()
@@ -280,8 +315,8 @@ std::optional<int> read_rotor_settings(Invocation &call, analysis::RotorBreakSet
          {QStringLiteral("--rings"), QStringLiteral("--start"), QStringLiteral("--plugs")}) {
         if (call.has(option))
             return call.usage_error(
-                QStringLiteral("option %1 is for the wartime machine's break: give --model I or "
-                               "M3 with it")
+                QStringLiteral("option %1 is for the wartime machine's break: give --model I, "
+                               "M3 or M4 with it")
                     .arg(option));
     }
     static const QStringList numerals{QStringLiteral("I"), QStringLiteral("II"),
@@ -337,11 +372,12 @@ int break_rotor(Invocation &call, const QStringList &texts, const Invocation::Sa
             return failure(call, result.error().text);
         const auto &r = result.value();
         if (!r.found)
-            return failure(call, nothing_tried());
+            return failure(call, nothing_tried(), empty_shard(call, text, options, r.complete));
         const QJsonObject key{{QStringLiteral("rotors"), actions::rotor_numerals(r.key)},
                               {QStringLiteral("reflector"), QString(QChar(u'A' + r.key.reflector))},
                               {QStringLiteral("plugs"), actions::plugs_text(r.key.plugs)}};
-        const Found found{laid_out(text, r.plaintext),
+        const Found found{search_id(call, text),
+                          laid_out(text, r.plaintext),
                           actions::rotor_key_options(r.key),
                           key,
                           r.score,
@@ -368,23 +404,26 @@ int break_rotor(Invocation &call, const QStringList &texts, const Invocation::Sa
 }
 
 // The wartime settings given, read as `enigma --model` reads them, or a failure's status.
+// On the M4 the Greek wheel's part goes apart: the search runs over its offsets.
 std::optional<int> read_wartime_settings(Invocation &call, analysis::WartimeBreakSettings &search)
 {
     const QString model_text = call.value(QStringLiteral("--model"));
     const std::optional<wartime::Model> model = wartime::read_model(model_text);
-    if (!model || *model == wartime::Model::M4)
+    if (!model)
         return call.usage_error(
-            QStringLiteral("enigma break: option --model takes I or M3, not \"%1\"")
+            QStringLiteral("enigma break: option --model takes I, M3 or M4, not \"%1\"")
                 .arg(model_text));
     if (call.has(QStringLiteral("--count-before")))
         return call.usage_error(QStringLiteral("option --count-before is our rotor machine's: "
                                                "leave out --model with it"));
+    const bool four = *model == wartime::Model::M4;
     auto given = [&](const char *option, const QString &fallback) {
         const QString name = QString::fromLatin1(option);
         return call.has(name) ? call.value(name) : fallback;
     };
     const auto read = wartime::read_settings(
-        *model, given("--rotors", QStringLiteral("I II III")),
+        *model,
+        given("--rotors", four ? QStringLiteral("Beta I II III") : QStringLiteral("I II III")),
         given("--reflector", QStringLiteral("B")), given("--rings", QString()),
         given("--start", QString()), given("--plugs", QString()));
     if (!read)
@@ -392,15 +431,25 @@ std::optional<int> read_wartime_settings(Invocation &call, analysis::WartimeBrea
     const wartime::Settings &s = read.value();
     search.model = *model;
     search.reflector = s.reflector;
-    auto three = [](const std::array<int, 4> &four) {
-        return std::array<int, 3>{four[1], four[2], four[3]};
+    search.every_reflector = four && !call.has(QStringLiteral("--reflector"));
+    auto three = [](const std::array<int, 4> &four_wheels) {
+        return std::array<int, 3>{four_wheels[1], four_wheels[2], four_wheels[3]};
     };
-    if (call.has(QStringLiteral("--rotors")))
+    if (call.has(QStringLiteral("--rotors"))) {
         search.wheels = std::array<wartime::Wheel, 3>{s.wheels[1], s.wheels[2], s.wheels[3]};
-    if (call.has(QStringLiteral("--rings")))
+        if (four)
+            search.greek = s.wheels[wartime::kThin];
+    }
+    if (call.has(QStringLiteral("--rings"))) {
         search.rings = three(s.rings);
-    if (call.has(QStringLiteral("--start")))
+        if (four)
+            search.greek_ring = s.rings[wartime::kThin];
+    }
+    if (call.has(QStringLiteral("--start"))) {
         search.start = three(s.start);
+        if (four)
+            search.greek_start = s.start[wartime::kThin];
+    }
     if (call.has(QStringLiteral("--plugs")))
         search.plugs = s.plugboard;
     return std::nullopt;
@@ -424,7 +473,7 @@ int break_wartime(Invocation &call, const QStringList &texts, const Invocation::
         return *usage;
     if (const std::optional<int> status = read_wartime_settings(call, settings))
         return *status;
-    if (settings.model == wartime::Model::M3 && !call.has(QStringLiteral("--seconds")))
+    if (settings.model != wartime::Model::I && !call.has(QStringLiteral("--seconds")))
         options.run.seconds = kM3Seconds;
     const InterruptScope scope;
     int status = kSuccess;
@@ -436,8 +485,11 @@ int break_wartime(Invocation &call, const QStringList &texts, const Invocation::
                        "middle and right rings of the best %5 searched with their offsets kept "
                        "and the plugboard improved")
             .arg(wartime::model_name(settings.model),
-                 settings.wheels ? QStringLiteral("the wheel order given")
-                                 : QStringLiteral("every wheel order"),
+                 (settings.wheels ? QStringLiteral("the wheel order given")
+                                  : QStringLiteral("every wheel order")) +
+                     (settings.model == wartime::Model::M4
+                          ? QStringLiteral(" with the Greek wheel at each of its 26 offsets")
+                          : QString()),
                  settings.rings || settings.start
                      ? QStringLiteral("the rings or start given")
                      : QStringLiteral("in passes of %1 right rings until the plaintext reads "
@@ -455,8 +507,9 @@ int break_wartime(Invocation &call, const QStringList &texts, const Invocation::
             return failure(call, result.error().text);
         const auto &r = result.value();
         if (!r.found)
-            return failure(call, nothing_tried());
-        const Found found{laid_out(text, r.plaintext),
+            return failure(call, nothing_tried(), empty_shard(call, text, options, r.complete));
+        const Found found{search_id(call, text),
+                          laid_out(text, r.plaintext),
                           actions::wartime_key_options(r.key),
                           wartime_key_json(r.key),
                           r.score,
@@ -480,7 +533,7 @@ std::optional<int> read_crib_options(Invocation &call, std::optional<int> &place
         return call.usage_error(QStringLiteral("option --crib-at needs --crib"));
     if (!call.has(QStringLiteral("--model")))
         return call.usage_error(QStringLiteral("option --crib is for the wartime machine: give "
-                                               "--model I or M3 with it"));
+                                               "--model I, M3 or M4 with it"));
     for (const QString &option :
          {QStringLiteral("--rings"), QStringLiteral("--start"), QStringLiteral("--plugs")}) {
         if (call.has(option))
@@ -538,6 +591,8 @@ int break_with_crib(Invocation &call, const QStringList &texts, const Invocation
     settings.model = given.model;
     settings.wheels = given.wheels;
     settings.reflector = given.reflector;
+    settings.every_reflector = given.every_reflector;
+    settings.greek = given.greek;
     const QString crib = call.value(QStringLiteral("--crib"));
     const InterruptScope scope;
     int status = kSuccess;
@@ -556,16 +611,18 @@ int break_with_crib(Invocation &call, const QStringList &texts, const Invocation
         const analysis::CribResult &r = result.value();
         if (!r.best.found) {
             const int failed = failure(
-                call, !r.best.complete ? QStringLiteral("The search was stopped before the bombe "
-                                                        "found a stop.")
-                      : r.position_tests == 0
-                          ? nothing_tried()
-                          : QStringLiteral("The bombe found no stop: the crib does "
-                                           "not stand at the places tried with these "
-                                           "wheels."));
+                call,
+                !r.best.complete        ? QStringLiteral("The search was stopped before the bombe "
+                                                                "found a stop.")
+                : r.position_tests == 0 ? nothing_tried()
+                                        : QStringLiteral("The bombe found no stop: the crib does "
+                                                         "not stand at the places tried with these "
+                                                         "wheels."),
+                empty_shard(call, text, options, r.best.complete));
             return interrupted.load() ? kInterrupted : failed;
         }
         const Found found{
+            search_id(call, text),
             laid_out(text, r.best.plaintext),
             actions::wartime_key_options(r.best.key),
             wartime_key_json(r.best.key),
@@ -626,19 +683,22 @@ Command enigma_break_command()
     command.actions = QStringList{QStringLiteral("break")};
     command.summary = QStringLiteral(
         "Finds the key of a ciphertext alone: our rotor machine's rotors, reflector and plugs "
-        "(from a fresh window), or with --model the wartime Enigma I or M3's wheel order, rings, "
+        "(from a fresh window), or with --model the wartime Enigma I, M3 or M4's wheel order, "
+        "rings, "
         "start and plugs; with --crib, from a few words of the plaintext by the bombe. Writes the "
         "plaintext and, on standard error, the key as enigma takes "
         "it; Ctrl+C stops with the best found so far (status 130). From standard input the "
         "search reads a sample, its first 10,000 letters (at most 256 KiB, or to the end of a "
         "crib placed beyond), and the whole input is deciphered as it is read.");
     command.options = {
-        {QStringLiteral("--model"), QStringLiteral("I|M3"),
+        {QStringLiteral("--model"), QStringLiteral("I|M3|M4"),
          QStringLiteral("break the wartime machine (default: this program's rotor machine)")},
         {QStringLiteral("--rotors"), QStringLiteral("\"I II III\""),
-         QStringLiteral("fix the rotors (our machine: rotor 1 first; with --model left to right)")},
+         QStringLiteral("fix the rotors (our machine: rotor 1 first; with --model left to right, "
+                        "on the M4 four, the Greek wheel first)")},
         {QStringLiteral("--reflector"), QStringLiteral("A|B|C"),
-         QStringLiteral("fix the reflector (with --model default B)")},
+         QStringLiteral("fix the reflector (with --model default B; on the M4 the thin B or C, "
+                        "both searched by default)")},
         {QStringLiteral("--rings"), QStringLiteral("\"01 01 01\""),
          QStringLiteral("with --model: fix the ring settings")},
         {QStringLiteral("--start"), QStringLiteral("\"AAA\""),
@@ -657,16 +717,18 @@ Command enigma_break_command()
         {QStringLiteral("--lang"), QStringLiteral("auto|en|de|de-wartime"),
          QStringLiteral("the language to score against (default: auto, chosen from the text)")},
         {QStringLiteral("--seconds"), QStringLiteral("N"),
-         QStringLiteral("stop with the best found so far after N seconds (default: 60 for our "
-                        "machine, 600 with --model I or a crib, 1800 with --model M3 from the "
-                        "ciphertext alone)")},
+         QStringLiteral(
+             "stop with the best found so far after N seconds (default: 60 for our "
+             "machine, 600 with --model I or a crib, 1800 with --model M3 or M4 from the "
+             "ciphertext alone)")},
         {QStringLiteral("--threads"), QStringLiteral("N"),
          QStringLiteral("threads to search with (default: every core)")},
         {QStringLiteral("--seed"), QStringLiteral("N"),
          QStringLiteral("the random seed; the same seed and threads give the same result "
                         "(default 1)")},
         {QStringLiteral("--shard"), QStringLiteral("K/N"),
-         QStringLiteral("search only the K-th of N disjoint parts of the key space")},
+         QStringLiteral("search only the K-th of N disjoint parts of the key space (enigma merge "
+                        "joins their JSON lines)")},
     };
     command.run = run_enigma_break;
     return command;

@@ -8,6 +8,7 @@ namespace cipherdesk::cli {
 
 Command enigma_command();
 Command enigma_break_command();
+Command enigma_merge_command();
 Command aes_command();
 Command rsa_command();
 Command learn_command();

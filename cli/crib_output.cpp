@@ -110,9 +110,18 @@ QString stop_unplugged(const BombeStop &stop)
     return out;
 }
 
+// An M4 stop: its reflector is a thin one.
+bool four_wheels(const BombeStop &stop)
+{
+    return stop.reflector == wartime::Reflector::ThinB ||
+           stop.reflector == wartime::Reflector::ThinC;
+}
+
 QString rotors_text(const BombeStop &stop)
 {
     QStringList out;
+    if (four_wheels(stop))
+        out << wartime::wheel_name(stop.greek);
     for (const wartime::Wheel w : stop.wheels)
         out << wartime::wheel_name(w);
     return out.join(QLatin1Char(' '));
@@ -120,7 +129,8 @@ QString rotors_text(const BombeStop &stop)
 
 QString core_text(const BombeStop &stop)
 {
-    return letter(stop.core[0]) + letter(stop.core[1]) + letter(stop.core[2]);
+    const QString three = letter(stop.core[0]) + letter(stop.core[1]) + letter(stop.core[2]);
+    return four_wheels(stop) ? letter(stop.greek_offset) + three : three;
 }
 
 // The crib letter (from 1) at which the middle wheel moved, and with "/" the one at which

@@ -17,6 +17,7 @@ PACKAGES=(
   time binutils
   sox
   debian-handbook debian-reference-en debian-reference-de manpages manpages-dev manpages-de
+  slurmctld slurmd slurm-client munge parallel
 )
 # Only the benchmarks use these (texts the language tables were not made from): scripts/bench
 # installs them, scripts/test does not.

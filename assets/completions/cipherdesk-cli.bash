@@ -8,6 +8,7 @@ _cipherdesk_cli_options()
     local method="$1" action="$2"
     case "$method $action" in
         "enigma break") printf "%s\n" "--model --rotors --reflector --rings --start --plugs --crib --crib-at --count-before --lang --seconds --threads --seed --shard --text -n --explain" ;;
+        "enigma merge") printf "%s\n" "--explain" ;;
         "enigma ") printf "%s\n" "--model --rotors --reflector --offsets --rings --start --plugs --groups --text -n --explain" ;;
         "caesar break") printf "%s\n" "--lang --top --text -n --explain" ;;
         "caesar "*) printf "%s\n" "--key --text -n --explain" ;;
@@ -27,7 +28,7 @@ _cipherdesk_cli_options()
 _cipherdesk_cli_actions()
 {
     case "$1" in
-        enigma) echo "break" ;;
+        enigma) echo "break merge" ;;
         caesar) echo "encrypt decrypt break" ;;
         morse | binary) echo "encode decode" ;;
         aes) echo "encrypt decrypt keygen" ;;
@@ -112,8 +113,8 @@ _cipherdesk_cli()
         if [ -z "$method" ]; then
             method="$word"
         elif [ -z "$action" ] && [ -n "$(_cipherdesk_cli_actions "$method")" ]; then
-            # enigma's one action, break, may only come straight after it.
-            if [ "$method" != enigma ] || { [ "$word" = break ] && [ "$i" -eq 2 ]; }; then
+            # enigma's actions, break and merge, may only come straight after it.
+            if [ "$method" != enigma ] || { [[ "$word" == @(break|merge) ]] && [ "$i" -eq 2 ]; }; then
                 action="$word"
             fi
         fi
@@ -139,6 +140,12 @@ _cipherdesk_cli()
         else
             mapfile -t COMPREPLY < <(compgen -W "$actions" -- "$cur")
         fi
+        return 0
+    fi
+    # enigma merge reads the files that the shards wrote.
+    if [ "$method $action" = "enigma merge" ] && [[ "$cur" != -* ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return 0
     fi
     if [[ "$cur" == -* || -z "$cur" ]]; then

@@ -33,7 +33,10 @@ complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -a "$me
 complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -l version -d 'show the version'
 complete -c cipherdesk-cli -l help -s h -d 'show the help'
 
-complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action enigma' -a 'break'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action enigma' -a 'break merge'
+# enigma merge: the files that the shards wrote.
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma merge' -F
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma merge' -l explain -x -a 'text json' -d 'also show the merge'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action caesar' -a 'encrypt decrypt break'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action morse binary' -a 'encode decode'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action aes' -a 'encrypt decrypt keygen'

@@ -3,6 +3,7 @@
 // engines from fixed keys, the 1941 message's plugboard, the search's stops (time, SIGINT),
 // shards, and the refusals. Every search has a fixed seed and a small size.
 #include "actions/break_actions.h"
+#include "actions/lab_break_actions.h"
 #include "analysis/letter_climb.h"
 #include "analysis/rotor_break.h"
 #include "analysis/search.h"
@@ -260,10 +261,14 @@ TEST(WartimeBreak, TablesFollowTheEngineThroughDoubleSteps)
         wartime::Model model;
         const char *rotors, *rings, *start;
     };
+    // On the M4 the Greek wheel and thin reflector C: the tables' turnaround against the
+    // engine's, at the Greek wheel's ring and start both off A.
     for (const Case &c : {Case{wartime::Model::I, "II IV V", "02 21 12", "BLA"},
                           Case{wartime::Model::I, "I II III", "01 01 01", "ADU"},
                           Case{wartime::Model::M3, "VI VIII VII", "26 13 05", "QLY"},
-                          Case{wartime::Model::M3, "V VII I", "10 03 17", "ZZQ"}}) {
+                          Case{wartime::Model::M3, "V VII I", "10 03 17", "ZZQ"},
+                          Case{wartime::Model::M4, "Gamma VI VIII VII", "04 26 13 05", "XQLY"},
+                          Case{wartime::Model::M4, "Beta II IV I", "01 01 01 22", "VJNA"}}) {
         const wartime::Settings key =
             wartime::read_settings(c.model, QString::fromLatin1(c.rotors), QStringLiteral("C"),
                                    QString::fromLatin1(c.rings), QString::fromLatin1(c.start), {})
@@ -404,6 +409,85 @@ TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderAndRingsGiven)
               QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"));
 }
 
+TEST(WartimeBreak, AnM4MessageWithTheGreekWheelsOffsetSearched)
+{
+    // German enciphered on the M4 (the engine is checked against the published U-boat
+    // message of 1942); the three rotors' order, rings and start given, the Greek wheel's
+    // offset (its 26 machines, each with the thin reflector its own reflector) and the plugs
+    // searched.
+    const wartime::Settings key =
+        wartime::read_settings(wartime::Model::M4, QStringLiteral("Gamma V I III"),
+                               QStringLiteral("C"), QStringLiteral("01 01 01 08"),
+                               QStringLiteral("KQEW"), QStringLiteral("AZ BY CX DW EV FU"))
+            .value();
+    const QString plain = letters_only(kGerman);
+    const QString cipher = wartime::Machine(key).encipher(plain);
+    WartimeBreakSettings settings;
+    settings.model = wartime::Model::M4;
+    settings.reflector = wartime::Reflector::ThinC;
+    settings.greek = wartime::Wheel::Gamma;
+    settings.wheels =
+        std::array<wartime::Wheel, 3>{wartime::Wheel::V, wartime::Wheel::I, wartime::Wheel::III};
+    settings.rings = std::array<int, 3>{0, 0, 7};
+    settings.start = std::array<int, 3>{16, 4, 22};
+    settings.keep = 10;
+    settings.refine = 10;
+    const auto found = break_wartime(letters(cipher), settings,
+                                     language_model(Language::GermanWartime), small_run());
+    ASSERT_TRUE(found.found);
+    EXPECT_TRUE(found.complete);
+    EXPECT_EQ(found.plaintext, plain);
+    // Written as enigma --model M4 takes it: the Greek wheel first, its ring A, its offset
+    // (K) as its start.
+    EXPECT_EQ(actions::wartime_key_options(found.key),
+              QStringLiteral("--model M4 --rotors \"Gamma V I III\" --reflector C --rings "
+                             "\"01 01 01 08\" --start \"KQEW\" --plugs \"AZ BY CX DW EV FU\""));
+}
+
+TEST(WartimeBreak, TheM4sUnitsAreReflectorGreekWheelOffsetAndWheelOrder)
+{
+    const auto sets = wheel_sets(WheelChoice{
+        wartime::Model::M4, std::nullopt, wartime::Reflector::ThinB, true, std::nullopt, {}});
+    ASSERT_EQ(sets.size(), 2U * 2U * 26U * 336U);
+    // Reflector outermost, the wheel order innermost.
+    EXPECT_EQ(sets[0].turnaround.reflector, wartime::Reflector::ThinB);
+    EXPECT_EQ(sets.back().turnaround.reflector, wartime::Reflector::ThinC);
+    EXPECT_EQ(sets[336].turnaround.greek_offset, 1);
+    EXPECT_EQ(sets[26 * 336].turnaround.greek, wartime::Wheel::Gamma);
+    EXPECT_EQ(sets[1].wheels, wheel_orders(wartime::Model::M4)[1]);
+    // Every turnaround is a reflector: each letter's partner another letter, both ways.
+    for (const WheelSet &set : {sets[0], sets[17 * 336], sets.back()}) {
+        const auto turn = turnaround_wiring(wartime::Model::M4, set.turnaround);
+        for (std::uint8_t x = 0; x < 26; ++x) {
+            EXPECT_NE(turn[x], x);
+            EXPECT_EQ(turn[turn[x]], x);
+        }
+    }
+}
+
+TEST(WartimeBreak, TheLabsM4FieldsSetTheGreekWheelApart)
+{
+    actions::BreakFields fields;
+    fields.machine = actions::BreakMachine::M4;
+    fields.rotors = QStringLiteral("Gamma II IV I");
+    fields.rings = QStringLiteral("C A A V");
+    const auto read = actions::read_break_fields(fields);
+    ASSERT_TRUE(read);
+    const auto &search = std::get<WartimeBreakSettings>(read.value());
+    EXPECT_EQ(search.model, wartime::Model::M4);
+    EXPECT_EQ(search.greek, wartime::Wheel::Gamma);
+    EXPECT_EQ(search.greek_ring, 2);
+    EXPECT_FALSE(search.greek_start);
+    EXPECT_EQ(search.rings, (std::array<int, 3>{0, 0, 21}));
+    EXPECT_TRUE(search.every_reflector);  // no reflector given: thin B and C
+    fields.reflector = QStringLiteral("C");
+    const auto crib = actions::read_crib_fields(fields);
+    ASSERT_TRUE(crib);
+    EXPECT_FALSE(crib.value().every_reflector);
+    EXPECT_EQ(crib.value().reflector, wartime::Reflector::ThinC);
+    EXPECT_EQ(crib.value().greek, wartime::Wheel::Gamma);
+}
+
 TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderGiven)
 {
     // Rings, start and plugs unknown. The right ring (L) is three letters from the first
@@ -513,7 +597,7 @@ TEST(BreakCli, Refusals)
         {break_args({"--model", "I"}), "  \n", 1, "empty"},
         {break_args({}), "12 !? 3", 1, "no letters"},
         {break_args({"--model", "I"}), "ABCDE", 1, "at least 25"},
-        {break_args({"--model", "M4"}), "ABCDE", 2, "I or M3"},
+        {break_args({"--model", "M5"}), "ABCDE", 2, "I, M3 or M4"},
         {break_args({"--model", "I", "--rotors", "II IV IX"}), "ABCDE", 1, "Rotors"},
         {break_args({"--rotors", "I II"}), "ABCDE", 2, "three numerals"},
         {break_args({"--start", "AAA"}), "ABCDE", 2, "--model"},

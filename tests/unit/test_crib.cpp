@@ -2,6 +2,7 @@
 // The crib attack on the wartime Enigma: the excluded places and the menu of a hand-worked
 // crib, the bombe's stop on a message made by the engine from a fixed key, the key it
 // completes, and the command's refusals. Every search has a fixed seed and one wheel order.
+#include "actions/break_actions.h"
 #include "actions/crib_actions.h"
 #include "analysis/crib.h"
 #include "analysis/statistics.h"
@@ -321,6 +322,47 @@ TEST(CribAttack, AShortCribsStopsJoinEachPlugBothWays)
             EXPECT_TRUE(pairs_hold(stop.completed->key.plugboard, 0x3FFFFFFU)) << core_of(stop);
         }
     }
+}
+
+TEST(CribAttack, TheU264MessageOnTheM4WithItsGreekWheelAndWheelOrderGiven)
+{
+    // The published M4 message of 1942 (key Beta II IV I, thin reflector B, rings A A A V,
+    // start VJNA), its first 100 letters, its first 20 plaintext letters the crib. The bombe
+    // runs over the Greek wheel's offsets as over wheel orders: this shard (9 of 13) holds
+    // offsets 8 and 21, the key's V.
+    const std::vector<std::uint8_t> cipher = letters(
+        "NCZWV USXPN YMINH ZXMQX SFWXW LKJAH SHNMC OCCAK UQPMK CSMHK SEINJ USBLK IOSXC KUBHM "
+        "LLXCS JUSRR DVKOH ULXWC CBGVL IYXEO");
+    const std::vector<std::uint8_t> plain = letters(
+        "VONVO NJLOO KSJHF FTTTE INSEI NSDRE IZWOY YQNNS NEUNI NHALT XXBEI ANGRI FFUNT ERWAS "
+        "SERGE DRUEC KTYWA BOSXL ETZTE RGEGN");
+    const std::vector<std::uint8_t> crib(plain.begin(), plain.begin() + 20);
+    CribSettings settings;
+    settings.model = wartime::Model::M4;
+    settings.reflector = wartime::Reflector::ThinB;
+    settings.greek = wartime::Wheel::Beta;
+    settings.wheels =
+        std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::I};
+    settings.position = 0;
+    settings.complete = 8;
+    SearchRun run;
+    run.threads = 2;
+    run.seed = 5;
+    run.seconds = 1e6;
+    run.shard = Shard{9, 13};
+    const CribResult result =
+        break_crib(cipher, crib, settings, language_model(Language::GermanWartime), run);
+    ASSERT_TRUE(result.best.found);
+    EXPECT_TRUE(result.best.complete);
+    std::vector<std::uint8_t> again(cipher.size());
+    wartime::Machine(result.best.key).encipher_letters(cipher.data(), again.data(), cipher.size());
+    EXPECT_EQ(again, plain);
+    const wartime::Settings &key = result.best.key;
+    EXPECT_EQ(key.wheels[wartime::kThin], wartime::Wheel::Beta);
+    EXPECT_EQ(key.rings[wartime::kThin], 0);
+    EXPECT_EQ(key.start[wartime::kThin], 21);
+    EXPECT_EQ(key.rings[wartime::kRight], 21);
+    EXPECT_EQ(actions::plugs_text(key.plugboard), QStringLiteral("AT BL DF GJ HM NW OP QY RZ VX"));
 }
 
 QStringList crib_args(std::initializer_list<const char *> extra)

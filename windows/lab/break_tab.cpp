@@ -189,8 +189,8 @@ QWidget *BreakTab::make_settings()
     auto *group = new QGroupBox(QStringLiteral("Machine and known settings"));
     auto *form = new QFormLayout(group);
     machine_box = new QComboBox;
-    machine_box->addItems(
-        {QStringLiteral("Our rotor machine"), QStringLiteral("Enigma I"), QStringLiteral("M3")});
+    machine_box->addItems({QStringLiteral("Our rotor machine"), QStringLiteral("Enigma I"),
+                           QStringLiteral("M3"), QStringLiteral("M4")});
     machine_box->setAccessibleName(QStringLiteral("Machine to break"));
     language_box = new QComboBox;
     for (const actions::LanguageEntry &entry : actions::language_entries())
@@ -311,10 +311,11 @@ void BreakTab::machine_chosen()
     rotors_box->setPlaceholderText(ours ? QStringLiteral("unknown: searched (rotor 1 first, "
                                                          "for example I II III)")
                                         : QStringLiteral("unknown: searched (left to right, "
-                                                         "for example II IV V)"));
-    const int m3 = 2;  // the list's third machine
+                                                         "for example II IV V; on the M4 the "
+                                                         "Greek wheel first, Beta II IV I)"));
+    const int m3 = 2;  // the list's third machine, and the M4 after it: the larger searches
     seconds_box->setValue(ours                                ? kOurSeconds
-                          : machine_box->currentIndex() == m3 ? kM3Seconds
+                          : machine_box->currentIndex() >= m3 ? kM3Seconds
                                                               : kWartimeSeconds);
     // One of the two at a time: the key of the machine chosen opens where that machine is.
     open_machine_button->setVisible(!ours);

@@ -337,7 +337,7 @@ QWidget *CribTab::make_settings()
                  crib_box);
     auto *row = new QHBoxLayout;
     model_box = new QComboBox;
-    model_box->addItems({QStringLiteral("Enigma I"), QStringLiteral("M3")});
+    model_box->addItems({QStringLiteral("Enigma I"), QStringLiteral("M3"), QStringLiteral("M4")});
     model_box->setAccessibleName(QStringLiteral("Model"));
     wheels_box = new QLineEdit;
     wheels_box->setAccessibleName(QStringLiteral("Known wheel order"));
@@ -466,8 +466,8 @@ void CribTab::run_bombe()
     if (searching())
         return;
     actions::BreakFields fields;
-    fields.machine =
-        model_box->currentIndex() == 0 ? actions::BreakMachine::EnigmaI : actions::BreakMachine::M3;
+    // The models in the box's order, after our machine.
+    fields.machine = static_cast<actions::BreakMachine>(model_box->currentIndex() + 1);
     fields.rotors = wheels_box->text();
     fields.reflector = reflector_box->text();
     const auto settings = actions::read_crib_fields(fields);

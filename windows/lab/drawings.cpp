@@ -287,6 +287,13 @@ int wheel_count(const wartime::Settings &settings)
     return settings.model == wartime::Model::M4 ? 4 : 3;
 }
 
+// The M4's reflectors are the thin ones, made to fit beside its thin wheel.
+QString reflector_title(const wartime::Settings &settings)
+{
+    return settings.model == wartime::Model::M4 ? QStringLiteral("Thin reflector")
+                                                : QStringLiteral("Reflector");
+}
+
 // The wheels in the order the signal meets them: right, middle, left, then the thin one.
 int wheel_at(int k)
 {
@@ -309,7 +316,8 @@ QString column_title(const wartime::Settings &settings,
     if (k == 0)
         return QStringLiteral("Plugboard");
     if (k == columns - 1)
-        return QStringLiteral("Reflector\n") + wartime::reflector_name(settings.reflector);
+        return reflector_title(settings) + QLatin1Char('\n') +
+               wartime::reflector_name(settings.reflector);
     const auto at = std::size_t(wheel_at(k - 1));
     QString title = QStringLiteral("%1 %2\nring %3")
                         .arg(place_name(k - 1), wartime::wheel_name(settings.wheels[at]),
@@ -329,7 +337,7 @@ QString WartimePathDrawing::describe(const wartime::Settings &settings,
     QStringList stages{QStringLiteral("plugboard")};
     for (int k = 0; k < wheels; ++k)
         stages << place_name(k).toLower() + QStringLiteral(" wheel");
-    stages << QStringLiteral("reflector");
+    stages << reflector_title(settings).toLower();
     for (int k = wheels - 1; k >= 0; --k)
         stages << place_name(k).toLower() + QStringLiteral(" wheel");
     stages << QStringLiteral("plugboard");

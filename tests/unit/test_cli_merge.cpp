@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// enigma break --shard and enigma merge: the shards of a search merged give the whole
+// search's key; the lines that do not belong are named, with status 1, and lose nothing else.
+#include "unit/cli_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using cipherdesk::testing::CliResult;
+using cipherdesk::testing::run_cli;
+
+namespace {
+
+// The 1941 message (Enigma I, II IV V, rings 02 21 12, start BLA), searched with its wheel
+// order, rings and plugs given: the 17,576 start positions split into shards.
+const char *const k1941Cipher =
+    "EDPUD NRGYS ZRCXN UYTPO MRMBO FKTBZ REZKM LXLVE FGUEY SIOZV EQMIK UBPMM YLKLT TDEIS MDICA "
+    "GYKUA CTCDO MOHWX MUUIA UBSTS LRNBZ SZWNR FXWFY SSXJZ VIJHI DISHP RKLKA YUPAD TXQSP INQMA "
+    "TLPIF SVKDA SCTAC DPBOP VHJK";
+const char *const k1941Key = "--model I --rotors \"II IV V\" --reflector B --rings \"02 21 12\" "
+                             "--start \"BLA\" --plugs \"AV BS CG DL FU HZ IN KM OW RX\"";
+
+QStringList search_args(const QStringList &extra)
+{
+    return QStringList{
+               QStringLiteral("enigma"),        QStringLiteral("break"),
+               QStringLiteral("--model"),       QStringLiteral("I"),
+               QStringLiteral("--rotors"),      QStringLiteral("II IV V"),
+               QStringLiteral("--rings"),       QStringLiteral("02 21 12"),
+               QStringLiteral("--plugs"),       QStringLiteral("AV BS CG DL FU HZ IN KM OW RX"),
+               QStringLiteral("--threads"),     QStringLiteral("1"),
+               QStringLiteral("--explain=json")} +
+           extra + QStringList{QStringLiteral("--text"), QString::fromLatin1(k1941Cipher)};
+}
+
+QJsonObject json_of(const QByteArray &line)
+{
+    return QJsonDocument::fromJson(line).object();
+}
+
+CliResult merge(const QStringList &extra, const QByteArray &input = QByteArray())
+{
+    return run_cli(QStringList{QStringLiteral("enigma"), QStringLiteral("merge")} + extra, input);
+}
+
+// A shard's line as enigma break writes it, made by hand.
+QByteArray line(const char *search, int k, int n, const char *result, double score,
+                bool complete = true)
+{
+    const QJsonObject key{{QStringLiteral("model"), QStringLiteral("I")},
+                          {QStringLiteral("rotors"), QStringLiteral("I II III")},
+                          {QStringLiteral("reflector"), QStringLiteral("B")},
+                          {QStringLiteral("rings"), QStringLiteral("01 01 01")},
+                          {QStringLiteral("start"), QStringLiteral("AAA")},
+                          {QStringLiteral("plugs"), QString()}};
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("method"), QStringLiteral("enigma")},
+                           {QStringLiteral("action"), QStringLiteral("break")},
+                           {QStringLiteral("ok"), true},
+                           {QStringLiteral("search"), QString::fromLatin1(search)},
+                           {QStringLiteral("shard"),
+                            QJsonObject{{QStringLiteral("k"), k}, {QStringLiteral("n"), n}}},
+                           {QStringLiteral("result"), QString::fromLatin1(result)},
+                           {QStringLiteral("key"), key},
+                           {QStringLiteral("score"), score},
+                           {QStringLiteral("complete"), complete}})
+               .toJson(QJsonDocument::Compact) +
+           '\n';
+}
+
+TEST(CliMerge, TheShardsMergedGiveTheWholeSearchsKey)
+{
+    const CliResult whole = run_cli(search_args({}));
+    ASSERT_EQ(whole.status, 0) << whole.err.toStdString();
+    const QJsonObject whole_json = json_of(whole.out);
+    EXPECT_EQ(whole_json.value(QStringLiteral("shard")).toObject(),
+              (QJsonObject{{QStringLiteral("k"), 1}, {QStringLiteral("n"), 1}}));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList files;
+    for (int k = 1; k <= 4; ++k) {
+        const CliResult shard =
+            run_cli(search_args({QStringLiteral("--shard"), QStringLiteral("%1/4").arg(k),
+                                 QStringLiteral("--seconds"), QStringLiteral("900")}));
+        ASSERT_EQ(shard.status, 0) << shard.err.toStdString();
+        const QJsonObject json = json_of(shard.out);
+        // Every shard names the same search (--seconds and --shard aside), and itself.
+        EXPECT_EQ(json.value(QStringLiteral("search")), whole_json.value(QStringLiteral("search")));
+        EXPECT_EQ(json.value(QStringLiteral("shard")).toObject().value(QStringLiteral("k")), k);
+        EXPECT_TRUE(json.value(QStringLiteral("complete")).toBool());
+        files << dir.filePath(QStringLiteral("shard-%1.json").arg(k));
+        QFile file(files.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(shard.out);
+    }
+    const CliResult merged = merge(files);
+    ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
+    EXPECT_EQ(merged.out, whole_json.value(QStringLiteral("result")).toString().toUtf8() + '\n');
+    EXPECT_EQ(QString::fromUtf8(merged.err),
+              QStringLiteral("key: %1\n").arg(QString::fromLatin1(k1941Key)));
+
+    // As JSON, from standard input, with one shard left out: its key, and what is missing.
+    QByteArray three;
+    for (const QString &name : {files[0], files[1], files[3]}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        three += file.readAll();
+    }
+    const CliResult partial = merge({QStringLiteral("--explain=json")}, three);
+    const QJsonObject json = json_of(partial.out);
+    EXPECT_EQ(json.value(QStringLiteral("key")), whole_json.value(QStringLiteral("key")));
+    EXPECT_EQ(json.value(QStringLiteral("shards_seen")).toInt(), 3);
+    EXPECT_EQ(json.value(QStringLiteral("shards_expected")).toInt(), 4);
+    EXPECT_EQ(json.value(QStringLiteral("missing")).toArray(), QJsonArray{3});
+    EXPECT_FALSE(json.value(QStringLiteral("complete")).toBool());
+    EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
+}
+
+TEST(CliMerge, TheSearchIdChangesWithTheTextAndSettings)
+{
+    // Cheap searches: every setting given, one start position.
+    auto id = [](const QStringList &args) {
+        const CliResult r = run_cli(args);
+        return json_of(r.out).value(QStringLiteral("search")).toString();
+    };
+    const QStringList base = search_args({QStringLiteral("--start"), QStringLiteral("BLA")});
+    const QString first = id(base);
+    EXPECT_EQ(first.size(), 16);
+    EXPECT_EQ(id(base + QStringList{QStringLiteral("--seconds"), QStringLiteral("5")}), first);
+    EXPECT_NE(id(base + QStringList{QStringLiteral("--seed"), QStringLiteral("2")}), first);
+    QStringList other_start = base;
+    other_start[other_start.indexOf(QStringLiteral("BLA"))] = QStringLiteral("BLB");
+    EXPECT_NE(id(other_start), first);
+    QStringList other_text = base;
+    other_text.last() = other_text.last().left(100);
+    EXPECT_NE(id(other_text), first);
+}
+
+TEST(CliMerge, LinesThatDoNotBelongAreNamedAndTheRestMerged)
+{
+    const QByteArray good = line("aaaa", 1, 3, "GOOD", -10) + line("aaaa", 2, 3, "BEST", -5);
+    struct Case {
+        const char *name;
+        QByteArray input;
+        int status;
+        const char *message;  // on standard error; empty: none
+        int seen;
+        QJsonArray missing;
+    };
+    const Case cases[] = {
+        {"all three", good + line("aaaa", 3, 3, "LAST", -7), 0, "", 3, QJsonArray{}},
+        {"one missing", good, 0, "1 of 3 shards missing: 3", 2, QJsonArray{3}},
+        {"a shard twice, alike", good + line("aaaa", 2, 3, "BEST", -5), 0, "", 2, QJsonArray{3}},
+        {"a shard twice, different", good + line("aaaa", 2, 3, "ELSE", -1), 1,
+         "standard input:3: shard 2/3 was written twice with different results "
+         "(standard input:2 and here)",
+         2, QJsonArray{3}},
+        {"another search", good + line("bbbb", 3, 3, "ELSE", -1), 1,
+         "standard input:3: shard 3/3 of search bbbb belongs to another search than "
+         "standard input:1 (shard 1/3 of search aaaa)",
+         2, QJsonArray{3}},
+        {"another count", good + line("aaaa", 3, 4, "ELSE", -1), 1, "belongs to another search", 2,
+         QJsonArray{3}},
+        {"malformed", good + "{\"method\": \"enigma\", \"act\n", 1,
+         "standard input:3: not a line of JSON", 2, QJsonArray{3}},
+        {"not a shard's", good + "{\"method\":\"caesar\",\"action\":\"break\"}\n", 1,
+         "standard input:3: not a line of enigma break --shard K/N --explain=json", 2,
+         QJsonArray{3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult text = merge({}, c.input);
+        EXPECT_EQ(text.status, c.status);
+        // The best of the lines that belong is written all the same.
+        EXPECT_EQ(text.out, QByteArray("BEST\n"));
+        EXPECT_TRUE(text.err.contains(c.message)) << text.err.toStdString();
+        EXPECT_TRUE(text.err.endsWith(QByteArray(
+            "key: --model I --rotors \"I II III\" --reflector B --rings \"01 01 01\" --start "
+            "\"AAA\" --plugs \"\"\n")))
+            << text.err.toStdString();
+        const CliResult json = merge({QStringLiteral("--explain=json")}, c.input);
+        EXPECT_EQ(json.status, c.status);
+        const QJsonObject o = json_of(json.out);
+        EXPECT_EQ(o.value(QStringLiteral("ok")).toBool(), c.status == 0);
+        EXPECT_EQ(o.value(QStringLiteral("result")).toString(), QStringLiteral("BEST"));
+        EXPECT_EQ(o.value(QStringLiteral("score")).toDouble(), -5);
+        EXPECT_EQ(o.value(QStringLiteral("shards_seen")).toInt(), c.seen);
+        EXPECT_EQ(o.value(QStringLiteral("missing")).toArray(), c.missing);
+        EXPECT_EQ(o.value(QStringLiteral("complete")).toBool(), c.missing.isEmpty());
+    }
+}
+
+TEST(CliMerge, AnIncompleteShardOrNoLineAtAll)
+{
+    const CliResult cut =
+        merge({QStringLiteral("--explain=json")},
+              line("aaaa", 1, 2, "A", -3) + line("aaaa", 2, 2, "B", -4, /*complete=*/false));
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_FALSE(json_of(cut.out).value(QStringLiteral("complete")).toBool());
+
+    // A shard whose part held nothing (the bombe found no stop there) is seen, without a key.
+    const QByteArray empty =
+        R"({"method":"enigma","action":"break","ok":false,"message":"no stop",)"
+        R"("search":"aaaa","shard":{"k":1,"n":2},"complete":true})"
+        "\n";
+    const CliResult with_empty =
+        merge({QStringLiteral("--explain=json")}, empty + line("aaaa", 2, 2, "B", -4));
+    EXPECT_EQ(with_empty.status, 0) << with_empty.err.toStdString();
+    EXPECT_EQ(json_of(with_empty.out).value(QStringLiteral("result")).toString(),
+              QStringLiteral("B"));
+    EXPECT_TRUE(json_of(with_empty.out).value(QStringLiteral("complete")).toBool());
+    const CliResult only_empty = merge({}, empty);
+    EXPECT_EQ(only_empty.status, 1);
+    EXPECT_TRUE(only_empty.err.contains(QByteArray("no shard found a key (1 of 2 shards seen)")));
+
+    const CliResult none = merge({}, QByteArray("\n\n"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_TRUE(none.err.contains(QByteArray("no shard's line was read")));
+
+    const CliResult unreadable = merge({QStringLiteral("/nonexistent/shard-1.json")});
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_TRUE(unreadable.err.contains(QByteArray("/nonexistent/shard-1.json: cannot be read")));
+}
+
+}  // namespace
