@@ -714,8 +714,9 @@ Command enigma_break_command()
         {QStringLiteral("--count-before"), QStringLiteral("N"),
          QStringLiteral("without --model: letters the machine enciphered before this text "
                         "(default 0)")},
-        {QStringLiteral("--lang"), QStringLiteral("auto|en|de|de-wartime"),
-         QStringLiteral("the language to score against (default: auto, chosen from the text)")},
+        {QStringLiteral("--lang"), QStringLiteral("LANG"),
+         QStringLiteral("the language to score against: auto (the default, chosen from the "
+                        "text), en, de or de-wartime")},
         {QStringLiteral("--seconds"), QStringLiteral("N"),
          QStringLiteral(
              "stop with the best found so far after N seconds (default: 60 for our "
