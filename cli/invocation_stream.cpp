@@ -145,7 +145,8 @@ int Invocation::stream_from(ByteInput &input, const PieceWork &work, Pass pass,
     // The buffer holds what is carried from the last piece (the bytes read already, then
     // the start of an unfinished code point, at most three bytes) and then one piece.
     QByteArray buffer(static_cast<int>(pending.size() + kInputPiece + 4), Qt::Uninitialized);
-    std::memcpy(buffer.data(), pending.data(), pending.size());
+    if (!pending.empty())  // an empty view may hold no pointer, which memcpy must not get
+        std::memcpy(buffer.data(), pending.data(), pending.size());
     QByteArray result;
     result.reserve(static_cast<int>(16 * kWorkPiece));  // kept between parts
     std::size_t carried = pending.size();
