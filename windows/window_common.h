@@ -58,7 +58,7 @@ QRect moved_inside(const QRect &frame, const QRect &available);
 
 // Places a new top-level window, before it is first shown, wholly inside the available
 // area of the screen `opener` is on (the primary screen without one), by placed_beside.
-// The windows the specification describes keep their own places; this is for the others.
+// The program's own cipher windows keep their fixed places; this is for the newer ones.
 void place_beside(QWidget *window, const QWidget *opener);
 
 // Moves a shown window that has grown back inside its screen's available area.
