@@ -190,6 +190,11 @@ QString progress_key_options(const analysis::SearchProgress &progress)
     return {};
 }
 
+double trial_rate(const analysis::SearchProgress &progress)
+{
+    return progress.seconds > 0 ? static_cast<double>(progress.trials) / progress.seconds : 0;
+}
+
 double seconds_left(const analysis::SearchProgress &progress, double limit)
 {
     const double by_time = std::max(0.0, limit - progress.seconds);

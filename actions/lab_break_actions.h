@@ -86,6 +86,9 @@ inline double shown_score(std::int64_t score)
     return static_cast<double>(score) / 1000.0;
 }
 
+// Trials a second so far (0 before the first second's fraction has passed).
+double trial_rate(const analysis::SearchProgress &progress);
+
 // The time left, in seconds: from the share searched, or the time limit if that is sooner.
 double seconds_left(const analysis::SearchProgress &progress, double limit);
 

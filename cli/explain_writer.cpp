@@ -289,7 +289,7 @@ void JsonDocument::add(const QByteArray &row)
         flush();
 }
 
-void JsonDocument::finish(const QJsonObject &rest, const QString *result)
+void JsonDocument::close_rows(const QJsonObject &rest)
 {
     flush();
     QByteArray text = compact_json(rest);
@@ -297,6 +297,11 @@ void JsonDocument::finish(const QJsonObject &rest, const QString *result)
     text.chop(1);   // and the closing one
     out_.write("]", 1);
     out_.write(text.constData(), text.size());
+}
+
+void JsonDocument::finish(const QJsonObject &rest, const QString *result)
+{
+    close_rows(rest);
     if (result) {
         QByteArray field = RowWriter().text("result", *result).done();
         field[0] = ',';
@@ -310,12 +315,7 @@ void JsonDocument::finish(const QJsonObject &rest, const QString *result)
 
 void JsonDocument::finish_before_result(const QJsonObject &rest)
 {
-    flush();
-    QByteArray text = compact_json(rest);
-    text[0] = ',';  // the opening brace
-    text.chop(1);   // and the closing one
-    out_.write("]", 1);
-    out_.write(text.constData(), text.size());
+    close_rows(rest);
     out_.write(",\"result\":\"", 11);
     out_.flush();
 }

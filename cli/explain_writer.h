@@ -126,6 +126,8 @@ public:
 
 private:
     void flush();
+    // Ends the rows and writes `rest`'s fields, its closing brace left open.
+    void close_rows(const QJsonObject &rest);
 
     std::ostream &out_;
     QByteArray chunk_;

@@ -370,8 +370,7 @@ void BreakTab::stop_break()
 
 void BreakTab::show_progress(const analysis::SearchProgress &progress)
 {
-    const double rate =
-        progress.seconds > 0 ? static_cast<double>(progress.trials) / progress.seconds : 0;
+    const double rate = actions::trial_rate(progress);
     status->setText(
         QStringLiteral("%1 trials a second; %2 s left; %3 trials in %4 s; best score %5")
             .arg(short_number(rate))

@@ -502,8 +502,7 @@ void CribTab::stop_bombe()
 
 void CribTab::show_progress(const analysis::SearchProgress &progress)
 {
-    const double rate =
-        progress.seconds > 0 ? static_cast<double>(progress.trials) / progress.seconds : 0;
+    const double rate = actions::trial_rate(progress);
     status->setText(QStringLiteral("%1 trials a second; %2 s left%3")
                         .arg(rate, 0, 'f', 0)
                         .arg(actions::seconds_left(progress, controls_->limit()), 0, 'f', 0)
