@@ -238,10 +238,8 @@ void language_comparison(const char *what, const std::vector<std::uint8_t> &sour
             const bool ok = share_right(r.value().best.plaintext, c.plain) >= 0.95;
             t.broken += ok ? 1 : 0;
             t.named += r.value().best.language == right_language ? 1 : 0;
-            said[way] = QStringLiteral("%1 %2, %3 s CPU")
-                            .arg(language_name(r.value().best.language),
-                                 ok ? QStringLiteral("broken") : QStringLiteral("NOT broken"))
-                            .arg(t.cpu.back(), 0, 'f', 2);
+            said[way] =
+                cipherdesk::bench::language_outcome(r.value().best.language, ok, t.cpu.back());
         }
         std::printf("  %s #%d: given %s; auto %s\n", what, n + 1, qPrintable(said[0]),
                     qPrintable(said[1]));

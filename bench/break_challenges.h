@@ -3,6 +3,7 @@
 // What the breaking benchmarks make their challenges from: German and English text the
 // language tables were not made from (the fortunes-de and fortunes cookies) and random keys.
 
+#include "analysis/language.h"
 #include "analysis/plugboard_climb.h"
 #include "analysis/statistics.h"
 #include "analysis/wartime_break.h"
@@ -64,6 +65,15 @@ inline double process_cpu_seconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// One challenge's outcome one way (language given or chosen), for the language comparison.
+inline QString language_outcome(analysis::Language language, bool broken, double cpu)
+{
+    return QStringLiteral("%1 %2, %3 s CPU")
+        .arg(analysis::language_name(language),
+             broken ? QStringLiteral("broken") : QStringLiteral("NOT broken"))
+        .arg(cpu, 0, 'f', 2);
 }
 
 inline analysis::Plugboard random_plugs(std::mt19937_64 &random, int pairs)
