@@ -84,6 +84,8 @@ public:
     // Standard input read whole and checked as UTF-8, or nothing after reporting that it
     // is not (as input_texts does).
     std::optional<QByteArray> read_input_utf8();
+    // Standard input line by line, at most `longest` bytes of a line held (see LineReader).
+    LineReader input_lines(std::size_t longest);
 
     // What a streamed command does with each piece of its text and at the end: appends
     // its result, or gives the message of a failure.

@@ -1,21 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // enigma merge: the JSON lines of a search's shards (enigma break --shard K/N --explain=json)
 // joined into the search's answer, whatever ran them (a Slurm job array, GNU parallel).
+// The lines are read one by one and only the best one is kept whole: of the others, what
+// the checks need (K, where it was read, a fingerprint of its answer), so that the memory
+// stays small however many lines there are.
 #include "cli/analysis_output.h"
 #include "cli/commands.h"
 #include "cli/explain.h"
+#include "cli/explain_writer.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 
 namespace cipherdesk::cli {
 
 namespace {
+
+// A line longer than this is not read (it would be held whole to be parsed): no shard's
+// line is near it unless its plaintext is.
+constexpr std::size_t kLongestLine = std::size_t(16) << 20;
+
+// Missing shards are written in groups of this many, not listed whole first.
+constexpr int kMissingGroup = 4096;
 
 // One shard's line, and where it was read.
 struct ShardLine {
@@ -26,11 +41,44 @@ struct ShardLine {
     QJsonObject line;
 };
 
+// A SHA-256 of a line's answer: two lines of one shard must agree on it.
+using Fingerprint = std::array<char, 32>;
+
+// What is kept of a shard's first line.
+struct Shard {
+    int source = 0;        // the file's index in Merge::sources
+    std::size_t line = 0;  // its line number, from 1
+    Fingerprint answer{};
+};
+
+// The best line so far, kept whole.
+struct Best {
+    int k = 0;
+    double score = 0;
+    QJsonObject line;
+};
+
 // What the lines read so far agree on.
 struct Merge {
-    std::optional<ShardLine> first;   // the search's first line: its id and N
-    std::map<int, ShardLine> shards;  // by K
-    QStringList errors;
+    explicit Merge(std::ostream &stream) : err(stream) {}
+    std::ostream &err;
+    QStringList sources;             // the files, or "standard input"
+    std::optional<ShardLine> first;  // the search's first line (without the line): its id and N
+    std::map<int, Shard> shards;     // by K
+    std::optional<Best> best;
+    bool every_complete = true;  // each shard's first line ran to its end
+    int errors = 0;
+
+    // Errors are written as they are found, not gathered: a file of bad lines stays cheap.
+    void report(const QString &message)
+    {
+        write_utf8(err, QStringLiteral("enigma merge: %1\n").arg(message));
+        ++errors;
+    }
+    QString where(const Shard &shard) const
+    {
+        return QStringLiteral("%1:%2").arg(sources.at(shard.source)).arg(shard.line);
+    }
 };
 
 // The line read as a shard's, or the reason it is not one.
@@ -54,90 +102,165 @@ Result<ShardLine, QString> read_line(const QByteArray &bytes, const QString &whe
     return ShardLine{where, k, n, search, line};
 }
 
-// The parts of a line that are its answer: two lines of a shard must agree on them.
-bool same_answer(const QJsonObject &a, const QJsonObject &b)
+void add_bytes(QCryptographicHash &hash, const void *data, std::size_t size)
 {
-    for (const char *field : {"ok", "result", "key", "score", "complete"}) {
-        if (a.value(QLatin1String(field)) != b.value(QLatin1String(field)))
-            return false;
-    }
-    return true;
+    hash.addData(static_cast<const char *>(data), static_cast<int>(size));
 }
 
-void add_line(Merge &merge, const QByteArray &bytes, const QString &where)
+void add_string(QCryptographicHash &hash, const QString &text)
 {
-    if (bytes.trimmed().isEmpty())
+    const qint64 size = text.size();
+    add_bytes(hash, &size, sizeof size);
+    add_bytes(hash, text.utf16(), static_cast<std::size_t>(size) * sizeof(char16_t));
+}
+
+// A value put into the hash so that two values give the same bytes exactly when they are
+// equal as QJsonValue compares them: its type, then its content, each part's length first.
+void add_value(QCryptographicHash &hash, const QJsonValue &value)
+{
+    const char type = static_cast<char>(value.type());
+    add_bytes(hash, &type, 1);
+    switch (value.type()) {
+    case QJsonValue::Bool: {
+        const char truth = value.toBool() ? 1 : 0;
+        add_bytes(hash, &truth, 1);
+        break;
+    }
+    case QJsonValue::Double: {
+        const double number = value.toDouble() == 0 ? 0.0 : value.toDouble();  // -0 is 0
+        add_bytes(hash, &number, sizeof number);
+        break;
+    }
+    case QJsonValue::String:
+        add_string(hash, value.toString());
+        break;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        const qint64 size = array.size();
+        add_bytes(hash, &size, sizeof size);
+        for (const QJsonValue &item : array)
+            add_value(hash, item);
+        break;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        const qint64 size = object.size();
+        add_bytes(hash, &size, sizeof size);
+        for (auto it = object.begin(); it != object.end(); ++it) {  // in the keys' order
+            add_string(hash, it.key());
+            add_value(hash, it.value());
+        }
+        break;
+    }
+    default:  // null, or a field left out: the type says it all
+        break;
+    }
+}
+
+// The parts of a line that are its answer: two lines of a shard must agree on them.
+Fingerprint answer_of(const QJsonObject &line)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const char *field : {"ok", "result", "key", "score", "complete"})
+        add_value(hash, line.value(QLatin1String(field)));
+    const QByteArray digest = hash.result();
+    Fingerprint answer{};
+    std::memcpy(answer.data(), digest.constData(), answer.size());
+    return answer;
+}
+
+// A shard's first line: kept as the best when it is (the highest score, the lowest K among
+// equals). A shard that found nothing (its line not ok: no key in its part, or no stop of
+// the bombe) has no score.
+void add_shard(Merge &merge, ShardLine &line)
+{
+    merge.every_complete =
+        merge.every_complete && line.line.value(QStringLiteral("complete")).toBool();
+    if (!line.line.value(QStringLiteral("ok")).toBool())
         return;
-    auto read = read_line(bytes, where);
+    const double score = line.line.value(QStringLiteral("score")).toDouble();
+    if (!merge.best || score > merge.best->score ||
+        (score == merge.best->score && line.k < merge.best->k))
+        merge.best = Best{line.k, score, std::move(line.line)};
+}
+
+void add_line(Merge &merge, const QByteArray &bytes, int source, std::size_t number)
+{
+    auto read = read_line(bytes, QStringLiteral("%1:%2").arg(merge.sources.at(source)).arg(number));
     if (!read) {
-        merge.errors << read.error();
+        merge.report(read.error());
         return;
     }
     ShardLine &line = read.value();
     if (!merge.first) {
-        merge.first = line;
+        merge.first = ShardLine{line.where, line.k, line.n, line.search, {}};
     } else if (line.search != merge.first->search || line.n != merge.first->n) {
-        merge.errors << QStringLiteral("%1: shard %2/%3 of search %4 belongs to another search "
-                                       "than %5 (shard %6/%7 of search %8)")
-                            .arg(line.where)
-                            .arg(line.k)
-                            .arg(line.n)
-                            .arg(line.search, merge.first->where)
-                            .arg(merge.first->k)
-                            .arg(merge.first->n)
-                            .arg(merge.first->search);
+        merge.report(QStringLiteral("%1: shard %2/%3 of search %4 belongs to another search "
+                                    "than %5 (shard %6/%7 of search %8)")
+                         .arg(line.where)
+                         .arg(line.k)
+                         .arg(line.n)
+                         .arg(line.search, merge.first->where)
+                         .arg(merge.first->k)
+                         .arg(merge.first->n)
+                         .arg(merge.first->search));
         return;
     }
-    const auto seen = merge.shards.find(line.k);
-    if (seen == merge.shards.end()) {
-        merge.shards.emplace(line.k, line);
-    } else if (!same_answer(seen->second.line, line.line)) {
-        merge.errors << QStringLiteral("%1: shard %2/%3 was written twice with different "
-                                       "results (%4 and here)")
-                            .arg(line.where)
-                            .arg(line.k)
-                            .arg(line.n)
-                            .arg(seen->second.where);
+    const Fingerprint answer = answer_of(line.line);
+    const auto [seen, added] = merge.shards.try_emplace(line.k, Shard{source, number, answer});
+    if (added)
+        add_shard(merge, line);
+    else if (seen->second.answer != answer)
+        merge.report(QStringLiteral("%1: shard %2/%3 was written twice with different "
+                                    "results (%4 and here)")
+                         .arg(line.where)
+                         .arg(line.k)
+                         .arg(line.n)
+                         .arg(merge.where(seen->second)));
+}
+
+// Each line that is not blank, read in pieces.
+void read_lines(Merge &merge, LineReader &reader, const QString &name)
+{
+    merge.sources << name;
+    const int source = merge.sources.size() - 1;
+    while (const std::optional<LineReader::Line> line = reader.next()) {
+        if (line->blank)
+            continue;
+        if (line->too_long) {
+            merge.report(QStringLiteral("%1:%2: not read, longer than %3 MiB")
+                             .arg(name)
+                             .arg(line->number)
+                             .arg(kLongestLine >> 20));
+            continue;
+        }
+        add_line(merge,
+                 QByteArray::fromRawData(line->bytes.data(), static_cast<int>(line->bytes.size())),
+                 source, line->number);
     }
+    if (reader.failed())
+        merge.report(QStringLiteral("%1: cannot be read (%2)").arg(name, reader.error()));
 }
 
 // Each line of each file, or of standard input.
-bool read_all(Invocation &call, Merge &merge)
+void read_all(Invocation &call, Merge &merge)
 {
-    auto add_text = [&](const QByteArray &text, const QString &name) {
-        const QList<QByteArray> lines = text.split('\n');
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            add_line(merge, lines.at(i), QStringLiteral("%1:%2").arg(name).arg(i + 1));
-    };
     const QStringList files = call.operands();
     if (files.isEmpty()) {
-        add_text(call.read_input_bytes(), QStringLiteral("standard input"));
-        return true;
+        LineReader reader = call.input_lines(kLongestLine);
+        read_lines(merge, reader, QStringLiteral("standard input"));
+        return;
     }
     for (const QString &name : files) {
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly)) {
-            merge.errors << QStringLiteral("%1: cannot be read (%2)").arg(name, file.errorString());
+            merge.report(QStringLiteral("%1: cannot be read (%2)").arg(name, file.errorString()));
             continue;
         }
-        add_text(file.readAll(), name);
+        FdInput input(file.handle());  // read past QFile's buffer, in LineReader's pieces
+        LineReader reader(input, kLongestLine);
+        read_lines(merge, reader, name);
     }
-    return true;
-}
-
-// The best line: the highest score, the lowest K among equals. A shard that found nothing
-// (its line not ok: no key in its part, or no stop of the bombe) has none.
-const ShardLine *best_of(const Merge &merge)
-{
-    const ShardLine *best = nullptr;
-    for (const auto &[k, line] : merge.shards) {
-        if (!line.line.value(QStringLiteral("ok")).toBool())
-            continue;
-        const double score = line.line.value(QStringLiteral("score")).toDouble();
-        if (best == nullptr || score > best->line.value(QStringLiteral("score")).toDouble())
-            best = &line;
-    }
-    return best;
 }
 
 // The key as enigma takes it, from a line's key object.
@@ -153,15 +276,89 @@ QString key_options(const QJsonObject &key)
         .arg(field("rotors"), field("reflector"), field("plugs"));
 }
 
+// Each K from 1 to `expected` that no line gave, in groups of up to kMissingGroup.
+void for_each_missing_group(const Merge &merge, int expected,
+                            const std::function<void(const QList<int> &)> &each)
+{
+    QList<int> group;
+    auto seen = merge.shards.begin();
+    for (qint64 k = 1; k <= expected; ++k) {  // 64 bits: expected may be the largest int
+        if (seen != merge.shards.end() && seen->first == k) {
+            ++seen;
+            continue;
+        }
+        group << static_cast<int>(k);
+        if (group.size() == kMissingGroup) {
+            each(group);
+            group.clear();
+        }
+    }
+    if (!group.isEmpty())
+        each(group);
+}
+
+int missing_count(const Merge &merge, int expected)
+{
+    return expected - static_cast<int>(merge.shards.size());
+}
+
+// "N of M shards missing: ..." on standard error, unless none is.
+void write_missing_text(Invocation &call, const Merge &merge, int expected)
+{
+    if (missing_count(merge, expected) == 0)
+        return;
+    write_utf8(call.err, QStringLiteral("enigma merge: %1 of %2 shards missing: ")
+                             .arg(missing_count(merge, expected))
+                             .arg(expected));
+    bool first = true;
+    for_each_missing_group(merge, expected, [&](const QList<int> &group) {
+        QString text;
+        for (const int k : group) {
+            if (!first)
+                text += QStringLiteral(", ");
+            first = false;
+            text += QString::number(k);
+        }
+        write_utf8(call.err, text);
+    });
+    write_utf8(call.err, QStringLiteral("\n"));
+}
+
+// `document` as one compact JSON line with the missing shards' "missing" array added, the
+// array written in groups rather than built whole.
+void write_json_with_missing(Invocation &call, const Merge &merge, int expected,
+                             const QJsonObject &document)
+{
+    const QString name = QStringLiteral("missing");
+    QJsonObject before;  // the keys written before "missing", in their order
+    QJsonObject after;
+    for (auto it = document.begin(); it != document.end(); ++it)
+        (it.key() < name ? before : after).insert(it.key(), it.value());
+    QByteArray head = explain_writer::compact_json(before);
+    head.chop(1);  // the closing brace
+    call.write_raw(head + ",\"missing\":[");
+    bool first = true;
+    for_each_missing_group(merge, expected, [&](const QList<int> &group) {
+        QJsonArray array;
+        for (const int k : group)
+            array.append(k);
+        QByteArray items = QJsonDocument(array).toJson(QJsonDocument::Compact);
+        items.chop(1);   // the closing bracket
+        items[0] = ',';  // and the opening one, a comma after the group before
+        call.write_raw(first ? items.mid(1) : items);
+        first = false;
+    });
+    QByteArray tail = explain_writer::compact_json(after);
+    tail[0] = ',';  // the opening brace
+    call.write_raw("]" + tail + '\n');
+}
+
 int run_enigma_merge(Invocation &call)
 {
-    Merge merge;
+    Merge merge(call.err);
     read_all(call, merge);
     const bool json = explain_format(call) == ExplainFormat::Json;
-    for (const QString &error : merge.errors)
-        write_utf8(call.err, QStringLiteral("enigma merge: %1\n").arg(error));
-    const ShardLine *best = best_of(merge);
-    if (best == nullptr)
+    if (!merge.best)
         return analysis_failure(call, json,
                                 {{QStringLiteral("method"), QStringLiteral("enigma")},
                                  {QStringLiteral("action"), QStringLiteral("merge")}},
@@ -172,50 +369,34 @@ int run_enigma_merge(Invocation &call)
                                           .arg(merge.shards.size())
                                           .arg(merge.first->n));
     const int expected = merge.first->n;
-    QJsonArray missing;
-    QStringList missing_text;
-    bool every_complete = true;
-    for (int k = 1; k <= expected; ++k) {
-        const auto it = merge.shards.find(k);
-        if (it == merge.shards.end()) {
-            missing.append(k);
-            missing_text << QString::number(k);
-        } else if (!it->second.line.value(QStringLiteral("complete")).toBool()) {
-            every_complete = false;
-        }
-    }
-    const bool complete = missing.isEmpty() && every_complete;
-    const QJsonObject &line = best->line;
-    const int status = merge.errors.isEmpty() ? kSuccess : kFailure;
+    const bool complete = missing_count(merge, expected) == 0 && merge.every_complete;
+    const QJsonObject &line = merge.best->line;
+    const int status = merge.errors == 0 ? kSuccess : kFailure;
     if (json) {
-        write_json_line(call, {{QStringLiteral("method"), QStringLiteral("enigma")},
-                               {QStringLiteral("action"), QStringLiteral("merge")},
-                               {QStringLiteral("ok"), status == kSuccess},
-                               {QStringLiteral("search"), best->search},
-                               {QStringLiteral("result"), line.value(QStringLiteral("result"))},
-                               {QStringLiteral("key"), line.value(QStringLiteral("key"))},
-                               {QStringLiteral("score"), line.value(QStringLiteral("score"))},
-                               {QStringLiteral("shards_seen"), int(merge.shards.size())},
-                               {QStringLiteral("shards_expected"), expected},
-                               {QStringLiteral("missing"), missing},
-                               {QStringLiteral("complete"), complete}});
+        write_json_with_missing(call, merge, expected,
+                                {{QStringLiteral("method"), QStringLiteral("enigma")},
+                                 {QStringLiteral("action"), QStringLiteral("merge")},
+                                 {QStringLiteral("ok"), status == kSuccess},
+                                 {QStringLiteral("search"), merge.first->search},
+                                 {QStringLiteral("result"), line.value(QStringLiteral("result"))},
+                                 {QStringLiteral("key"), line.value(QStringLiteral("key"))},
+                                 {QStringLiteral("score"), line.value(QStringLiteral("score"))},
+                                 {QStringLiteral("shards_seen"), int(merge.shards.size())},
+                                 {QStringLiteral("shards_expected"), expected},
+                                 {QStringLiteral("complete"), complete}});
         return status;
     }
-    if (!missing_text.isEmpty())
-        write_utf8(call.err, QStringLiteral("enigma merge: %1 of %2 shards missing: %3\n")
-                                 .arg(missing_text.size())
-                                 .arg(expected)
-                                 .arg(missing_text.join(QStringLiteral(", "))));
+    write_missing_text(call, merge, expected);
     if (explain_format(call))
         call.write_raw(QStringLiteral("Search %1: %2 of %3 shards, %4; best score %5 from "
                                       "shard %6/%3.\n")
-                           .arg(best->search)
+                           .arg(merge.first->search)
                            .arg(merge.shards.size())
                            .arg(expected)
                            .arg(complete ? QStringLiteral("every one searched to its end")
                                          : QStringLiteral("not complete"))
                            .arg(line.value(QStringLiteral("score")).toDouble(), 0, 'f', 3)
-                           .arg(best->k)
+                           .arg(merge.best->k)
                            .toUtf8());
     call.write_result(line.value(QStringLiteral("result")).toString());
     write_utf8(

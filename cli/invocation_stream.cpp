@@ -92,6 +92,11 @@ std::optional<QByteArray> Invocation::read_input_utf8()
     return bytes;
 }
 
+LineReader Invocation::input_lines(std::size_t longest)
+{
+    return LineReader(input_, longest);
+}
+
 int Invocation::write_result_bytes(const QByteArray &result)
 {
     if (!write_piece(result) ||

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/stream_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -22,6 +23,85 @@ std::optional<std::size_t> ByteInput::read_full(char *buffer, std::size_t size)
         filled += *got;
     }
     return filled;
+}
+
+namespace {
+
+bool is_blank(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    });
+}
+
+}  // namespace
+
+LineReader::LineReader(ByteInput &input, std::size_t longest) : input_(input), longest_(longest)
+{
+}
+
+bool LineReader::fill()
+{
+    if (at_end_ || failed_)
+        return false;
+    if (begin_ > 0) {  // what is held goes to the front
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() < end_ + kInputPiece) {
+        // Grown by doubling, to no more than a line held whole and one piece.
+        const std::size_t size = std::min(std::max(2 * buffer_.size(), end_ + kInputPiece),
+                                          std::max(longest_, end_) + kInputPiece);
+        std::vector<char> grown(size);
+        std::copy(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(end_),
+                  grown.begin());
+        buffer_.swap(grown);
+    }
+    const std::optional<std::size_t> got = input_.read_full(buffer_.data() + end_, kInputPiece);
+    if (!got) {
+        failed_ = true;
+        return false;
+    }
+    end_ += *got;
+    at_end_ = *got < kInputPiece;
+    return *got > 0;
+}
+
+std::optional<LineReader::Line> LineReader::next()
+{
+    std::size_t scanned = 0;  // the bytes after begin_ known to hold no '\n'
+    for (;;) {
+        const std::string_view held(buffer_.data() + begin_, end_ - begin_);
+        const std::size_t at = held.find('\n', scanned);
+        if (at != std::string_view::npos || (at_end_ && !held.empty() && held.size() <= longest_)) {
+            const std::string_view bytes = held.substr(0, at);
+            begin_ += at != std::string_view::npos ? at + 1 : held.size();
+            return Line{bytes, ++number_, false, is_blank(bytes)};
+        }
+        if (held.size() > longest_)
+            return skip_long_line();
+        scanned = held.size();
+        if (!fill() && (failed_ || begin_ == end_))
+            return std::nullopt;
+    }
+}
+
+LineReader::Line LineReader::skip_long_line()
+{
+    Line line{{}, ++number_, true, true};
+    for (;;) {
+        const std::string_view held(buffer_.data() + begin_, end_ - begin_);
+        const std::size_t at = held.find('\n');
+        line.blank = line.blank && is_blank(held.substr(0, at));
+        if (at != std::string_view::npos) {
+            begin_ += at + 1;
+            return line;
+        }
+        begin_ = end_;
+        if (!fill())
+            return line;
+    }
 }
 
 FdInput::FdInput(int fd) : fd_(fd)

@@ -9,6 +9,8 @@
 #include <iosfwd>
 #include <optional>
 #include <streambuf>
+#include <string_view>
+#include <vector>
 
 namespace cipherdesk::cli {
 
@@ -33,6 +35,43 @@ public:
     // instead of holding it all.
     virtual bool rewindable() const { return false; }
     virtual bool rewind() { return false; }
+};
+
+// The lines of a ByteInput, read in pieces of kInputPiece bytes: at most `longest` bytes
+// of a line (and one piece) are held, however long the line is. Lines end at '\n' (kept
+// out of the line); the last one need not end with one.
+class LineReader {
+public:
+    LineReader(ByteInput &input, std::size_t longest);
+    struct Line {
+        std::string_view bytes;  // empty when the line is too long
+        std::size_t number = 0;  // from 1
+        // Longer than `longest`: its bytes were passed over, not held.
+        bool too_long = false;
+        // Holds nothing but spaces, tabs and line or page breaks (as QByteArray::trimmed
+        // sees them), also when it is too long.
+        bool blank = false;
+    };
+    // The next line, or nothing at the end of the input or on a read error (failed()).
+    // The bytes stay valid until the next call.
+    std::optional<Line> next();
+    bool failed() const { return failed_; }
+    QString error() const { return input_.error(); }
+
+private:
+    // Reads one more piece after what is held; false at the end or on a read error.
+    bool fill();
+    // Passes over the rest of a line too long to hold, up to and past its '\n'.
+    Line skip_long_line();
+
+    ByteInput &input_;
+    std::size_t longest_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;  // the start of the unread bytes held
+    std::size_t end_ = 0;    // the end of the bytes held
+    std::size_t number_ = 0;
+    bool at_end_ = false;
+    bool failed_ = false;
 };
 
 class ByteOutput {
