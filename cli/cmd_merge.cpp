@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/explain.h"
 #include "cli/explain_writer.h"
+#include "cli/shard_table.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -15,10 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <array>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <optional>
 
 namespace cipherdesk::cli {
@@ -41,16 +40,6 @@ struct ShardLine {
     QJsonObject line;
 };
 
-// A SHA-256 of a line's answer: two lines of one shard must agree on it.
-using Fingerprint = std::array<char, 32>;
-
-// What is kept of a shard's first line.
-struct Shard {
-    int source = 0;        // the file's index in Merge::sources
-    std::size_t line = 0;  // its line number, from 1
-    Fingerprint answer{};
-};
-
 // The best line so far, kept whole.
 struct Best {
     int k = 0;
@@ -64,7 +53,7 @@ struct Merge {
     std::ostream &err;
     QStringList sources;             // the files, or "standard input"
     std::optional<ShardLine> first;  // the search's first line (without the line): its id and N
-    std::map<int, Shard> shards;     // by K
+    ShardTable shards;
     std::optional<Best> best;
     bool every_complete = true;  // each shard's first line ran to its end
     int errors = 0;
@@ -75,7 +64,7 @@ struct Merge {
         write_utf8(err, QStringLiteral("enigma merge: %1\n").arg(message));
         ++errors;
     }
-    QString where(const Shard &shard) const
+    QString where(const ShardEntry &shard) const
     {
         return QStringLiteral("%1:%2").arg(sources.at(shard.source)).arg(shard.line);
     }
@@ -163,7 +152,7 @@ Fingerprint answer_of(const QJsonObject &line)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const char *field : {"ok", "result", "key", "score", "complete"})
         add_value(hash, line.value(QLatin1String(field)));
-    const QByteArray digest = hash.result();
+    const QByteArray digest = hash.result();  // the first half is plenty to tell two apart
     Fingerprint answer{};
     std::memcpy(answer.data(), digest.constData(), answer.size());
     return answer;
@@ -207,16 +196,18 @@ void add_line(Merge &merge, const QByteArray &bytes, int source, std::size_t num
         return;
     }
     const Fingerprint answer = answer_of(line.line);
-    const auto [seen, added] = merge.shards.try_emplace(line.k, Shard{source, number, answer});
-    if (added)
-        add_shard(merge, line);
-    else if (seen->second.answer != answer)
-        merge.report(QStringLiteral("%1: shard %2/%3 was written twice with different "
-                                    "results (%4 and here)")
-                         .arg(line.where)
-                         .arg(line.k)
-                         .arg(line.n)
-                         .arg(merge.where(seen->second)));
+    if (const ShardEntry *seen = merge.shards.find(line.k)) {
+        if (seen->answer != answer)
+            merge.report(QStringLiteral("%1: shard %2/%3 was written twice with different "
+                                        "results (%4 and here)")
+                             .arg(line.where)
+                             .arg(line.k)
+                             .arg(line.n)
+                             .arg(merge.where(*seen)));
+        return;
+    }
+    merge.shards.insert({line.k, source, number, answer});
+    add_shard(merge, line);
 }
 
 // Each line that is not blank, read in pieces.
@@ -281,17 +272,23 @@ void for_each_missing_group(const Merge &merge, int expected,
                             const std::function<void(const QList<int> &)> &each)
 {
     QList<int> group;
-    auto seen = merge.shards.begin();
-    for (qint64 k = 1; k <= expected; ++k) {  // 64 bits: expected may be the largest int
-        if (seen != merge.shards.end() && seen->first == k) {
-            ++seen;
-            continue;
-        }
-        group << static_cast<int>(k);
+    auto flush = [&] {
         if (group.size() == kMissingGroup) {
             each(group);
             group.clear();
         }
+    };
+    qint64 next = 1;  // 64 bits: expected may be the largest int
+    merge.shards.for_each_k([&](int seen) {
+        for (; next < seen; ++next) {
+            group << static_cast<int>(next);
+            flush();
+        }
+        next = qint64(seen) + 1;
+    });
+    for (; next <= expected; ++next) {
+        group << static_cast<int>(next);
+        flush();
     }
     if (!group.isEmpty())
         each(group);
