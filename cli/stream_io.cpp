@@ -74,10 +74,12 @@ std::optional<LineReader::Line> LineReader::next()
     for (;;) {
         const std::string_view held(buffer_.data() + begin_, end_ - begin_);
         const std::size_t at = held.find('\n', scanned);
-        if (at != std::string_view::npos || (at_end_ && !held.empty() && held.size() <= longest_)) {
+        if (at != std::string_view::npos || (at_end_ && !held.empty())) {  // held whole
             const std::string_view bytes = held.substr(0, at);
             begin_ += at != std::string_view::npos ? at + 1 : held.size();
-            return Line{bytes, ++number_, false, is_blank(bytes)};
+            const bool too_long = bytes.size() > longest_;
+            return Line{too_long ? std::string_view() : bytes, ++number_, too_long,
+                        is_blank(bytes)};
         }
         if (held.size() > longest_)
             return skip_long_line();

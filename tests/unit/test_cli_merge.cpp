@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // enigma break --shard and enigma merge: the shards of a search merged give the whole
 // search's key; the lines that do not belong are named, with status 1, and lose nothing else.
+#include "cli/shard_table.h"
+#include "cli/stream_io.h"
 #include "unit/cli_support.h"
 
 #include <QDir>
@@ -11,6 +13,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <random>
+#include <sstream>
 
 using cipherdesk::testing::CliResult;
 using cipherdesk::testing::run_cli;
@@ -227,6 +235,207 @@ TEST(CliMerge, AnIncompleteShardOrNoLineAtAll)
     const CliResult unreadable = merge({QStringLiteral("/nonexistent/shard-1.json")});
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_TRUE(unreadable.err.contains(QByteArray("/nonexistent/shard-1.json: cannot be read")));
+}
+
+// The lines LineReader should give: QByteArray::split's pieces, numbered from 1, the empty
+// piece after a final newline left out.
+struct ModelLine {
+    std::size_t number;
+    QByteArray bytes;  // empty when too long
+    bool too_long;
+    bool blank;
+};
+
+std::vector<ModelLine> model_lines(const QByteArray &input, std::size_t longest)
+{
+    QList<QByteArray> pieces = input.split('\n');
+    if (pieces.back().isEmpty())
+        pieces.removeLast();
+    std::vector<ModelLine> lines;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const bool too_long = static_cast<std::size_t>(pieces[i].size()) > longest;
+        lines.push_back({static_cast<std::size_t>(i) + 1, too_long ? QByteArray() : pieces[i],
+                         too_long, pieces[i].trimmed().isEmpty()});
+    }
+    return lines;
+}
+
+TEST(CliMerge, LinesAreReadInPiecesAsSplitCutsThem)
+{
+    using cipherdesk::cli::kInputPiece;
+    const QByteArray mib(static_cast<int>(kInputPiece), 'x');
+    struct Case {
+        const char *name;
+        QByteArray input;
+        std::size_t longest;
+    };
+    const Case cases[] = {
+        {"empty", "", 4},
+        {"one newline", "\n", 4},
+        {"no final newline", "ab\ncd", 4},
+        {"at the bound and past it", "abcd\nabcde\n\nx", 4},
+        {"blank lines", "  \r\n\t\v\f\n      \nz\n", 4},
+        {"across pieces",
+         "a\n" + mib.left(mib.size() - 3) + "\n" + mib + mib + "\nb\n" + mib + mib.left(100) +
+             "\n" + QByteArray(3 * mib.size(), ' ') + "\n" + mib.left(7),
+         kInputPiece * 3 / 2},
+        {"a long last line", "a\n" + mib + mib, kInputPiece * 3 / 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream stream(c.input.toStdString());
+        cipherdesk::cli::IstreamInput input(stream);
+        cipherdesk::cli::LineReader reader(input, c.longest);
+        std::vector<ModelLine> read;
+        while (const auto line = reader.next())
+            read.push_back({line->number,
+                            QByteArray(line->bytes.data(), static_cast<int>(line->bytes.size())),
+                            line->too_long, line->blank});
+        EXPECT_FALSE(reader.failed());
+        const std::vector<ModelLine> expected = model_lines(c.input, c.longest);
+        ASSERT_EQ(read.size(), expected.size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].number, expected[i].number);
+            EXPECT_EQ(read[i].bytes.size(), expected[i].bytes.size()) << "line " << i + 1;
+            EXPECT_TRUE(read[i].bytes == expected[i].bytes) << "line " << i + 1;
+            EXPECT_EQ(read[i].too_long, expected[i].too_long) << "line " << i + 1;
+            EXPECT_EQ(read[i].blank, expected[i].blank) << "line " << i + 1;
+        }
+    }
+}
+
+TEST(CliMerge, ShardTableKeepsItsShardsInOrderOfK)
+{
+    // A std::map beside it, with the Ks coming in order, in reverse, at random and as a
+    // shell's glob sorts shard-K.json files (1, 10, 100, 1000, 1001, ...).
+    std::vector<int> ascending(5000);
+    std::iota(ascending.begin(), ascending.end(), 1);
+    std::vector<int> descending(ascending.rbegin(), ascending.rend());
+    std::vector<int> shuffled = ascending;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    std::vector<int> globbed = ascending;
+    std::sort(globbed.begin(), globbed.end(),
+              [](int a, int b) { return QString::number(a) < QString::number(b); });
+    for (const std::vector<int> *order : {&ascending, &descending, &shuffled, &globbed}) {
+        cipherdesk::cli::ShardTable table;
+        std::map<int, std::uint64_t> model;
+        std::size_t i = 0;
+        for (const int k : *order) {
+            if (++i % 3 == 0)
+                continue;  // every third K left out
+            const std::uint64_t line = model.size() + 1;
+            table.insert({k, 0, line, {}});
+            model.emplace(k, line);
+        }
+        ASSERT_EQ(table.size(), model.size());
+        for (int k = 0; k <= 5001; ++k) {
+            const auto *entry = table.find(k);
+            const auto it = model.find(k);
+            ASSERT_EQ(entry != nullptr, it != model.end()) << "K " << k;
+            if (entry != nullptr) {
+                EXPECT_EQ(entry->line, it->second) << "K " << k;
+            }
+        }
+        std::vector<int> ks;
+        table.for_each_k([&ks](int k) { ks.push_back(k); });
+        std::vector<int> model_ks;
+        for (const auto &[k, line] : model)
+            model_ks.push_back(k);
+        EXPECT_EQ(ks, model_ks);
+    }
+}
+
+// Many shards' lines, some of them longer than the pieces input is read in: the same merge
+// from a file and from standard input, with the best line, the ones seen and the missing
+// worked out here.
+TEST(CliMerge, ManyLinesSomeLongMergeFromAFileAndFromStandardInput)
+{
+    const int n = 10000;
+    std::mt19937 random(11);
+    std::vector<int> ks(n);
+    std::iota(ks.begin(), ks.end(), 1);
+    std::shuffle(ks.begin(), ks.end(), random);
+    std::iter_swap(ks.begin() + 10, std::find(ks.begin(), ks.end(), 2500));
+    std::iter_swap(ks.begin() + 20, std::find(ks.begin(), ks.end(), 3100));
+    ks.resize(3000);  // the shards written, in no order; the others are missing
+    QByteArray input;
+    for (const int k : ks) {
+        // The best score is K 2500's, tied by 3100's (a higher K: not taken); the rest lower.
+        const double score = k == 2500 || k == 3100 ? -1.0 : -2.0 - (k % 97);
+        const QByteArray result = k == 2500       ? QByteArray("THEBEST")
+                                  : k % 1000 == 7 ? QByteArray(1500000 + k, 'L')
+                                                  : QByteArray("SHARD") + QByteArray::number(k);
+        input += line("aaaa", k, n, result.constData(), score, k != 42);
+        if (k % 10 == 0)
+            input += line("aaaa", k, n, result.constData(), score, k != 42) + "\r\n  \n";
+    }
+    std::sort(ks.begin(), ks.end());
+    QJsonArray missing;
+    QStringList missing_text;
+    for (int k = 1; k <= n; ++k) {
+        if (!std::binary_search(ks.begin(), ks.end(), k)) {
+            missing.append(k);
+            missing_text << QString::number(k);
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shards.jsonl"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(input);
+    file.close();
+
+    const CliResult from_file = merge({QStringLiteral("--explain=json"), path});
+    const CliResult from_input = merge({QStringLiteral("--explain=json")}, input);
+    EXPECT_EQ(from_file.status, 0) << from_file.err.left(500).toStdString();
+    EXPECT_EQ(from_file.out, from_input.out);
+    const QJsonObject json = json_of(from_file.out);
+    EXPECT_EQ(json.value(QStringLiteral("result")).toString(), QStringLiteral("THEBEST"));
+    EXPECT_EQ(json.value(QStringLiteral("score")).toDouble(), -1.0);
+    EXPECT_EQ(json.value(QStringLiteral("shards_seen")).toInt(), 3000);
+    EXPECT_EQ(json.value(QStringLiteral("missing")).toArray(), missing);
+    EXPECT_FALSE(json.value(QStringLiteral("complete")).toBool());
+
+    const CliResult text = merge({QStringLiteral("--explain"), path});
+    EXPECT_EQ(text.out, QByteArray("Search aaaa: 3000 of 10000 shards, not complete; best score "
+                                   "-1.000 from shard 2500/10000.\nTHEBEST\n"));
+    EXPECT_TRUE(
+        text.err.startsWith(QStringLiteral("enigma merge: 7000 of 10000 shards missing: %1\nkey: ")
+                                .arg(missing_text.join(QStringLiteral(", ")))
+                                .toUtf8()))
+        << text.err.left(200).toStdString();
+}
+
+TEST(CliMerge, ALineTooLongIsNamedAndTheRestMerged)
+{
+    // Past the bound even a shard's good line is not read, or it would win here; a too
+    // long line of spaces is as blank as a short one.
+    QByteArray long_line = line("aaaa", 3, 3, "@", 100.0);
+    long_line.replace("@", QByteArray(17 << 20, 'W'));
+    const QByteArray input = line("aaaa", 1, 3, "GOOD", -10) + line("aaaa", 2, 3, "BEST", -5) +
+                             long_line + QByteArray(17 << 20, ' ') + "\n" +
+                             line("aaaa", 1, 3, "GOOD", -10);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shards.jsonl"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(input);
+    file.close();
+    for (const auto &[name, merged] :
+         {std::pair{path, merge({path})},
+          std::pair{QStringLiteral("standard input"), merge({}, input)}}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(merged.status, 1);
+        EXPECT_EQ(merged.out, QByteArray("BEST\n"));
+        EXPECT_TRUE(merged.err.startsWith(
+            QStringLiteral("enigma merge: %1:3: not read, longer than 16 MiB\n"
+                           "enigma merge: 1 of 3 shards missing: 3\nkey: ")
+                .arg(name)
+                .toUtf8()))
+            << merged.err.toStdString();
+    }
 }
 
 }  // namespace
