@@ -4,6 +4,7 @@
 // The lines are read one by one and only the best one is kept whole: of the others, what
 // the checks need (K, where it was read, a fingerprint of its answer), so that the memory
 // stays small however many lines there are.
+#include "ciphers/utf8.h"
 #include "cli/analysis_output.h"
 #include "cli/commands.h"
 #include "cli/explain.h"
@@ -20,6 +21,10 @@
 #include <functional>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace cipherdesk::cli {
 
 namespace {
@@ -27,6 +32,11 @@ namespace {
 // A line longer than this is not read (it would be held whole to be parsed): no shard's
 // line is near it unless its plaintext is.
 constexpr std::size_t kLongestLine = std::size_t(16) << 20;
+
+// A line with more JSON values than this is not read either: a shard's line has a few
+// dozen, and Qt keeps each parsed value in tens of bytes (an empty object in about 160),
+// so that a line of nothing but "[],[],..." would take ten times its length and more.
+constexpr std::size_t kMostValues = std::size_t(1) << 16;
 
 // Missing shards are written in groups of this many, not listed whole first.
 constexpr int kMissingGroup = 4096;
@@ -173,9 +183,8 @@ void add_shard(Merge &merge, ShardLine &line)
         merge.best = Best{line.k, score, std::move(line.line)};
 }
 
-void add_line(Merge &merge, const QByteArray &bytes, int source, std::size_t number)
+void add_line(Merge &merge, Result<ShardLine, QString> read, int source, std::size_t number)
 {
-    auto read = read_line(bytes, QStringLiteral("%1:%2").arg(merge.sources.at(source)).arg(number));
     if (!read) {
         merge.report(read.error());
         return;
@@ -210,6 +219,44 @@ void add_line(Merge &merge, const QByteArray &bytes, int source, std::size_t num
     add_shard(merge, line);
 }
 
+// Whether a line holds more than `most` values of JSON: counted on its bytes before they
+// are parsed, as the commas, colons and openings outside strings (one more than that, at
+// most, as the line is JSON).
+bool more_values_than(std::string_view bytes, std::size_t most)
+{
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < bytes.size() && count <= most; ++i) {
+        const char c = bytes[i];
+        if (c == '"') {
+            // To the closing quote, the first one after an even run of backslashes: a
+            // plaintext is most of the line, and memchr goes over it fast.
+            std::size_t backslashes = 1;
+            while (backslashes % 2 != 0) {
+                const void *quote = std::memchr(bytes.data() + i + 1, '"', bytes.size() - i - 1);
+                if (quote == nullptr)
+                    return false;
+                i = static_cast<std::size_t>(static_cast<const char *>(quote) - bytes.data());
+                backslashes = 0;
+                while (bytes[i - 1 - backslashes] == '\\')
+                    ++backslashes;
+            }
+        } else if (c == ',' || c == ':' || c == '[' || c == '{') {
+            ++count;
+        }
+    }
+    return count > most;
+}
+
+// Why a line is not read at all, if it is not.
+std::optional<QString> not_read(const LineReader::Line &line)
+{
+    if (line.too_long)
+        return QStringLiteral("longer than %1 MiB").arg(kLongestLine >> 20);
+    if (more_values_than(line.bytes, kMostValues))
+        return QStringLiteral("more than %1 values of JSON").arg(kMostValues);
+    return std::nullopt;
+}
+
 // Each line that is not blank, read in pieces.
 void read_lines(Merge &merge, LineReader &reader, const QString &name)
 {
@@ -218,16 +265,16 @@ void read_lines(Merge &merge, LineReader &reader, const QString &name)
     while (const std::optional<LineReader::Line> line = reader.next()) {
         if (line->blank)
             continue;
-        if (line->too_long) {
-            merge.report(QStringLiteral("%1:%2: not read, longer than %3 MiB")
-                             .arg(name)
-                             .arg(line->number)
-                             .arg(kLongestLine >> 20));
+        if (const std::optional<QString> reason = not_read(*line)) {
+            merge.report(
+                QStringLiteral("%1:%2: not read, %3").arg(name).arg(line->number).arg(*reason));
             continue;
         }
-        add_line(merge,
-                 QByteArray::fromRawData(line->bytes.data(), static_cast<int>(line->bytes.size())),
-                 source, line->number);
+        auto read = read_line(
+            QByteArray::fromRawData(line->bytes.data(), static_cast<int>(line->bytes.size())),
+            QStringLiteral("%1:%2").arg(name).arg(line->number));
+        reader.give_back();  // parsed: a long line's bytes need not stay beside its parts
+        add_line(merge, std::move(read), source, line->number);
     }
     if (reader.failed())
         merge.report(QStringLiteral("%1: cannot be read (%2)").arg(name, reader.error()));
@@ -321,10 +368,26 @@ void write_missing_text(Invocation &call, const Merge &merge, int expected)
     write_utf8(call.err, QStringLiteral("\n"));
 }
 
-// `document` as one compact JSON line with the missing shards' "missing" array added, the
-// array written in groups rather than built whole.
+// A string's JSON form without its quotes, as compact_json writes it, made a piece at a
+// time: a long plaintext is not escaped whole in one more copy.
+void write_json_string_content(Invocation &call, const QString &text)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    const QStringView view(text);
+    for (qsizetype from = 0; from < view.size();) {
+        const qsizetype end = piece_end(view, from, kPiece);
+        const QByteArray json = explain_writer::compact_json(
+            {{QStringLiteral("r"), view.mid(from, end - from).toString()}});
+        call.write_raw(json.mid(6, json.size() - 8));  // {"r":"...", then "}
+        from = end;
+    }
+}
+
+// `document` and its `result` as one compact JSON line with the missing shards' "missing"
+// array added; the array is written in groups rather than built whole, and a string result
+// in pieces.
 void write_json_with_missing(Invocation &call, const Merge &merge, int expected,
-                             const QJsonObject &document)
+                             const QJsonObject &document, const QJsonValue &result)
 {
     const QString name = QStringLiteral("missing");
     QJsonObject before;  // the keys written before "missing", in their order
@@ -345,13 +408,34 @@ void write_json_with_missing(Invocation &call, const Merge &merge, int expected,
         call.write_raw(first ? items.mid(1) : items);
         first = false;
     });
-    QByteArray tail = explain_writer::compact_json(after);
-    tail[0] = ',';  // the opening brace
-    call.write_raw("]" + tail + '\n');
+    if (!result.isString()) {
+        after.insert(QStringLiteral("result"), result);
+        QByteArray tail = explain_writer::compact_json(after);
+        tail[0] = ',';  // the opening brace
+        call.write_raw("]" + tail + '\n');
+        return;
+    }
+    JsonAroundResult around = json_around_result(after);
+    around.before[0] = ',';  // the opening brace
+    call.write_raw("]" + around.before);
+    write_json_string_content(call, result.toString());
+    call.write_raw(around.after);
+}
+
+// A long line's parts (its bytes, its parsed form, its plaintext as UTF-16) are blocks of
+// megabytes. Left to itself glibc serves such blocks from its heap once one has been
+// freed, and the heap, spread by them, stays as large as they ever reached together plus
+// the gaps between them: mapped apart, each goes back to the system when freed.
+void map_large_blocks_apart()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 int run_enigma_merge(Invocation &call)
 {
+    map_large_blocks_apart();
     Merge merge(call.err);
     read_all(call, merge);
     const bool json = explain_format(call) == ExplainFormat::Json;
@@ -375,12 +459,12 @@ int run_enigma_merge(Invocation &call)
                                  {QStringLiteral("action"), QStringLiteral("merge")},
                                  {QStringLiteral("ok"), status == kSuccess},
                                  {QStringLiteral("search"), merge.first->search},
-                                 {QStringLiteral("result"), line.value(QStringLiteral("result"))},
                                  {QStringLiteral("key"), line.value(QStringLiteral("key"))},
                                  {QStringLiteral("score"), line.value(QStringLiteral("score"))},
                                  {QStringLiteral("shards_seen"), int(merge.shards.size())},
                                  {QStringLiteral("shards_expected"), expected},
-                                 {QStringLiteral("complete"), complete}});
+                                 {QStringLiteral("complete"), complete}},
+                                line.value(QStringLiteral("result")));
         return status;
     }
     write_missing_text(call, merge, expected);

@@ -89,6 +89,18 @@ std::optional<LineReader::Line> LineReader::next()
     }
 }
 
+void LineReader::give_back()
+{
+    if (buffer_.size() <= 2 * kInputPiece)
+        return;
+    std::vector<char> kept(end_ - begin_ + kInputPiece);
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(end_), kept.begin());
+    buffer_.swap(kept);
+    end_ -= begin_;
+    begin_ = 0;
+}
+
 LineReader::Line LineReader::skip_long_line()
 {
     Line line{{}, ++number_, true, true};

@@ -53,8 +53,11 @@ public:
         bool blank = false;
     };
     // The next line, or nothing at the end of the input or on a read error (failed()).
-    // The bytes stay valid until the next call.
+    // The bytes stay valid until the next call, or give_back().
     std::optional<Line> next();
+    // Once the last line's bytes are no longer needed: the memory a long line took is
+    // given back at once rather than kept until the end.
+    void give_back();
     bool failed() const { return failed_; }
     QString error() const { return input_.error(); }
 

@@ -407,15 +407,21 @@ TEST(CliMerge, ManyLinesSomeLongMergeFromAFileAndFromStandardInput)
         << text.err.left(200).toStdString();
 }
 
-TEST(CliMerge, ALineTooLongIsNamedAndTheRestMerged)
+TEST(CliMerge, ALineTooLongOrOfTooManyValuesIsNamedAndTheRestMerged)
 {
-    // Past the bound even a shard's good line is not read, or it would win here; a too
-    // long line of spaces is as blank as a short one.
+    // Past the bounds even a shard's good line is not read, or it would win here; a too
+    // long line of spaces is as blank as a short one. Commas, brackets and escaped quotes
+    // inside a string are no values.
     QByteArray long_line = line("aaaa", 3, 3, "@", 100.0);
     long_line.replace("@", QByteArray(17 << 20, 'W'));
+    QByteArray many_values = line("aaaa", 3, 3, "W", 100.0);
+    many_values.replace(0, 1, "{\"pad\":[" + QByteArray("[],").repeated(70000) + "[]],");
+    QByteArray in_strings =
+        line("aaaa", 3, 3, (QByteArray(",[{:").repeated(20000) + "\"x\\").constData(), -20);
+    in_strings.replace(0, 1, "{\"a\":\"\\\\\",");  // a string ending in a backslash first
     const QByteArray input = line("aaaa", 1, 3, "GOOD", -10) + line("aaaa", 2, 3, "BEST", -5) +
-                             long_line + QByteArray(17 << 20, ' ') + "\n" +
-                             line("aaaa", 1, 3, "GOOD", -10);
+                             long_line + QByteArray(17 << 20, ' ') + "\n" + many_values +
+                             in_strings;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("shards.jsonl"));
@@ -431,10 +437,10 @@ TEST(CliMerge, ALineTooLongIsNamedAndTheRestMerged)
         EXPECT_EQ(merged.out, QByteArray("BEST\n"));
         EXPECT_TRUE(merged.err.startsWith(
             QStringLiteral("enigma merge: %1:3: not read, longer than 16 MiB\n"
-                           "enigma merge: 1 of 3 shards missing: 3\nkey: ")
+                           "enigma merge: %1:5: not read, more than 65536 values of JSON\nkey: ")
                 .arg(name)
                 .toUtf8()))
-            << merged.err.toStdString();
+            << merged.err.left(300).toStdString();
     }
 }
 
