@@ -74,6 +74,9 @@ expect "--explain --help --text --tone --wav --wpm -n" morse encode -
 expect "--explain --help --text -n" morse decode -
 # --explain takes its format after '=' only.
 expect "json text" caesar encrypt --explain=
+# enigma merge takes files and --explain alone; its format comes after '=' only.
+expect "--explain --help" enigma merge -
+expect "json text" enigma merge --explain=
 # Free values are left to the user.
 expect "" aes encrypt --iv ""
 expect "" caesar decrypt --key ""
@@ -107,5 +110,18 @@ while read -r method actions; do
 done < <(cli_methods "$cli")
 
 if command -v zsh >/dev/null; then zsh -n "$zsh_file" || fail "the zsh completion does not parse"; fi
-if command -v fish >/dev/null; then fish -n "$fish_file" || fail "the fish completion does not parse"; fi
+if command -v fish >/dev/null; then
+  fish -n "$fish_file" || fail "the fish completion does not parse"
+  # fish_offers LINE: the options fish offers at the end of LINE, sorted, one line.
+  fish_offers() {
+    fish -c "source '$fish_file'; complete -C '$1'" | cut -f1 | grep -- '^-' | sort | tr '\n' ' ' | sed 's/ $//'
+  }
+  got="$(fish_offers 'cipherdesk-cli enigma merge -')"
+  [ "$got" = "--explain --explain= --help -h" ] || fail "fish offers '$got' after enigma merge"
+  got="$(fish_offers 'cipherdesk-cli enigma merge --explain=')"
+  [ "$got" = "--explain=json --explain=text" ] || fail "fish offers '$got' for merge's --explain="
+  got="$(fish_offers 'cipherdesk-cli enigma break -')"
+  [[ " $got " == *" --shard "* && " $got " == *" --text "* && " $got " != *" --offsets "* &&
+    " $got " != *" --groups "* ]] || fail "fish offers '$got' after enigma break"
+fi
 echo "bash completion behaves; all three completions know the $checked options of the help"

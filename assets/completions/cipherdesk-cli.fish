@@ -28,15 +28,27 @@ function __cipherdesk_cli_needs_action
     test (count $words) -eq 1; and contains -- $words[1] $argv
 end
 
+# True on enigma itself or enigma break, which read a text and take the machine's
+# settings; enigma merge reads the files that the shards wrote and takes neither.
+function __cipherdesk_cli_at_enigma_text
+    __cipherdesk_cli_at enigma; and not __cipherdesk_cli_at enigma merge
+end
+
+# True on enigma itself, without an action.
+function __cipherdesk_cli_at_enigma_machine
+    __cipherdesk_cli_at enigma; and not __cipherdesk_cli_at enigma break merge
+end
+
 complete -c cipherdesk-cli -f
 complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -a "$methods"
 complete -c cipherdesk-cli -n "not __fish_seen_subcommand_from $methods" -l version -d 'show the version'
 complete -c cipherdesk-cli -l help -s h -d 'show the help'
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action enigma' -a 'break merge'
-# enigma merge: the files that the shards wrote.
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma merge' -F
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma merge' -l explain -x -a 'text json' -d 'also show the merge'
+# enigma merge: the files that the shards wrote (not inside an option: --explain= takes
+# its format).
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma merge; and not string match -q -- "-*" (commandline -ct)' -F
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma merge' -l explain -f -a 'text json' -d 'also show the merge (=text or =json)'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action caesar' -a 'encrypt decrypt break'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action morse binary' -a 'encode decode'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action aes' -a 'encrypt decrypt keygen'
@@ -44,19 +56,19 @@ complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action rsa' -a 'keygen enc
 complete -c cipherdesk-cli -n '__cipherdesk_cli_needs_action learn' -a 'app binary morse caesars enigma aes'
 
 # Options that take a text, on every action that reads one.
-set -l texts '__cipherdesk_cli_at enigma; or __cipherdesk_cli_at caesar encrypt decrypt break; or __cipherdesk_cli_at stats; or __cipherdesk_cli_at identify; or __cipherdesk_cli_at morse encode decode; or __cipherdesk_cli_at binary encode decode; or __cipherdesk_cli_at aes encrypt decrypt; or __cipherdesk_cli_at rsa encrypt decrypt'
+set -l texts '__cipherdesk_cli_at_enigma_text; or __cipherdesk_cli_at caesar encrypt decrypt break; or __cipherdesk_cli_at stats; or __cipherdesk_cli_at identify; or __cipherdesk_cli_at morse encode decode; or __cipherdesk_cli_at binary encode decode; or __cipherdesk_cli_at aes encrypt decrypt; or __cipherdesk_cli_at rsa encrypt decrypt'
 complete -c cipherdesk-cli -n $texts -l text -x -d 'the text to work on (repeatable)'
 complete -c cipherdesk-cli -n "$texts; or __cipherdesk_cli_at learn" -s n -d 'no newline after the result'
 complete -c cipherdesk-cli -n "$texts; or __cipherdesk_cli_at aes keygen; or __cipherdesk_cli_at rsa keygen" -l explain -f -a 'text json' -d 'also show the steps (=text or =json)'
 
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l rotors -x -d 'the rotors: three numerals, or with --model the wheels left to right'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l reflector -x -a 'A B C' -d 'the reflector letter'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l offsets -x -d 'three whole numbers'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l plugs -x -d 'plug pairs'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l model -x -a 'I M3 M4' -d 'the wartime machine'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l rings -x -d 'ring settings (with --model)'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l start -x -d 'window letters to start from (with --model)'
-complete -c cipherdesk-cli -n '__cipherdesk_cli_at enigma' -l groups -d 'only the letters, in groups of five (with --model)'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at_enigma_text' -l rotors -x -d 'the rotors: three numerals, or with --model the wheels left to right'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at_enigma_text' -l reflector -x -a 'A B C' -d 'the reflector letter'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at_enigma_machine' -l offsets -x -d 'three whole numbers'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at_enigma_text' -l plugs -x -d 'plug pairs'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at_enigma_text' -l model -x -a 'I M3 M4' -d 'the wartime machine'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at_enigma_text' -l rings -x -d 'ring settings (with --model)'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at_enigma_text' -l start -x -d 'window letters to start from (with --model)'
+complete -c cipherdesk-cli -n '__cipherdesk_cli_at_enigma_machine' -l groups -d 'only the letters, in groups of five (with --model)'
 
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar encrypt decrypt' -l key -x -d 'the key, a whole number'
 complete -c cipherdesk-cli -n '__cipherdesk_cli_at caesar break; or __cipherdesk_cli_at stats' -l lang -x -a 'en de de-wartime' -d 'the language to score against'
