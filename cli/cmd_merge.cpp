@@ -497,9 +497,9 @@ Command enigma_merge_command()
         "Joins the JSON lines that enigma break --shard K/N --explain=json wrote for the shards "
         "of one search (from the files given, or standard input): checks that they belong to "
         "one search, lists the shards missing, and writes the best plaintext and, on standard "
-        "error, its key. A line of another search, a malformed line or a shard written twice "
-        "with different results is named on standard error and the status is 1; the other "
-        "lines are merged all the same.");
+        "error, its key. A line of another search, a malformed line (or one over 16 MiB) or a "
+        "shard written twice with different results is named on standard error and the "
+        "status is 1; the other lines are merged all the same.");
     command.takes_text = false;
     command.options = {{QStringLiteral("--explain"), QStringLiteral("FORMAT"),
                         QStringLiteral("also show the merge: a line of text before the "
