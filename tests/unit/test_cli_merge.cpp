@@ -237,6 +237,26 @@ TEST(CliMerge, AnIncompleteShardOrNoLineAtAll)
     EXPECT_TRUE(unreadable.err.contains(QByteArray("/nonexistent/shard-1.json: cannot be read")));
 }
 
+// Standard input that fails at once, as a pipe's read may.
+class FailingInput final : public cipherdesk::cli::ByteInput {
+public:
+    std::optional<std::size_t> read(char *, std::size_t) override { return std::nullopt; }
+    QString error() const override { return QStringLiteral("Input/output error"); }
+};
+
+TEST(CliMerge, AReadErrorIsNamed)
+{
+    FailingInput input;
+    std::ostringstream out, err;
+    cipherdesk::cli::OstreamOutput output(out);
+    const int status = cipherdesk::cli::run({QStringLiteral("enigma"), QStringLiteral("merge")},
+                                            input, output, err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str(), "enigma merge: standard input: cannot be read (Input/output error)\n"
+                         "enigma merge: no shard's line was read\n");
+    EXPECT_TRUE(out.str().empty());
+}
+
 // The lines LineReader should give: QByteArray::split's pieces, numbered from 1, the empty
 // piece after a final newline left out.
 struct ModelLine {
