@@ -693,6 +693,22 @@ FirstStepScores first_step_scores(const std::vector<std::uint8_t> &cipher,
     return climb_spot(rotors, s, climber, plugs, 0, trials, INT64_MIN);
 }
 
+FirstStepScores first_step_scores_of_key(const std::vector<std::uint8_t> &cipher,
+                                         const wartime::Settings &key, const LanguageModel &model)
+{
+    const std::vector<std::uint8_t> head = first_step_letters(cipher);
+    const std::vector<std::uint8_t> tables = wartime_tables(key, head.size());
+    LetterClimber climber(head, model);
+    for (std::size_t i = 0; i < head.size(); ++i)
+        climber.set_row(i, tables.data() + i * kLetterCount);
+    Plugboard plugs = no_plugs();
+    std::uint64_t trials = 0;
+    FirstStepScores scores;
+    scores.coincidence = climber.climb_coincidence(plugs, 0, trials);
+    scores.letters = climber.climb(plugs, 0, trials);
+    return scores;
+}
+
 namespace {
 
 // A quadgram score a letter (thousandths of a base-10 log) that German text reaches and the

@@ -120,6 +120,10 @@ struct FirstStepScores {
 FirstStepScores first_step_scores(const std::vector<std::uint8_t> &cipher,
                                   const FirstStepSpot &spot, wartime::Reflector reflector,
                                   const LanguageModel &model);
+// The same climbs on the key's own permutations (its rings and every wheel's movement): what
+// the first step would score if its spots knew the middle and right rings.
+FirstStepScores first_step_scores_of_key(const std::vector<std::uint8_t> &cipher,
+                                         const wartime::Settings &key, const LanguageModel &model);
 
 // `cipher`: the ciphertext's letters (at least 4).
 SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &cipher,

@@ -13,7 +13,8 @@
 // BREAK_ONLY=wartime-order the wartime challenges of 150 letters with their wheel order given
 // (a quick check); BREAK_LANG=de-wartime or en scores our
 // machine's German texts by another table than de. BREAK_ONLY=survival runs the wartime
-// first step's leading measure (first_step_survival below: a few minutes on one core).
+// first step's leading measure (first_step_survival below: a few minutes on one core), and
+// BREAK_ONLY=m4 the M4 challenges (m4_challenges below).
 //   - our machine's challenges of 100 letters (10 plug pairs), English from the fortunes
 //     package and German, each broken with the right language given and with the language
 //     left to the text (as without --lang): success, the language named, and the CPU time
@@ -250,6 +251,60 @@ void wartime_challenges(const std::vector<std::uint8_t> &german, std::size_t let
     summary(what, times, broken);
 }
 
+// M4 challenges of BREAK_LETTERS letters (default 250): random Greek wheel, thin reflector,
+// wheel order from I to VIII, rings (the Greek wheel's too), start and 10 plug pairs; broken
+// on 2 threads within BREAK_SECONDS each (default 900) with the Greek wheel and the wheel
+// order given, the reflector and every ring and start searched (26 Greek offsets, both thin
+// reflectors).
+void m4_challenges(const std::vector<std::uint8_t> &german, std::mt19937_64 &random)
+{
+    const auto letters = static_cast<std::size_t>(env_number("BREAK_LETTERS", 250));
+    const double seconds = env_number("BREAK_SECONDS", 900);
+    const auto orders = wheel_orders(wartime::Model::M3);
+    std::vector<double> times;
+    int broken = 0;
+    for (int n = 0; n < samples(); ++n) {
+        Challenge c;
+        const std::size_t from = random() % (german.size() - letters);
+        c.plain.assign(german.begin() + static_cast<std::ptrdiff_t>(from),
+                       german.begin() + static_cast<std::ptrdiff_t>(from + letters));
+        c.key = cipherdesk::bench::random_wartime_key(random, 10);
+        const auto &order = orders[random() % orders.size()];
+        c.key.model = wartime::Model::M4;
+        c.key.wheels = {random() % 2 == 0 ? wartime::Wheel::Beta : wartime::Wheel::Gamma, order[0],
+                        order[1], order[2]};
+        c.key.reflector = random() % 2 == 0 ? wartime::Reflector::ThinB : wartime::Reflector::ThinC;
+        c.key.rings[0] = static_cast<int>(random() % 26);
+        c.key.start[0] = static_cast<int>(random() % 26);
+        wartime::Machine machine(c.key);
+        c.cipher.resize(letters);
+        machine.encipher_letters(c.plain.data(), c.cipher.data(), letters);
+        WartimeBreakSettings settings;
+        settings.model = wartime::Model::M4;
+        settings.greek = c.key.wheels[0];
+        settings.every_reflector = true;
+        settings.wheels = order;
+        SearchRun run;
+        run.threads = 2;
+        run.seed = static_cast<std::uint64_t>(n) + 1;
+        run.seconds = seconds;
+        const auto found =
+            break_wartime(c.cipher, settings, language_model(Language::GermanWartime), run);
+        const bool right = share_right(found.plaintext, c.plain) >= 0.95;
+        times.push_back(found.seconds);
+        broken += right ? 1 : 0;
+        std::printf("  M4, %zu letters, challenge %d: %s in %.1f s\n", letters, n + 1,
+                    right ? "broken" : "not broken", found.seconds);
+        std::fflush(stdout);
+    }
+    char what[200];
+    std::snprintf(what, sizeof what,
+                  "M4, Greek wheel and wheel order given, %zu letters, 10 plugs, 2 threads, %.0f s "
+                  "at most",
+                  letters, seconds);
+    summary(what, times, broken);
+}
+
 // Whether the left wheel moves while the first step reads (its first 200 letters).
 bool left_wheel_moves(const wartime::Settings &key, std::size_t letters)
 {
@@ -300,8 +355,12 @@ void first_step_survival(const std::vector<std::uint8_t> &german)
         // tried it.
         if (env_number("BREAK_EXACT_RING", 0) != 0)
             truth.right_ring = c.key.rings[3];
+        // BREAK_TRUTH_KEY=1: the true key's own permutations, its left wheel moving where it
+        // does: the most any choice of the rings tried could give.
         const FirstStepScores true_scores =
-            first_step_scores(c.cipher, truth, wartime::Reflector::B, model);
+            env_number("BREAK_TRUTH_KEY", 0) != 0
+                ? first_step_scores_of_key(c.cipher, c.key, model)
+                : first_step_scores(c.cipher, truth, wartime::Reflector::B, model);
         std::vector<FirstStepScores> scores;
         timespec begun{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begun);
@@ -423,6 +482,8 @@ int main(int argc, char **argv)
                 wartime_challenges(german, letters, false, random,
                                    length == 0 || length == static_cast<double>(letters));
         }
+        if (only == "m4")
+            m4_challenges(german, random);
         if (only == "survival")
             first_step_survival(german);
         if (only == "wartime-order")

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The new windows fit the screen. Where they open: the rule on hand-worked rectangles, then
-// the real windows on Qt's offscreen screen (800 by 600 on Qt 5), a cipher window at the
-// screen's right edge where a window opened to its right would run off: each kind of Steps
-// window, the Lab and the windows the Lab opens lie wholly inside the screen's available
-// area. And a refusal that quotes a 300-letter entry, in every tab of the Lab, leaves the
+// the real windows on Qt's offscreen screen (800 by 600 on Qt 5, 1024 by 768 on Qt 6), a
+// cipher window at the screen's right edge where a window opened to its right would run off: each
+// kind of Steps window, the Lab and the windows the Lab opens lie wholly inside the screen's
+// available area. And a refusal that quotes a 300-letter entry, in every tab of the Lab, leaves the
 // Lab as wide as it was: the entry is shortened and the line wraps.
 
 #include "actions/enigma_actions.h"
