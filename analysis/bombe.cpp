@@ -93,12 +93,43 @@ struct CompiledMenu {
     std::vector<int> loop;    // the centre's shortest loop
     // The movements for a right wheel with one notch and for one with two.
     std::array<std::vector<Variant>, 2> variants;
+    // The same movements grouped by where they put the wheels at the loop's letters: a
+    // group's members agree on every hypothesis that comes back around the loop.
+    std::array<std::vector<std::vector<std::size_t>>, 2> loop_groups;
 
+    std::size_t period_index(Wheel right) const
+    {
+        return turnover_period(right) == kAlphabet ? 0 : 1;
+    }
     const std::vector<Variant> &variants_for(Wheel right) const
     {
-        return variants[turnover_period(right) == kAlphabet ? 0 : 1];
+        return variants[period_index(right)];
     }
 };
+
+// The movements grouped by the wheels' moves at the loop's crib offsets, in the order of
+// each group's first member.
+std::vector<std::vector<std::size_t>> loop_groups(const std::vector<Variant> &variants,
+                                                  const std::vector<int> &loop)
+{
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<std::vector<std::uint8_t>> keys;
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        std::vector<std::uint8_t> key;
+        for (const int o : loop) {
+            key.push_back(variants[v].left[static_cast<std::size_t>(o)]);
+            key.push_back(variants[v].middle[static_cast<std::size_t>(o)]);
+        }
+        const auto found = std::find(keys.begin(), keys.end(), key);
+        if (found == keys.end()) {
+            keys.push_back(std::move(key));
+            groups.push_back({v});
+        } else {
+            groups[static_cast<std::size_t>(found - keys.begin())].push_back(v);
+        }
+    }
+    return groups;
+}
 
 CompiledMenu compile(const Menu &menu)
 {
@@ -111,6 +142,8 @@ CompiledMenu compile(const Menu &menu)
     for (const std::uint8_t letter : menu.letters)
         out.nodes |= 1U << letter;
     out.variants = {movements(out.length, kAlphabet), movements(out.length, kAlphabet / 2)};
+    for (std::size_t i = 0; i < out.variants.size(); ++i)
+        out.loop_groups[i] = loop_groups(out.variants[i], out.loop);
     return out;
 }
 
@@ -333,36 +366,48 @@ struct PositionTest {
     std::array<const std::uint8_t *, kAlphabet> loop{};
     std::array<std::uint8_t, kAlphabet> plugs{};
 
-    void run(std::size_t order, std::size_t place, const Position &at, int k)
+    // The movements of `group` at the wheels' offsets of `at`: the centre's loop is tested
+    // once for them all (they agree on it), and each hypothesis that comes back around it is
+    // followed through the whole menu under each movement.
+    void run(std::size_t order, std::size_t place, Position at,
+             const std::vector<std::size_t> &group, const std::vector<Variant> &variants)
     {
         const CompiledMenu &menu = bombe.menus[place];
+        at.variant = &variants[group.front()];
         const std::size_t loop_length = std::min(menu.loop.size(), loop.size());
         for (std::size_t j = 0; j < loop_length; ++j)
             loop[j] = at.perm(menu.loop[j]);
-        bool built = false;
+        std::array<std::uint8_t, kAlphabet> held{};
+        std::size_t holding = 0;
         for (int h = 0; h < kAlphabet; ++h) {
             std::uint8_t x = static_cast<std::uint8_t>(h);
             for (std::size_t j = 0; j < loop_length; ++j)
                 x = loop[j][x];
-            if (x != h)
-                continue;
-            if (!built) {
-                perms.resize(static_cast<std::size_t>(menu.length));
-                for (int i = 0; i < menu.length; ++i)
-                    perms[static_cast<std::size_t>(i)] = at.perm(i);
-                built = true;
-            }
-            const auto hypothesis = static_cast<std::uint8_t>(h);
-            if (!propagate(menu, perms.data(), hypothesis, plugs.data()))
-                continue;
-            bombe.stops.fetch_add(1, std::memory_order_relaxed);
-            const std::array<int, 4> where{at.left, at.middle, at.right, k};
-            keep_stop(
-                heap,
-                Ranked{make_stop(bombe, order, menu, at.tables, where, plugs, hypothesis, out),
-                       sequence_of(order, bombe.menus.size(), place, where, h)},
-                bombe.settings.keep);
+            if (x == h)
+                held[holding++] = static_cast<std::uint8_t>(h);
         }
+        for (std::size_t m = 0; m < group.size() && holding > 0; ++m) {
+            at.variant = &variants[group[m]];
+            perms.resize(static_cast<std::size_t>(menu.length));
+            for (int i = 0; i < menu.length; ++i)
+                perms[static_cast<std::size_t>(i)] = at.perm(i);
+            for (std::size_t n = 0; n < holding; ++n)
+                follow(order, place, at, static_cast<int>(group[m]), held[n]);
+        }
+    }
+
+    void follow(std::size_t order, std::size_t place, const Position &at, int k,
+                std::uint8_t hypothesis)
+    {
+        const CompiledMenu &menu = bombe.menus[place];
+        if (!propagate(menu, perms.data(), hypothesis, plugs.data()))
+            return;
+        bombe.stops.fetch_add(1, std::memory_order_relaxed);
+        const std::array<int, 4> where{at.left, at.middle, at.right, k};
+        keep_stop(heap,
+                  Ranked{make_stop(bombe, order, menu, at.tables, where, plugs, hypothesis, out),
+                         sequence_of(order, bombe.menus.size(), place, where, hypothesis)},
+                  bombe.settings.keep);
     }
 };
 
@@ -377,16 +422,16 @@ std::uint64_t scan_left(Bombe &bombe, std::size_t order, const std::uint8_t *tab
     std::uint64_t tests = 0;
     // A long text has many places: the time and stop flag are looked at after each.
     for (std::size_t place = 0; place < bombe.menus.size() && !bombe.board.stopping(); ++place) {
-        const std::vector<Variant> &variants =
-            bombe.menus[place].variants_for(bombe.orders[order].wheels[2]);
+        const CompiledMenu &menu = bombe.menus[place];
+        const std::size_t period = menu.period_index(bombe.orders[order].wheels[2]);
+        const std::vector<Variant> &variants = menu.variants[period];
+        const std::vector<std::vector<std::size_t>> &groups = menu.loop_groups[period];
         Position at{tables, left, 0, 0, nullptr};
         for (at.middle = 0; at.middle < kAlphabet; ++at.middle) {
             for (at.right = 0; at.right < kAlphabet; ++at.right) {
-                for (std::size_t v = 0; v < variants.size(); ++v) {
-                    at.variant = &variants[v];
-                    test.run(order, place, at, static_cast<int>(v));
-                    ++tests;
-                }
+                for (const std::vector<std::size_t> &group : groups)
+                    test.run(order, place, at, group, variants);
+                tests += variants.size();
             }
         }
     }
