@@ -716,6 +716,23 @@ namespace {
 // worst, -5,000 typically; wrong keys climbed -6,700 at best): later passes are not needed.
 constexpr std::int64_t kReadable = -6000;
 
+}  // namespace
+
+bool reads_as_language(const std::vector<std::uint8_t> &letters, const LanguageModel &model)
+{
+    if (letters.size() <= 3)
+        return false;
+    const std::int64_t bar = kReadable * static_cast<std::int64_t>(letters.size() - 3);
+    if (&model != &mixed_language_model())
+        return ngram_score(letters, model) >= bar;
+    // Every language's tables at once give each quadgram its highest among them, which lifts
+    // a wrong key's best past the bar: the plaintext must read so under its own language's.
+    return ngram_score(letters, language_model(closest_language(letters.data(), letters.size()))) >=
+           bar;
+}
+
+namespace {
+
 // The progress counts spots of the first step; a survivor's climb costs about as much as 8
 // of them, a refinement as 400.
 constexpr double kClimbWork = 8;
@@ -843,8 +860,7 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
                      climber, fixed,    board,  threads, run.seed};
     const auto readable = [&] {
         const auto best = board.best();
-        return best.found && cipher.size() > 3 &&
-               best.score >= kReadable * static_cast<std::int64_t>(cipher.size() - 3);
+        return best.found && reads_as_language(letters_of(best.plaintext), model);
     };
     // Pass after pass of right rings, until one reads as the language or the time is up.
     bool passes_done = true;

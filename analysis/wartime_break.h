@@ -125,6 +125,12 @@ FirstStepScores first_step_scores(const std::vector<std::uint8_t> &cipher,
 FirstStepScores first_step_scores_of_key(const std::vector<std::uint8_t> &cipher,
                                          const wartime::Settings &key, const LanguageModel &model);
 
+// Whether a plaintext reads as the language, so that no more passes are needed: its
+// quadgrams' mean base-10 log-probability -6.0 or more (German text about -5.0, the best
+// plugboard of a wrong key about -6.7) under `model`, or, for every language's tables at
+// once, under those of the language it reads as.
+bool reads_as_language(const std::vector<std::uint8_t> &letters, const LanguageModel &model);
+
 // `cipher`: the ciphertext's letters (at least 4).
 SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &cipher,
                                               const WartimeBreakSettings &settings,

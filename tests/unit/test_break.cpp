@@ -504,6 +504,27 @@ TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderGiven)
               letters_only(k1941Cipher));
 }
 
+TEST(WartimeBreak, AWrongKeysBestReadsAsNoLanguageUnderEveryLanguagesTables)
+{
+    // The plaintext of a wrong key that a search of the 1941 message from its ciphertext
+    // alone, left to choose its language, once stopped at after its first pass. Every
+    // language's tables at once, each quadgram at its highest among them, lift it past the
+    // bar of a readable text; under any one language's tables it stays below.
+    const Letters wrong = letters_of(QStringLiteral(
+        "NGSEV ELYVT XCLEO VEMXS RCZEL SHDER SAGEU OAVIN OTERD EVDXS OKAHT PDIDW OCHBL EFOBU "
+        "HTJEX FELMO IRDRS TTRTL AVORE ICHIK KHWLO GTYPP SQNLI EYEOG DTEIL TUTEV IMPCD EHFOR "
+        "LYAHJ APASD RIERX DANOH OQETH SFARE EKPW"));
+    const auto bar = -6000 * static_cast<std::int64_t>(wrong.size() - 3);
+    EXPECT_GE(ngram_score(wrong, mixed_language_model()), bar);
+    EXPECT_FALSE(reads_as_language(wrong, mixed_language_model()));
+    for (const Language language : kLanguages)
+        EXPECT_FALSE(reads_as_language(wrong, language_model(language))) << int(language);
+    // The message's own plaintext reads as German either way.
+    const Letters right = letters_of(letters_only(k1941Plain));
+    EXPECT_TRUE(reads_as_language(right, mixed_language_model()));
+    EXPECT_TRUE(reads_as_language(right, language_model(Language::GermanWartime)));
+}
+
 TEST(WartimeBreak, AKeyWhoseLeftWheelMovesNearTheStart)
 {
     // Start Z I W: the right wheel's notch turns the middle one to its own notch (J) at the
