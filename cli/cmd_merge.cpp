@@ -103,7 +103,8 @@ Result<ShardLine, QString> read_line(const QByteArray &bytes, const QString &whe
 
 void add_bytes(QCryptographicHash &hash, const void *data, std::size_t size)
 {
-    hash.addData(static_cast<const char *>(data), static_cast<int>(size));
+    // A QByteArray over the bytes, not copied: the one overload Qt 5 and Qt 6 both keep.
+    hash.addData(QByteArray::fromRawData(static_cast<const char *>(data), static_cast<int>(size)));
 }
 
 void add_string(QCryptographicHash &hash, const QString &text)
