@@ -213,6 +213,25 @@ Challenge wartime_challenge(const std::vector<std::uint8_t> &german, std::size_t
     return c;
 }
 
+// One challenge broken on 2 threads within `seconds` (the seed from its number), its
+// time and whether it was broken (95% of its letters right) tallied and written.
+void run_challenge(const Challenge &c, const WartimeBreakSettings &settings, const char *kind,
+                   int n, double seconds, std::vector<double> &times, int &broken)
+{
+    SearchRun run;
+    run.threads = 2;
+    run.seed = static_cast<std::uint64_t>(n) + 1;
+    run.seconds = seconds;
+    const auto found =
+        break_wartime(c.cipher, settings, language_model(Language::GermanWartime), run);
+    const bool right = share_right(found.plaintext, c.plain) >= 0.95;
+    times.push_back(found.seconds);
+    broken += right ? 1 : 0;
+    std::printf("  %s%zu letters, challenge %d: %s in %.1f s\n", kind, c.plain.size(), n + 1,
+                right ? "broken" : "not broken", found.seconds);
+    std::fflush(stdout);
+}
+
 // Enigma I challenges of `letters` letters, broken on 2 threads within BREAK_SECONDS each
 // (default 600), from the ciphertext alone or with the wheel order given.
 void wartime_challenges(const std::vector<std::uint8_t> &german, std::size_t letters,
@@ -229,18 +248,7 @@ void wartime_challenges(const std::vector<std::uint8_t> &german, std::size_t let
         if (order_given)
             settings.wheels =
                 std::array<wartime::Wheel, 3>{c.key.wheels[1], c.key.wheels[2], c.key.wheels[3]};
-        SearchRun run;
-        run.threads = 2;
-        run.seed = static_cast<std::uint64_t>(n) + 1;
-        run.seconds = seconds;
-        const auto found =
-            break_wartime(c.cipher, settings, language_model(Language::GermanWartime), run);
-        const bool right = share_right(found.plaintext, c.plain) >= 0.95;
-        times.push_back(found.seconds);
-        broken += right ? 1 : 0;
-        std::printf("  %zu letters, challenge %d: %s in %.1f s\n", letters, n + 1,
-                    right ? "broken" : "not broken", found.seconds);
-        std::fflush(stdout);
+        run_challenge(c, settings, "", n, seconds, times, broken);
     }
     if (!run_them)
         return;
@@ -284,18 +292,7 @@ void m4_challenges(const std::vector<std::uint8_t> &german, std::mt19937_64 &ran
         settings.greek = c.key.wheels[0];
         settings.every_reflector = true;
         settings.wheels = order;
-        SearchRun run;
-        run.threads = 2;
-        run.seed = static_cast<std::uint64_t>(n) + 1;
-        run.seconds = seconds;
-        const auto found =
-            break_wartime(c.cipher, settings, language_model(Language::GermanWartime), run);
-        const bool right = share_right(found.plaintext, c.plain) >= 0.95;
-        times.push_back(found.seconds);
-        broken += right ? 1 : 0;
-        std::printf("  M4, %zu letters, challenge %d: %s in %.1f s\n", letters, n + 1,
-                    right ? "broken" : "not broken", found.seconds);
-        std::fflush(stdout);
+        run_challenge(c, settings, "M4, ", n, seconds, times, broken);
     }
     char what[200];
     std::snprintf(what, sizeof what,

@@ -52,6 +52,16 @@ QJsonObject json_of(const QByteArray &line)
     return QJsonDocument::fromJson(line).object();
 }
 
+// The lines written to shards.jsonl in `dir`: its path, or none if it cannot be written.
+QString write_shards(const QTemporaryDir &dir, const QByteArray &input)
+{
+    const QString path = dir.filePath(QStringLiteral("shards.jsonl"));
+    QFile file(path);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
+        return QString();
+    return path;
+}
+
 CliResult merge(const QStringList &extra, const QByteArray &input = QByteArray())
 {
     return run_cli(QStringList{QStringLiteral("enigma"), QStringLiteral("merge")} + extra, input);
@@ -399,12 +409,8 @@ TEST(CliMerge, ManyLinesSomeLongMergeFromAFileAndFromStandardInput)
         }
     }
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("shards.jsonl"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(input);
-    file.close();
+    const QString path = write_shards(dir, input);
+    ASSERT_FALSE(path.isEmpty());
 
     const CliResult from_file = merge({QStringLiteral("--explain=json"), path});
     const CliResult from_input = merge({QStringLiteral("--explain=json")}, input);
@@ -443,12 +449,8 @@ TEST(CliMerge, ALineTooLongOrOfTooManyValuesIsNamedAndTheRestMerged)
                              long_line + QByteArray(17 << 20, ' ') + "\n" + many_values +
                              in_strings;
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("shards.jsonl"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(input);
-    file.close();
+    const QString path = write_shards(dir, input);
+    ASSERT_FALSE(path.isEmpty());
     for (const auto &[name, merged] :
          {std::pair{path, merge({path})},
           std::pair{QStringLiteral("standard input"), merge({}, input)}}) {
