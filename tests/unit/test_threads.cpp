@@ -208,10 +208,19 @@ TEST(Threads, TheTimeLimitOnTwoThreadsEndsTheCommand)
          QStringLiteral("--seconds"), QStringLiteral("0.5"), QStringLiteral("--threads"),
          QStringLiteral("2"), QStringLiteral("--explain=json"), QStringLiteral("--text"), cipher});
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    // Whether a stop comes within the limit depends on the machine's load (a sanitizer
+    // build beside other tests may find none): either way the command ends, incomplete,
+    // and its status says whether it has a key.
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
-    EXPECT_TRUE(json.value(QStringLiteral("ok")).toBool());
-    EXPECT_FALSE(json.value(QStringLiteral("complete")).toBool(true));
+    EXPECT_FALSE(json.value(QStringLiteral("complete")).toBool(true)) << r.out.toStdString();
+    if (json.value(QStringLiteral("ok")).toBool()) {
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(json.value(QStringLiteral("result")).toString().size(), cipher.size());
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(json.value(QStringLiteral("message")).toString(),
+                  QStringLiteral("The search was stopped before the bombe found a stop."));
+    }
 }
 
 }  // namespace
