@@ -18,6 +18,9 @@ using wartime::Wheel;
 
 constexpr int kLetterCount = 26;
 constexpr int kRounds = 60;  // improvement rounds on each refined candidate
+// The first step's climbs a spot: more in a search with fewer spots a pass than this.
+constexpr int kMaxClimbs = 2;
+constexpr double kClimbSpots = 4e6;
 
 using Row = std::array<std::uint8_t, kLetterCount>;
 
@@ -277,13 +280,25 @@ struct FirstStep {
     std::uint32_t fixed;
     std::vector<std::uint32_t> units;  // wheel order × left offset, in the shard
     SearchBoard<wartime::Settings> &board;
-    double seconds;                  // the first step's share of the time
-    std::atomic<bool> cut{false};    // set when that share ran out before the step's end
-    std::vector<int> rings;          // the right rings of this pass
-    std::size_t keep = 1;            // spots kept from this pass
-    bool must_begin = true;          // each thread begins a unit even when time is up
-    std::size_t spots_each = 1;      // spots in a unit of this pass
-    std::int64_t floor = INT64_MIN;  // the index's score a spot's letters are climbed from
+    double seconds;                         // the first step's share of the time
+    std::atomic<bool> cut{false};           // set when that share ran out before the step's end
+    std::vector<int> rings;                 // the right rings of this pass
+    std::size_t keep = 1;                   // spots kept from this pass
+    bool must_begin = true;                 // each thread begins a unit even when time is up
+    std::size_t spots_each = 1;             // spots in a unit of this pass
+    std::int64_t floor = INT64_MIN;         // the index's score a spot's letters are climbed from
+    int climbs = 1;                         // plugboard climbs a spot
+    std::vector<std::uint32_t> whole_sets;  // each machine's number in the whole search
+    std::uint64_t run_seed = 0;
+
+    // A spot's seed for its random starts: from the run's seed and the spot's place in the
+    // whole search, so that a shard climbs as the whole search does.
+    std::uint64_t seed(const Spot &spot) const
+    {
+        Spot whole = spot;
+        whole.order = whole_sets[spot.order];
+        return (rank_of(whole) * kMaxClimbs) ^ (run_seed * 0x9E3779B97F4A7C15ULL);
+    }
 
     bool out_of_time()
     {
@@ -293,23 +308,62 @@ struct FirstStep {
     }
 };
 
-// A spot's first-step scores: its plugboard climbed by the index of coincidence, then,
-// unless that scores below `floor`, by the letters' log-probabilities (whose score ranks
-// the spot). Climbing by the index first ranks the true spot far better (measured by the
-// benchmark's leading measure: at 150 letters the true spot survived in 55% of challenges,
-// against 25% climbing by the letters alone); the floor spares most spots the second climb.
+// A random start for a spot's further climbs: five pairs of free letters, drawn from the
+// spot's own seed so that the search is the same for any threads and shards.
+Plugboard random_start(const Plugboard &given, std::uint32_t fixed, std::uint64_t seed)
+{
+    constexpr int kPairs = 5;
+    std::mt19937_64 random(seed);
+    Plugboard plugs = given;
+    for (int k = 0; k < kPairs; ++k) {
+        const auto a = static_cast<std::size_t>(random() % kLetterCount);
+        const auto b = static_cast<std::size_t>(random() % kLetterCount);
+        if (a == b || plugs[a] != a || plugs[b] != b || ((fixed >> a) & 1U) != 0 ||
+            ((fixed >> b) & 1U) != 0)
+            continue;
+        plugs[a] = static_cast<std::uint8_t>(b);
+        plugs[b] = static_cast<std::uint8_t>(a);
+    }
+    return plugs;
+}
+
+// A spot's climbs (see climb_spot) on its rows, already laid out.
+FirstStepScores climb_rows(LetterClimber &climber, Plugboard &plugs, std::uint32_t fixed,
+                           std::uint64_t &trials, std::int64_t floor, int climbs,
+                           std::uint64_t seed)
+{
+    const Plugboard given = plugs;
+    FirstStepScores scores;
+    scores.coincidence = climber.climb_coincidence(plugs, fixed, trials);
+    for (int k = 1; k < climbs; ++k) {
+        Plugboard other = random_start(given, fixed, seed + static_cast<unsigned>(k));
+        const std::int64_t coincidence = climber.climb_coincidence(other, fixed, trials);
+        if (coincidence > scores.coincidence) {
+            scores.coincidence = coincidence;
+            plugs = other;
+        }
+    }
+    if (scores.coincidence >= floor)
+        scores.letters = climber.climb(plugs, fixed, trials);
+    return scores;
+}
+
+// A spot's first-step scores: its plugboard climbed by the index of coincidence (with
+// `climbs` above one, also from random starts seeded by `seed`, the best by the index kept),
+// then, unless that scores below `floor`, by the letters' log-probabilities (whose score
+// ranks the spot). Keeping the best of several climbs by the letters instead lifted wrong
+// spots past true ones in small searches. Climbing by the index first ranks the true spot far
+// better (measured by the benchmark's leading measure: at 150 letters the true spot survived in 55%
+// of challenges, against 25% climbing by the letters alone); the floor spares most spots the second
+// climb.
 FirstStepScores climb_spot(const Rotors &rotors, const wartime::Settings &s, LetterClimber &climber,
                            Plugboard &plugs, std::uint32_t fixed, std::uint64_t &trials,
-                           std::int64_t floor)
+                           std::int64_t floor, int climbs, std::uint64_t seed)
 {
     rotors.each_row({s.rings[1], s.rings[2], s.rings[3]}, {s.start[1], s.start[2], s.start[3]},
                     climber.length(),
                     [&climber](std::size_t i, const Row &row) { climber.set_row(i, row.data()); });
-    FirstStepScores scores;
-    scores.coincidence = climber.climb_coincidence(plugs, fixed, trials);
-    if (scores.coincidence >= floor)
-        scores.letters = climber.climb(plugs, fixed, trials);
-    return scores;
+    return climb_rows(climber, plugs, fixed, trials, floor, climbs, seed);
 }
 
 // One unit: a wheel order and left offset, every middle and right offset and right ring of
@@ -337,8 +391,9 @@ void search_unit(FirstStep &step, std::uint32_t unit, LetterClimber &climber,
                 }
                 const wartime::Settings s = step.shape.settings(step.orders[order], spot);
                 Candidate c{0, s.plugboard, spot};
-                const FirstStepScores scores = climb_spot(step.rotors[order], s, climber, c.plugs,
-                                                          step.fixed, trials, step.floor);
+                const FirstStepScores scores =
+                    climb_spot(step.rotors[order], s, climber, c.plugs, step.fixed, trials,
+                               step.floor, step.climbs, step.seed(spot));
                 if (scores.letters == INT64_MIN)
                     continue;
                 c.score = scores.letters;
@@ -382,7 +437,7 @@ std::int64_t coincidence_floor(FirstStep &step, unsigned threads, std::uint64_t 
             const wartime::Settings s = step.shape.settings(step.orders[spot.order], spot);
             Plugboard plugs = s.plugboard;
             scores[k] = climb_spot(step.rotors[spot.order], s, climber, plugs, step.fixed, trials,
-                                   INT64_MAX)
+                                   INT64_MAX, step.climbs, step.seed(spot))
                             .coincidence;
         }
         step.board.add_trials(trials);
@@ -557,6 +612,7 @@ std::vector<std::uint8_t> first_step_letters(const std::vector<std::uint8_t> &ci
 struct ShardPart {
     Orders sets;
     std::vector<std::uint32_t> units;
+    std::vector<std::uint32_t> whole_sets;  // each machine's number in the whole search
 };
 
 ShardPart shard_part(const Orders &every, const Shape &shape, const Shard &shard)
@@ -571,8 +627,10 @@ ShardPart shard_part(const Orders &every, const Shape &shape, const Shard &shard
                 held = true;
             }
         }
-        if (held)
+        if (held) {
             part.sets.push_back(every[set]);
+            part.whole_sets.push_back(static_cast<std::uint32_t>(set));
+        }
     }
     return part;
 }
@@ -667,6 +725,23 @@ std::vector<std::uint8_t> wartime_tables(const wartime::Settings &settings, std:
     return tables;
 }
 
+int first_step_climbs(const WartimeBreakSettings &settings)
+{
+    if (settings.climbs > 0)
+        return std::min(settings.climbs, kMaxClimbs);
+    std::optional<int> greek_offset;
+    if (settings.greek_ring && settings.greek_start)
+        greek_offset = wrap(*settings.greek_start - *settings.greek_ring);
+    const Shape shape(settings);
+    const std::size_t sets =
+        wheel_sets(WheelChoice{settings.model, settings.wheels, settings.reflector,
+                               settings.every_reflector, settings.greek, greek_offset})
+            .size();
+    const auto spots =
+        static_cast<double>(shape.spots(sets * static_cast<std::size_t>(shape.offsets_each), 0));
+    return std::clamp(static_cast<int>(kClimbSpots / std::max(1.0, spots)), 1, kMaxClimbs);
+}
+
 std::vector<int> first_pass_rings(int phases)
 {
     return ring_passes(std::clamp(phases, 1, kLetterCount)).front();
@@ -690,23 +765,23 @@ FirstStepScores first_step_scores(const std::vector<std::uint8_t> &cipher,
     LetterClimber climber(head, model);
     Plugboard plugs = s.plugboard;
     std::uint64_t trials = 0;
-    return climb_spot(rotors, s, climber, plugs, 0, trials, INT64_MIN);
+    return climb_spot(rotors, s, climber, plugs, 0, trials, INT64_MIN, 1, 0);
 }
 
 FirstStepScores first_step_scores_of_key(const std::vector<std::uint8_t> &cipher,
-                                         const wartime::Settings &key, const LanguageModel &model)
+                                         const wartime::Settings &key, const LanguageModel &model,
+                                         int climbs, std::uint64_t seed)
 {
     const std::vector<std::uint8_t> head = first_step_letters(cipher);
-    const std::vector<std::uint8_t> tables = wartime_tables(key, head.size());
+    wartime::Settings unplugged = key;
+    unplugged.plugboard = no_plugs();
+    const std::vector<std::uint8_t> tables = wartime_tables(unplugged, head.size());
     LetterClimber climber(head, model);
     for (std::size_t i = 0; i < head.size(); ++i)
         climber.set_row(i, tables.data() + i * kLetterCount);
     Plugboard plugs = no_plugs();
     std::uint64_t trials = 0;
-    FirstStepScores scores;
-    scores.coincidence = climber.climb_coincidence(plugs, 0, trials);
-    scores.letters = climber.climb(plugs, 0, trials);
-    return scores;
+    return climb_rows(climber, plugs, 0, trials, INT64_MIN, climbs, seed);
 }
 
 namespace {
@@ -853,9 +928,24 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     const std::vector<std::uint8_t> head = first_step_letters(cipher);
     // The later steps take half a minute or so on 20,000 survivors: a tenth of the time is
     // kept for them.
-    FirstStep step{
-        head,  model,           orders, rotors, shape, fixed, units, board, 0.9 * run.seconds,
-        false, shape.passes[0], 1,      true,   1};
+    FirstStep step{head,
+                   model,
+                   orders,
+                   rotors,
+                   shape,
+                   fixed,
+                   units,
+                   board,
+                   0.9 * run.seconds,
+                   false,
+                   shape.passes[0],
+                   1,
+                   true,
+                   1,
+                   INT64_MIN,
+                   first_step_climbs(settings),
+                   part.whole_sets,
+                   run.seed};
     LaterSteps later{cipher,  settings, orders, rotors,  shape,
                      climber, fixed,    board,  threads, run.seed};
     const auto readable = [&] {

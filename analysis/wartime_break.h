@@ -55,7 +55,17 @@ struct WartimeBreakSettings {
     std::size_t keep = 20000;        // spots kept from each pass's first step, at most
     std::size_t refine = 100;        // candidates whose rings are refined
     int restarts = 2;                // fresh plugboard climbs on each refined candidate
+    int climbs = 0;                  // plugboard climbs a spot of the first step (0: by size)
 };
+
+// The plugboard climbs the first step makes at each spot: one from no plugs (or the plugs
+// given), and in a search small enough to afford it (fewer than 4 million spots a pass, the
+// whole search counted, not a shard) another from a random start, the better by the index
+// of coincidence kept. A single climb misses the plugboard at the true spot of some
+// messages: the 1942 U-264 message's climb from no plugs there ranks below most random
+// spots, one from a random start often at the top. More climbs lift wrong spots too,
+// crowding the later steps: one more is enough.
+int first_step_climbs(const WartimeBreakSettings &settings);
 
 // The wheel orders of a model (60 on the I, 336 on the M3 and M4), in a fixed order.
 std::vector<std::array<wartime::Wheel, 3>> wheel_orders(wartime::Model model);
@@ -121,9 +131,11 @@ FirstStepScores first_step_scores(const std::vector<std::uint8_t> &cipher,
                                   const FirstStepSpot &spot, wartime::Reflector reflector,
                                   const LanguageModel &model);
 // The same climbs on the key's own permutations (its rings and every wheel's movement): what
-// the first step would score if its spots knew the middle and right rings.
+// the first step would score if its spots knew the middle and right rings. `climbs` and
+// `seed` as the first step's (first_step_climbs; the random starts' seed).
 FirstStepScores first_step_scores_of_key(const std::vector<std::uint8_t> &cipher,
-                                         const wartime::Settings &key, const LanguageModel &model);
+                                         const wartime::Settings &key, const LanguageModel &model,
+                                         int climbs = 1, std::uint64_t seed = 0);
 
 // Whether a plaintext reads as the language, so that no more passes are needed: its
 // quadgrams' mean base-10 log-probability -6.0 or more (German text about -5.0, the best

@@ -465,6 +465,13 @@ QJsonObject wartime_key_json(const wartime::Settings &s)
             {QStringLiteral("plugs"), actions::plugs_text(s.plugboard)}};
 }
 
+// The first step's second climb at each spot, in a search small enough for it.
+QString climbs_text(int climbs)
+{
+    return climbs > 1 ? QStringLiteral("from no plugs and from a random start, the better kept, ")
+                      : QString();
+}
+
 int break_wartime(Invocation &call, const QStringList &texts, const Invocation::Sample *sample)
 {
     analysis::WartimeBreakSettings settings;
@@ -478,12 +485,13 @@ int break_wartime(Invocation &call, const QStringList &texts, const Invocation::
     const InterruptScope scope;
     int status = kSuccess;
     const QString space =
-        QStringLiteral("the Enigma %1: %2, every offset of the three wheels (%3), at each the "
-                       "plugboard hill-climbed by the index of coincidence and the best quarter's "
-                       "on by the letters' log-probabilities, the best %4 of "
-                       "each pass climbed on by quadgrams and afresh by bigrams, then the "
-                       "middle and right rings of the best %5 searched with their offsets kept "
-                       "and the plugboard improved")
+        QStringLiteral(
+            "the Enigma %1: %2, every offset of the three wheels (%3), at each the "
+            "plugboard hill-climbed %6by the index of coincidence and the best quarter's "
+            "on by the letters' log-probabilities, the best %4 of "
+            "each pass climbed on by quadgrams and afresh by bigrams, then the "
+            "middle and right rings of the best %5 searched with their offsets kept "
+            "and the plugboard improved")
             .arg(wartime::model_name(settings.model),
                  (settings.wheels ? QStringLiteral("the wheel order given")
                                   : QStringLiteral("every wheel order")) +
@@ -497,7 +505,8 @@ int break_wartime(Invocation &call, const QStringList &texts, const Invocation::
                                       "wheel still")
                            .arg(settings.phases))
             .arg(settings.keep)
-            .arg(settings.refine);
+            .arg(settings.refine)
+            .arg(climbs_text(analysis::first_step_climbs(settings)));
     for (const QString &text : texts) {
         ProgressBar bar(call, options.run.seconds);
         options.run.progress = bar.callback();

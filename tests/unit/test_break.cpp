@@ -43,6 +43,13 @@ const QString k1941Cipher = QStringLiteral(
     "EDPUD NRGYS ZRCXN UYTPO MRMBO FKTBZ REZKM LXLVE FGUEY SIOZV EQMIK UBPMM YLKLT TDEIS MDICA "
     "GYKUA CTCDO MOHWX MUUIA UBSTS LRNBZ SZWNR FXWFY SSXJZ VIJHI DISHP RKLKA YUPAD TXQSP INQMA "
     "TLPIF SVKDA SCTAC DPBOP VHJK");
+// The 1942 U-264 message on the M4.
+const QString kU264Cipher = QStringLiteral(
+    "NCZWV USXPN YMINH ZXMQX SFWXW LKJAH SHNMC OCCAK UQPMK CSMHK SEINJ USBLK IOSXC KUBHM "
+    "LLXCS JUSRR DVKOH ULXWC CBGVL IYXEO AHXRH KKFVD REWEZ LXOBA FGYUJ QUKGR TVUKA MEURB "
+    "VEKSU HHVOY HABCJ WMAKL FKLMY FVNRI ZRVVR TKOFD ANJMO LBGFF LEOPR GTFLV RHOWO PBEKV "
+    "WMUQF MPWPA RMFHA GKXII BG");
+
 const QString k1941Plain = QStringLiteral(
     "AUFKL XABTE ILUNG XVONX KURTI NOWAX KURTI NOWAX NORDW ESTLX SEBEZ XSEBE ZXUAF FLIEG ERSTR "
     "ASZER IQTUN GXDUB ROWKI XDUBR OWKIX OPOTS CHKAX OPOTS CHKAX UMXEI NSAQT DREIN ULLXU HRANG "
@@ -382,7 +389,9 @@ TEST(WartimeBreak, AStopAfterTheFirstStepIsIncomplete)
 
 // The 1941 message searched with its wheel order given, over a thirteenth of the offsets
 // (the shard holding the left wheel's, 0 as start B less ring 02), the best 10 of each pass
-// climbed on and refined.
+// climbed on and the shard's share of 40 (4) refined: the true spot's climb by quadgrams
+// ends short of the key's plugboard, below two or three wrong spots' (its refinement then
+// finds it).
 SearchResult<wartime::Settings> break_1941(std::optional<std::array<int, 3>> rings)
 {
     WartimeBreakSettings settings;
@@ -390,7 +399,7 @@ SearchResult<wartime::Settings> break_1941(std::optional<std::array<int, 3>> rin
         std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::V};
     settings.rings = rings;
     settings.keep = 10;
-    settings.refine = 10;
+    settings.refine = 40;
     SearchRun run = small_run();
     run.shard = Shard{1, 13};
     return break_wartime(letters(k1941Cipher), settings, language_model(Language::GermanWartime),
@@ -502,6 +511,78 @@ TEST(WartimeBreak, TheMessageOf1941WithItsWheelOrderGiven)
     // start BLA), the right ring among them.
     EXPECT_EQ(wartime::Machine(found.key).encipher(letters_only(k1941Plain)),
               letters_only(k1941Cipher));
+}
+
+TEST(WartimeBreak, TheFirstStepClimbsMoreWhereTheSearchIsSmall)
+{
+    // Spots a pass (3 right rings): the Enigma I 60 x 26^3 x 3 = 3,163,680; the M3 336
+    // orders, 17.7 million; the M4 with its Greek wheel, reflector and order given 26
+    // offsets x 26^3 x 3 = 1,370,928; one order of the Enigma I 52,728. Under 4 million a
+    // pass allows a second climb.
+    WartimeBreakSettings i;
+    WartimeBreakSettings m3;
+    m3.model = wartime::Model::M3;
+    WartimeBreakSettings m4;
+    m4.model = wartime::Model::M4;
+    m4.reflector = wartime::Reflector::ThinB;
+    m4.greek = wartime::Wheel::Beta;
+    m4.wheels =
+        std::array<wartime::Wheel, 3>{wartime::Wheel::II, wartime::Wheel::IV, wartime::Wheel::I};
+    WartimeBreakSettings m4_any_greek = m4;
+    m4_any_greek.greek.reset();
+    WartimeBreakSettings order = i;
+    order.wheels = m4.wheels;
+    WartimeBreakSettings one = order;
+    one.climbs = 1;
+    EXPECT_EQ(first_step_climbs(i), 1);
+    EXPECT_EQ(first_step_climbs(m3), 1);
+    EXPECT_EQ(first_step_climbs(m4), 2);
+    EXPECT_EQ(first_step_climbs(m4_any_greek), 1);  // 2,741,856 spots
+    EXPECT_EQ(first_step_climbs(order), 2);
+    EXPECT_EQ(first_step_climbs(one), 1);
+}
+
+TEST(WartimeBreak, ARandomStartFindsTheU264MessagesPlugboardWhereNoPlugsDoNot)
+{
+    // At the 1942 message's own key, the plugboard climbed from no plugs ends far from the
+    // key's: the key scores below most random places of the same wheels, where a search keeps
+    // its best 1.5%. Climbed also from a random start, as a search of its size does, it
+    // scores above every one (3 of 5 starts here).
+    const wartime::Settings key =
+        wartime::read_settings(wartime::Model::M4, QStringLiteral("Beta II IV I"),
+                               QStringLiteral("B"), QStringLiteral("A A A V"),
+                               QStringLiteral("VJNA"),
+                               QStringLiteral("AT BL DF GJ HM NW OP QY RZ VX"))
+            .value();
+    const std::vector<std::uint8_t> cipher = letters(kU264Cipher);
+    const LanguageModel &model = language_model(Language::GermanWartime);
+    std::mt19937_64 random(264);
+    std::vector<wartime::Settings> others(200, key);
+    for (wartime::Settings &other : others) {
+        for (int &start : other.start)
+            start = static_cast<int>(random() % 26);
+        other.rings[wartime::kMiddle] = static_cast<int>(random() % 26);
+        other.rings[wartime::kRight] = static_cast<int>(random() % 26);
+    }
+    auto above_key = [&](int climbs, std::uint64_t seed) {
+        const std::int64_t truth =
+            first_step_scores_of_key(cipher, key, model, climbs, seed).letters;
+        int above = 0;
+        for (std::size_t k = 0; k < others.size(); ++k)
+            above +=
+                first_step_scores_of_key(cipher, others[k], model, climbs, seed + k + 1).letters >
+                        truth
+                    ? 1
+                    : 0;
+        return above;
+    };
+    EXPECT_GT(above_key(1, 0), 100);
+    // A random start finds it often, not always: a search meets the key's offsets at more
+    // than one right ring, each with starts of its own.
+    int found = 0;
+    for (std::uint64_t seed = 1; seed <= 5; ++seed)
+        found += above_key(2, seed * 1000) == 0 ? 1 : 0;
+    EXPECT_GE(found, 3);
 }
 
 TEST(WartimeBreak, AWrongKeysBestReadsAsNoLanguageUnderEveryLanguagesTables)
