@@ -14,7 +14,8 @@
 // (a quick check); BREAK_LANG=de-wartime or en scores our
 // machine's German texts by another table than de. BREAK_ONLY=survival runs the wartime
 // first step's leading measure (first_step_survival below: a few minutes on one core), and
-// BREAK_ONLY=m4 the M4 challenges (m4_challenges below).
+// BREAK_ONLY=m4 the M4 challenges (m4_challenges below). BREAK_CLIMBS=1 or 2 sets the
+// first step's climbs a spot of the wartime searches (by default chosen by their size).
 //   - our machine's challenges of 100 letters (10 plug pairs), English from the fortunes
 //     package and German, each broken with the right language given and with the language
 //     left to the text (as without --lang): success, the language named, and the CPU time
@@ -248,6 +249,7 @@ void wartime_challenges(const std::vector<std::uint8_t> &german, std::size_t let
         if (order_given)
             settings.wheels =
                 std::array<wartime::Wheel, 3>{c.key.wheels[1], c.key.wheels[2], c.key.wheels[3]};
+        settings.climbs = static_cast<int>(env_number("BREAK_CLIMBS", 0));  // 0: by size
         run_challenge(c, settings, "", n, seconds, times, broken);
     }
     if (!run_them)
@@ -269,6 +271,11 @@ void m4_challenges(const std::vector<std::uint8_t> &german, std::mt19937_64 &ran
     const auto letters = static_cast<std::size_t>(env_number("BREAK_LETTERS", 250));
     const double seconds = env_number("BREAK_SECONDS", 900);
     const auto orders = wheel_orders(wartime::Model::M3);
+    // BREAK_REFLECTOR=1: the thin reflector given too (a search of 1.37 million spots a
+    // pass, which climbs each spot twice); BREAK_CLIMBS=1 or 2 sets the climbs a spot here
+    // and in the Enigma I challenges.
+    const bool given_reflector = env_number("BREAK_REFLECTOR", 0) != 0;
+    const auto climbs = static_cast<int>(env_number("BREAK_CLIMBS", 0));
     std::vector<double> times;
     int broken = 0;
     for (int n = 0; n < samples(); ++n) {
@@ -290,15 +297,18 @@ void m4_challenges(const std::vector<std::uint8_t> &german, std::mt19937_64 &ran
         WartimeBreakSettings settings;
         settings.model = wartime::Model::M4;
         settings.greek = c.key.wheels[0];
-        settings.every_reflector = true;
+        settings.every_reflector = !given_reflector;
+        settings.reflector = c.key.reflector;
         settings.wheels = order;
+        settings.climbs = climbs;
         run_challenge(c, settings, "M4, ", n, seconds, times, broken);
     }
     char what[200];
-    std::snprintf(what, sizeof what,
-                  "M4, Greek wheel and wheel order given, %zu letters, 10 plugs, 2 threads, %.0f s "
-                  "at most",
-                  letters, seconds);
+    std::snprintf(
+        what, sizeof what,
+        "M4, Greek wheel%s and wheel order given, %zu letters, 10 plugs, 2 threads, %.0f s "
+        "at most",
+        given_reflector ? ", reflector" : "", letters, seconds);
     summary(what, times, broken);
 }
 
