@@ -280,15 +280,15 @@ struct FirstStep {
     std::uint32_t fixed;
     std::vector<std::uint32_t> units;  // wheel order × left offset, in the shard
     SearchBoard<wartime::Settings> &board;
-    double seconds;                         // the first step's share of the time
-    std::atomic<bool> cut{false};           // set when that share ran out before the step's end
-    std::vector<int> rings;                 // the right rings of this pass
-    std::size_t keep = 1;                   // spots kept from this pass
-    bool must_begin = true;                 // each thread begins a unit even when time is up
-    std::size_t spots_each = 1;             // spots in a unit of this pass
-    std::int64_t floor = INT64_MIN;         // the index's score a spot's letters are climbed from
-    int climbs = 1;                         // plugboard climbs a spot
-    std::vector<std::uint32_t> whole_sets;  // each machine's number in the whole search
+    double seconds;                           // the first step's share of the time
+    std::atomic<bool> cut{false};             // set when that share ran out before the step's end
+    std::vector<int> rings;                   // the right rings of this pass
+    std::size_t keep = 1;                     // spots kept from this pass
+    bool must_begin = true;                   // each thread begins a unit even when time is up
+    std::size_t spots_each = 1;               // spots in a unit of this pass
+    std::int64_t floor = INT64_MIN;           // the index's score a spot's letters are climbed from
+    int climbs = 1;                           // plugboard climbs a spot
+    std::vector<std::uint32_t> whole_sets{};  // each machine's number in the whole search
     std::uint64_t run_seed = 0;
 
     // A spot's seed for its random starts: from the run's seed and the spot's place in the
@@ -928,24 +928,12 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     const std::vector<std::uint8_t> head = first_step_letters(cipher);
     // The later steps take half a minute or so on 20,000 survivors: a tenth of the time is
     // kept for them.
-    FirstStep step{head,
-                   model,
-                   orders,
-                   rotors,
-                   shape,
-                   fixed,
-                   units,
-                   board,
-                   0.9 * run.seconds,
-                   false,
-                   shape.passes[0],
-                   1,
-                   true,
-                   1,
-                   INT64_MIN,
-                   first_step_climbs(settings),
-                   part.whole_sets,
-                   run.seed};
+    FirstStep step{
+        head,  model,           orders, rotors, shape, fixed, units, board, 0.9 * run.seconds,
+        false, shape.passes[0], 1,      true,   1};
+    step.climbs = first_step_climbs(settings);
+    step.whole_sets = part.whole_sets;
+    step.run_seed = run.seed;
     LaterSteps later{cipher,  settings, orders, rotors,  shape,
                      climber, fixed,    board,  threads, run.seed};
     const auto readable = [&] {
