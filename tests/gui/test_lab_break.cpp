@@ -122,6 +122,24 @@ private slots:
         QCOMPARE(lab->tabs->currentWidget(), expected);
     }
 
+    void theChartSaysWhereItsLineEnds()
+    {
+        // Rises are listed; a last point below the one before (a result scored lower than a
+        // point the progress reported, as a slow run under the automatic language gives) is
+        // where the line ends, and is said too.
+        ui::ScoreChart chart;
+        QCOMPARE(chart.accessibleDescription(), QStringLiteral("No search yet."));
+        chart.add(0.2, -829.14);
+        chart.add(0.9, -812.5);
+        QCOMPARE(chart.accessibleDescription(),
+                 QStringLiteral("Best score over time, up to 0.9 s. The score rose to: -829.1 at "
+                                "0.2 s; -812.5 at 0.9 s."));
+        chart.add(1.4, -845.0);
+        QCOMPARE(chart.accessibleDescription(),
+                 QStringLiteral("Best score over time, up to 1.4 s. The score rose to: -829.1 at "
+                                "0.2 s; -812.5 at 0.9 s; the result -845.0 at 1.4 s."));
+    }
+
     void breaksOurMachineAndOpensTheKey_data()
     {
         QTest::addColumn<int>("before");

@@ -88,11 +88,19 @@ void ScoreChart::describe()
     // Every rise of the score, and the last point: what the line shows.
     QStringList rises;
     double last = -HUGE_VAL;
+    bool last_shown = false;
     for (const auto &[seconds, score] : points_) {
-        if (score > last)
+        last_shown = score > last;
+        if (last_shown)
             rises << QStringLiteral("%1 at %2 s").arg(score, 0, 'f', 1).arg(seconds, 0, 'f', 1);
         last = score;
     }
+    // The last point too, where the line ends, when it is no rise (a result scored below a
+    // point the progress reported).
+    if (!last_shown)
+        rises << QStringLiteral("the result %1 at %2 s")
+                     .arg(points_.back().second, 0, 'f', 1)
+                     .arg(points_.back().first, 0, 'f', 1);
     constexpr int kShown = 30;
     const int dropped = std::max(0, static_cast<int>(rises.size()) - kShown);
     const QStringList shown = rises.mid(dropped);
