@@ -606,6 +606,17 @@ std::vector<std::uint8_t> first_step_letters(const std::vector<std::uint8_t> &ci
                                                  std::min(cipher.size(), kFirstStepLetters))};
 }
 
+// The machines a search's settings leave open (on the M4 the Greek wheel's offset is fixed
+// only by both its ring and start).
+WheelChoice wheel_choice(const WartimeBreakSettings &settings)
+{
+    std::optional<int> greek_offset;
+    if (settings.greek_ring && settings.greek_start)
+        greek_offset = wrap(*settings.greek_start - *settings.greek_ring);
+    return WheelChoice{settings.model,           settings.wheels, settings.reflector,
+                       settings.every_reflector, settings.greek,  greek_offset};
+}
+
 // The machines of the shard and its units of the first step (machine × left offset), the
 // units numbered as in the whole search for the shard to choose them, then renumbered into
 // the machines kept: a shard lays out the wheels' tables of its own machines only.
@@ -729,14 +740,8 @@ int first_step_climbs(const WartimeBreakSettings &settings)
 {
     if (settings.climbs > 0)
         return std::min(settings.climbs, kMaxClimbs);
-    std::optional<int> greek_offset;
-    if (settings.greek_ring && settings.greek_start)
-        greek_offset = wrap(*settings.greek_start - *settings.greek_ring);
     const Shape shape(settings);
-    const std::size_t sets =
-        wheel_sets(WheelChoice{settings.model, settings.wheels, settings.reflector,
-                               settings.every_reflector, settings.greek, greek_offset})
-            .size();
+    const std::size_t sets = wheel_sets(wheel_choice(settings)).size();
     const auto spots =
         static_cast<double>(shape.spots(sets * static_cast<std::size_t>(shape.offsets_each), 0));
     return std::clamp(static_cast<int>(kClimbSpots / std::max(1.0, spots)), 1, kMaxClimbs);
@@ -898,13 +903,7 @@ SearchResult<wartime::Settings> break_wartime(const std::vector<std::uint8_t> &c
     const auto shards = static_cast<std::size_t>(std::max(1, run.shard.count));
     settings.refine = std::max<std::size_t>(1, (given.refine + shards - 1) / shards);
     const Shape shape(settings);
-    std::optional<int> greek_offset;
-    if (settings.greek_ring && settings.greek_start)
-        greek_offset = wrap(*settings.greek_start - *settings.greek_ring);
-    const ShardPart part =
-        shard_part(wheel_sets(WheelChoice{settings.model, settings.wheels, settings.reflector,
-                                          settings.every_reflector, settings.greek, greek_offset}),
-                   shape, run.shard);
+    const ShardPart part = shard_part(wheel_sets(wheel_choice(settings)), shape, run.shard);
     const Orders &orders = part.sets;
     std::vector<Rotors> rotors;
     for (const auto &set : orders)

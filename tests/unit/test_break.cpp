@@ -568,12 +568,12 @@ TEST(WartimeBreak, ARandomStartFindsTheU264MessagesPlugboardWhereNoPlugsDoNot)
         const std::int64_t truth =
             first_step_scores_of_key(cipher, key, model, climbs, seed).letters;
         int above = 0;
-        for (std::size_t k = 0; k < others.size(); ++k)
-            above +=
-                first_step_scores_of_key(cipher, others[k], model, climbs, seed + k + 1).letters >
-                        truth
-                    ? 1
-                    : 0;
+        for (std::size_t k = 0; k < others.size(); ++k) {
+            const auto scores =
+                first_step_scores_of_key(cipher, others[k], model, climbs, seed + k + 1);
+            if (scores.letters > truth)
+                ++above;
+        }
         return above;
     };
     EXPECT_GT(above_key(1, 0), 100);
